@@ -1,1 +1,141 @@
-// (to be written)
+#include "cli.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool parse_number(const std::string& s, double* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v) || v < 0) return false;
+  *out = v;
+  return true;
+}
+
+// "NAME@T" -> NAME, T
+bool split_at(const std::string& s, std::string* name, std::string* when) {
+  auto at = s.rfind('@');
+  if (at == std::string::npos || at == 0 || at + 1 == s.size()) return false;
+  *name = s.substr(0, at);
+  *when = s.substr(at + 1);
+  return true;
+}
+
+bool valid_op(const std::string& op) {
+  for (char c : op)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return !op.empty();
+}
+
+}  // namespace
+
+const char* cli_usage() {
+  return "usage: busgame [options]\n"
+         "  --headless            run without a window or audio device (virtual clock, 60 frames/s)\n"
+         "  --data-dir DIR        keep saved progress in DIR/prefs.db (default: the user's data folder)\n"
+         "  --seconds S           stop after S seconds (headless default: 30)\n"
+         "  --press OP@T          at T seconds, touch the button bound to operation OP (repeatable)\n"
+         "  --hold OP@T1-T2       hold the control bound to OP from T1 to T2 (repeatable)\n"
+         "  --autoplay MODE:N     play level N of MODE (pickup or parking) by the autopilot;\n"
+         "                        exit 0 when won, 1 otherwise\n"
+         "  --screenshot FILE@T   write a PNG of the frame at T seconds (repeatable)\n"
+         "  --offline             the network counts as unreachable\n"
+         "  --fullscreen          start in fullscreen (F11 toggles)\n"
+         "  --trace               also write the engine's events (scene loads, presses)\n"
+         "  --help                show this help\n";
+}
+
+std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::string* error) {
+  CliOptions o;
+  auto need = [&](int& i, const std::string& flag, std::string* value) {
+    if (i + 1 >= argc) {
+      *error = "option " + flag + " needs a value";
+      return false;
+    }
+    *value = argv[++i];
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i], v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!need(i, a, &v)) return std::nullopt;
+      if (v.empty()) {
+        *error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      o.data_dir = v;
+    } else if (a == "--seconds") {
+      if (!need(i, a, &v)) return std::nullopt;
+      if (!parse_number(v, &o.seconds)) {
+        *error = "--seconds expects a number of seconds, got '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--press" || a == "--hold" || a == "--screenshot") {
+      if (!need(i, a, &v)) return std::nullopt;
+      std::string name, when;
+      if (!split_at(v, &name, &when)) {
+        *error = a + " expects " + (a == "--screenshot" ? "FILE@T" : a == "--hold" ? "OP@T1-T2" : "OP@T") +
+                 ", got '" + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--screenshot") {
+        Shot s{name, 0};
+        if (!parse_number(when, &s.at)) {
+          *error = "--screenshot: bad time in '" + v + "'";
+          return std::nullopt;
+        }
+        o.screenshots.push_back(s);
+        continue;
+      }
+      if (!valid_op(name)) {
+        *error = a + ": '" + name + "' is not an operation name";
+        return std::nullopt;
+      }
+      TimedOp t{name, 0, -1};
+      if (a == "--hold") {
+        auto dash = when.find('-');
+        if (dash == std::string::npos || !parse_number(when.substr(0, dash), &t.at) ||
+            !parse_number(when.substr(dash + 1), &t.until) || t.until < t.at) {
+          *error = "--hold expects OP@T1-T2 with T1 <= T2, got '" + v + "'";
+          return std::nullopt;
+        }
+        o.holds.push_back(t);
+      } else {
+        if (!parse_number(when, &t.at)) {
+          *error = "--press: bad time in '" + v + "'";
+          return std::nullopt;
+        }
+        o.presses.push_back(t);
+      }
+    } else if (a == "--autoplay") {
+      if (!need(i, a, &v)) return std::nullopt;
+      auto colon = v.find(':');
+      std::string mode = v.substr(0, colon);
+      double n = 0;
+      if (colon == std::string::npos || (mode != "pickup" && mode != "parking") ||
+          !parse_number(v.substr(colon + 1), &n) || n != std::floor(n) || n < 1 || n > 10) {
+        *error = "--autoplay expects pickup:N or parking:N with N from 1 to 10, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.autoplay_mode = mode;
+      o.autoplay_level = static_cast<int>(n);
+    } else {
+      *error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}

@@ -29,6 +29,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <atomic>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -768,6 +769,7 @@ class Engine {
   // --- internal plumbing used by objects, components and sequences
   void on_object_activation_changed(GameObject& obj, bool now_active);
   void register_component(Component& c);
+  void queue_start(Component& c);
   void schedule(Sequence::Handle h, double wake, bool unscaled);
   void start_sequence(Component& owner, Sequence s);
   void camera_enabled(Camera& c, bool on);
@@ -799,6 +801,8 @@ class Engine {
   void dispatch_contact(const ContactEvent& e);
   void fixed_step();
   void write_line(const std::string& text);
+  void finish_frame_structural();
+  void set_clock(double unscaled);
 
   EngineConfig cfg_;
   Time time_;
@@ -823,7 +827,7 @@ class Engine {
 
   std::vector<Pending> sequences_;
   std::uint64_t seq_order_ = 0;
-  Sequence::Handle running_{};
+  std::vector<Sequence::Handle> running_;  // sequences executing now (nested starts)
   std::vector<std::pair<GameObject*, Sequence::Handle>> live_sequences_;
 
   std::function<std::unique_ptr<PhysicsWorld>(Engine&)> physics_factory_;
@@ -841,6 +845,7 @@ class Engine {
   mutable std::mutex log_mu_;
   std::vector<LogLine> log_;
   std::unordered_map<std::type_index, void*> services_;
+  std::atomic<double> clock_{0.0};
 };
 
 // Opens (or makes) the SQLite store DIR/prefs.db. A corrupt or unreadable file is moved aside with

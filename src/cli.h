@@ -1,0 +1,36 @@
+// Command-line flags of busgame.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TimedOp {
+  std::string op;
+  double at = 0;
+  double until = -1;  // holds only
+};
+
+struct Shot {
+  std::string file;
+  double at = 0;
+};
+
+struct CliOptions {
+  bool headless = false;
+  bool trace = false;
+  bool offline = false;
+  bool help = false;
+  bool fullscreen = false;
+  std::string data_dir;  // empty: the user's data folder
+  double seconds = -1;   // < 0: no limit (headless: 30 s unless autoplaying)
+  std::vector<TimedOp> presses;
+  std::vector<TimedOp> holds;
+  std::vector<Shot> screenshots;
+  std::string autoplay_mode;  // "pickup" or "parking"
+  int autoplay_level = 0;
+};
+
+// Parses argv; on a bad flag returns nullopt and sets *error to a one-line message.
+std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::string* error);
+const char* cli_usage();

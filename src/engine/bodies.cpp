@@ -1,0 +1,33 @@
+// Rigid bodies, colliders and cameras tell the scene's services when they come and go.
+#include "platform/engine.h"
+
+namespace eng {
+
+void RigidBody::set_kinematic(bool k) {
+  if (k == kinematic_) return;
+  kinematic_ = k;
+  if (k) {
+    velocity = Vec3(0.0f);
+    angular_velocity = Vec3(0.0f);
+  }
+  if (auto* w = engine().physics(); w && physics_handle) w->body_kinematic_changed(*this);
+}
+
+void RigidBody::OnEnable() {
+  if (auto* w = engine().physics()) w->add_body(*this);
+}
+void RigidBody::OnDisable() {
+  if (auto* w = engine().physics()) w->remove_body(*this);
+}
+
+void Collider::OnEnable() {
+  if (auto* w = engine().physics()) w->add_collider(*this);
+}
+void Collider::OnDisable() {
+  if (auto* w = engine().physics()) w->remove_collider(*this);
+}
+
+void Camera::OnEnable() { engine().camera_enabled(*this, true); }
+void Camera::OnDisable() { engine().camera_enabled(*this, false); }
+
+}  // namespace eng

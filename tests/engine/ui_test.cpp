@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+
+namespace {
+
+// A canvas with one button in the middle of the screen.
+struct Ui {
+  eng::Engine e;
+  eng::GameObject* canvas;
+  eng::Button* button;
+  int clicks = 0;
+  Ui() {
+    canvas = &e.create("canvas");
+    canvas->add<eng::Canvas>();
+    auto& b = e.create("button", canvas);
+    auto& rt = b.add<eng::RectTransform>();
+    rt.size = {200, 100};
+    b.add<eng::Image>();
+    button = &b.add<eng::Button>();
+    button->op = "go";
+    button->on_click = [this] { ++clicks; };
+    e.run_frame(0);
+  }
+  eng::GameObject& add_image(const std::string& name, eng::GameObject* parent, bool raycast) {
+    auto& o = e.create(name, parent);
+    o.add<eng::RectTransform>().size = {300, 300};
+    o.add<eng::Image>().raycast_target = raycast;
+    return o;
+  }
+  void tap() {
+    e.press_op("go");
+    e.run_frame(1.0 / 60);
+  }
+};
+
+TEST(Touch, ButtonTakesATapOnItsCentre) {
+  Ui u;
+  u.tap();
+  EXPECT_EQ(u.clicks, 1);
+  // The centre of the screen at 1280x720, and the layout follows a resized screen.
+  eng::Rect r = u.button->object().get<eng::RectTransform>()->screen_rect();
+  EXPECT_FLOAT_EQ(r.center().x, 640);
+  u.e.set_screen_size({2400, 1080});
+  r = u.button->object().get<eng::RectTransform>()->screen_rect();
+  EXPECT_FLOAT_EQ(r.w, 200 * 1.5f);
+  EXPECT_FLOAT_EQ(r.center().x, 1200);
+}
+
+TEST(Touch, RoutingCases) {
+  struct Case {
+    const char* name;
+    std::function<void(Ui&)> setup;
+    int clicks;
+  } cases[] = {
+      {"a shield image drawn over the button takes the touch",
+       [](Ui& u) { u.add_image("lock", u.canvas, true); }, 0},
+      {"an image over it that takes no touches lets it through",
+       [](Ui& u) { u.add_image("glass", u.canvas, false); }, 1},
+      {"an inactive shield is skipped",
+       [](Ui& u) { u.add_image("lock", u.canvas, true).set_active(false); }, 1},
+      {"a non-interactable button ignores the touch", [](Ui& u) { u.button->interactable = false; }, 0},
+      {"a child graphic of the button passes the touch up to it",
+       [](Ui& u) { u.add_image("icon", &u.button->object(), true).get<eng::RectTransform>()->size = {50, 50}; }, 1},
+  };
+  for (auto& c : cases) {
+    Ui u;
+    c.setup(u);
+    // Touch the centre directly (press_op would also find the button under the shield).
+    u.e.pointer_down(1, {640, 360});
+    u.e.pointer_up(1, {640, 360});
+    u.e.run_frame(1.0 / 60);
+    EXPECT_EQ(u.clicks, c.clicks) << c.name;
+  }
+}
+
+TEST(Touch, InactiveButtonIsNotFoundForScriptedPress) {
+  Ui u;
+  u.button->object().set_active(false);
+  EXPECT_FALSE(u.e.press_op("go"));
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(u.clicks, 0);
+}
+
+TEST(Touch, ReleaseOutsideDoesNotClickAndHoldReportsDownAndUp) {
+  Ui u;
+  int downs = 0, ups = 0;
+  u.button->on_down = [&] { ++downs; };
+  u.button->on_up = [&] { ++ups; };
+  u.e.pointer_down(1, {640, 360});
+  u.e.run_frame(1.0 / 60);
+  EXPECT_TRUE(u.button->held());
+  u.e.pointer_up(1, {10, 10});
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(u.clicks, 0);
+}
+
+TEST(Touch, BackKeyPressesTheShownBackButton) {
+  Ui u;
+  u.button->back_key = true;
+  u.e.press_back();
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(u.clicks, 1);
+}
+
+}  // namespace
