@@ -1,24 +1,23 @@
-// The game's one gateway to the ads SDK (see src/platform/ads.h).
+// The game's one gateway to the ads SDK (see src/platform/ads.h). One controller lives in the
+// boot scene, makes itself `instance` and survives every scene load; every caller reaches it
+// through `GoogleAdMobController::instance` (null-checked).
+//
+// Every operation runs on the main thread. The SDK reports on its own thread: reports that only
+// write a status line write it there; those that change fields or game-wide state are handed to
+// the main thread and applied at the start of the next frame.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/engine.h"
 
-namespace ads {
-class AppOpenAd;
-class BannerView;
-class InterstitialAd;
-class RewardedAd;
-class RewardedInterstitialAd;
-class AdRequest;
-struct AdError;
-struct Reward;
-enum class AppState;
-}  // namespace ads
+struct GameSettings;
 
 class GoogleAdMobController : public eng::Component {
  public:
@@ -50,8 +49,15 @@ class GoogleAdMobController : public eng::Component {
   static bool need_request;
   static std::int32_t r_count;
 
+  // The local clock the app-open expiry is measured on (tests replace it).
+  std::function<std::chrono::system_clock::time_point()> local_clock;
+
+  // Copies the ad settings (unit identifiers, test device, keyword) from the settings file.
+  void apply_settings(const GameSettings& settings);
+
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void RequestBannerAdleft();
   void RequestBannerAdright();
@@ -62,15 +68,30 @@ class GoogleAdMobController : public eng::Component {
   void DestroyInterstitialAd();
   void RequestAndLoadRewardedAd();
   void ShowRewardedAd();
-  void HandleUserEarnedReward();
+  // Main thread; the SDK's report is handed over to it. The reward's type and amount are unused.
+  void HandleUserEarnedReward(const ads::Reward& args = {});
   void RequestAndLoadRewardedInterstitialAd();
   void ShowRewardedInterstitialAd();
   void RequestAndLoadAppOpenAd();
   void OnAppOpenAdLoad(std::shared_ptr<ads::AppOpenAd> ad, const ads::AdError* error);
-  void OnAppStateChanged(ads::AppState state);
+  void OnAppStateChanged(ads::AppState state);  // the SDK's thread
   bool IsAppOpenAdAvailable() const;
   void ShowAppOpenAd();
   void OpenAdInspector();
   ads::AdRequest CreateAdRequest() const;
   void PrintStatus(const std::string& message);
+
+ private:
+  struct Link;  // what the SDK-thread handlers hold instead of `this`
+  void HandleInitCompleteAction(const ads::InitializationStatus& status);
+  ads::MobileAds* sdk() const;
+  void subscribe_paid(ads::Event<ads::AdValue>& paid, const std::string& kind_message);
+
+  std::shared_ptr<Link> link_;
+  bool duplicate_ = false;  // destroyed itself on waking
 };
+
+// The paid-event status line: "{0} (currency: {1}, value: {2}".
+std::string paid_event_line(const std::string& kind_message, const ads::AdValue& value);
+// A double in its default text form: integral values without a fraction ("10"), else shortest.
+std::string default_double_text(double value);

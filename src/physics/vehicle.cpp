@@ -1,1 +1,233 @@
-// (to be written)
+// The bus: drive, brakes, steering and the automatic gearbox on Bullet's raycast vehicle.
+#include "platform/vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/bullet_world.h"
+
+namespace veh {
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+constexpr float kAirDensity = 1.2f;
+constexpr float kDragArea = 4.5f;       // Cd x frontal area of a city bus, m^2
+constexpr float kRollRoad = 0.12f;      // rolling resistance, m/s^2
+constexpr float kRollOffroad = 1.4f;    // soft ground
+constexpr float kCoastDecel = 0.25f;    // engine braking with the pedal up
+constexpr float kHoldDecel = 3.0f;      // holds a stopped bus still
+constexpr float kKeyRise = 2.5f, kKeyFall = 4.0f, kKeySteer = 2.0f;
+constexpr float kRestLength = 0.35f;
+constexpr float kStiffness = 30.0f;
+
+float approach(float v, float target, float rate, float dt) {
+  if (v < target) return std::min(target, v + rate * dt);
+  return std::max(target, v - rate * dt);
+}
+
+bool offroad_object(const eng::GameObject* o) {
+  return o && (o->tag == "offroad" || o->name().rfind("offroad", 0) == 0);
+}
+
+}  // namespace
+
+float VehicleController::speed_kmh() const {
+  return body_ ? glm::length(body_->velocity) * 3.6f : speed_kmh_;
+}
+
+float VehicleController::forward_speed_kmh() const {
+  if (!body_) return 0.0f;
+  return glm::dot(body_->velocity, object().transform().forward()) * 3.6f;
+}
+
+int VehicleController::current_gear() const { return gear_; }
+
+float VehicleController::shift_up_kmh(int gear) const {
+  return max_speed_kmh * static_cast<float>(gear + 1) / (static_cast<float>(gears) + 0.45f);
+}
+
+void VehicleController::Awake() { body_ = object().get<eng::RigidBody>(); }
+
+void VehicleController::OnEnable() {
+  if (!body_) body_ = object().get<eng::RigidBody>();
+}
+
+void VehicleController::OnDisable() {
+  if (auto* w = dynamic_cast<phys::BulletWorld*>(engine().physics())) w->detach_vehicle(*this);
+  physics_handle = nullptr;
+}
+
+void VehicleController::OnDestroy() { physics_handle = nullptr; }
+
+void VehicleController::read_keyboard(float dt) {
+  const eng::Input& in = engine().input();
+  const bool up = in.key(eng::Key::Up) || in.key(eng::Key::W);
+  const bool down = in.key(eng::Key::Down) || in.key(eng::Key::S);
+  key_throttle_ = approach(key_throttle_, up ? 1.0f : 0.0f, up ? kKeyRise : kKeyFall, dt);
+  key_brake_ = approach(key_brake_, down ? 1.0f : 0.0f, down ? kKeyRise : kKeyFall, dt);
+  const bool left = in.key(eng::Key::Left) || in.key(eng::Key::A);
+  const bool right = in.key(eng::Key::Right) || in.key(eng::Key::D);
+  const float target = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  key_steer_ = approach(key_steer_, target, target != 0.0f ? kKeySteer : kKeySteer * 1.5f, dt);
+}
+
+void VehicleController::update_gear(float fwd_kmh) {
+  if (gears <= 1 || (reverse && fwd_kmh < 1.0f) || fwd_kmh < -1.0f) {
+    gear_ = 0;
+    return;
+  }
+  while (gear_ < gears - 1 && fwd_kmh > shift_up_kmh(gear_)) ++gear_;
+  while (gear_ > 0 && fwd_kmh < shift_up_kmh(gear_ - 1) - 5.0f) --gear_;
+}
+
+// Wheel positions in the body's frame: the visuals' hubs if the scene gave them, else the tuning.
+static std::vector<phys::WheelSetup> wheel_setups(const VehicleController& vc,
+                                                  const eng::RigidBody& body, float* rest_eq) {
+  const phys::Pose root = phys::world_pose(vc.object());
+  const eng::Quat inv = glm::inverse(root.rotation);
+  eng::Vec3 hubs[4];
+  for (int i = 0; i < 4; ++i) {
+    if (vc.wheel_visuals[i]) {
+      hubs[i] = inv * (phys::world_pose(*vc.wheel_visuals[i]).position - root.position);
+    } else {
+      const float x = (i % 2 == 0 ? -0.5f : 0.5f) * vc.track;
+      const float z = i < 2 ? -0.55f * vc.wheelbase : 0.45f * vc.wheelbase;
+      hubs[i] = eng::Vec3(x, vc.hub_height, z);
+    }
+  }
+  // Static sag per axle from where the centre of mass sits between the axles, so that the hubs
+  // rest where the scene drew them.
+  const float zf = (hubs[0].z + hubs[1].z) * 0.5f, zr = (hubs[2].z + hubs[3].z) * 0.5f;
+  const float span = std::abs(zr - zf) > 0.1f ? zr - zf : 1.0f;
+  const float front_share = std::clamp((zr - body.center_of_mass.z) / span, 0.1f, 0.9f);
+  std::vector<phys::WheelSetup> out;
+  for (int i = 0; i < 4; ++i) {
+    const float share = i < 2 ? front_share : 1.0f - front_share;
+    const float sag = kGravity * share / (2.0f * kStiffness);
+    rest_eq[i] = kRestLength - sag;
+    phys::WheelSetup w;
+    w.front = i < 2;
+    w.radius = vc.wheel_radius;
+    w.rest_length = kRestLength;
+    w.connection = phys::to_bt(hubs[i] - body.center_of_mass + eng::Vec3(0, kRestLength - sag, 0));
+    out.push_back(w);
+  }
+  return out;
+}
+
+void VehicleController::FixedUpdate() {
+  const float dt = static_cast<float>(engine().time().fixed_delta);
+  if (!body_) body_ = object().get<eng::RigidBody>();
+  read_keyboard(dt);
+
+  auto* world = dynamic_cast<phys::BulletWorld*>(engine().physics());
+  phys::VehicleRig* rig = world ? world->rig_of(*this) : nullptr;
+  if (!rig && world && body_ && body_->active_and_enabled()) {
+    phys::RigTuning tuning;
+    tuning.stiffness = kStiffness;
+    rig = world->attach_vehicle(*this, *body_, wheel_setups(*this, *body_, rest_eq_), tuning, mass);
+  }
+  physics_handle = rig ? &rig->vehicle() : nullptr;
+
+  const float fwd_kmh = forward_speed_kmh();
+  const float kmh = speed_kmh();
+  speed_kmh_ = kmh;
+  update_gear(fwd_kmh);
+  if (!rig) return;
+
+  btRaycastVehicle& v = rig->vehicle();
+  btRigidBody& chassis = rig->chassis();
+  const int n = v.getNumWheels();
+  const float m = mass;
+  const float h = world->substep_seconds();
+
+  int off = 0;
+  for (int i = 0; i < n; ++i) off += offroad_object(world->object_of(rig->ground(i))) ? 1 : 0;
+  offroad_ = off >= 2;
+
+  // --- pedals and keys
+  float thr = std::max(throttle, key_throttle_);
+  float brk = std::max(brake, key_brake_);
+  if (reverse && key_brake_ > 0.0f && fwd_kmh < 1.0f) {
+    // Down backs up once the bus stands (selector in reverse).
+    thr = std::max(thr, key_brake_);
+    brk = brake;
+  }
+  thr = std::clamp(thr, 0.0f, 1.0f);
+  brk = std::clamp(brk, 0.0f, 1.0f);
+  const int dir = neutral ? 0 : (reverse ? -1 : 1);
+  if (dir != 0 && thr > 0.0f && fwd_kmh * static_cast<float>(dir) < -1.0f) {
+    // Pedal against the motion: brake until the bus stands, then drive the new way.
+    brk = std::max(brk, thr);
+    thr = 0.0f;
+  }
+
+  // --- drive
+  float force = 0.0f;
+  if (engine_running && dir != 0 && thr > 0.0f) {
+    const float gear_factor = 1.0f / (1.0f + 0.33f * static_cast<float>(dir > 0 ? gear_ : 0));
+    float top = dir > 0 ? max_speed_kmh * (turbo ? 1.1f : 1.0f) : reverse_max_kmh;
+    if (offroad_) top = std::min(top, offroad_max_kmh);
+    const float along = fwd_kmh * static_cast<float>(dir);
+    const float limiter = std::clamp((top - along) / 6.0f, 0.0f, 1.0f);
+    force = static_cast<float>(dir) * thr * drive_accel * gear_factor * (turbo ? 1.3f : 1.0f) *
+            m * limiter;
+  }
+
+  // --- brakes: Bullet takes a per-wheel impulse per substep
+  float decel = brk * brake_decel + (offroad_ ? kRollOffroad : kRollRoad);
+  if (thr == 0.0f) decel += kCoastDecel;
+  if (thr == 0.0f && kmh < 1.5f) decel = std::max(decel, kHoldDecel);
+  const float brake_impulse = decel * m * h / static_cast<float>(std::max(1, n));
+
+  // --- steering: gentle, and less lock at speed
+  const float in_steer = key_steer_ != 0.0f ? key_steer_ : std::clamp(steer, -1.0f, 1.0f);
+  const float lock = max_steer_degrees * (1.0f - 0.55f * std::clamp(kmh / 70.0f, 0.0f, 1.0f));
+  steer_angle_ = approach(steer_angle_, in_steer * lock, steer_rate_degrees, dt);
+
+  for (int i = 0; i < n; ++i) {
+    const bool driven = i >= 2;
+    const float wheel_force = driven ? force / 2.0f : 0.0f;
+    v.applyEngineForce(wheel_force, i);
+    v.setBrake(wheel_force != 0.0f && brk == 0.0f ? 0.0f : brake_impulse, i);
+    if (i < 2) v.setSteeringValue(-glm::radians(steer_angle_), i);
+  }
+
+  // Air drag.
+  const btVector3 vel = chassis.getLinearVelocity();
+  const float sp = vel.length();
+  if (sp > 0.5f) chassis.applyCentralForce(-vel / sp * (0.5f * kAirDensity * kDragArea * sp * sp));
+
+  // Wheel spin and suspension travel for the visuals.
+  const float fwd_ms = fwd_kmh / 3.6f;
+  for (int i = 0; i < n && i < 4; ++i) {
+    const btWheelInfo& w = v.getWheelInfo(i);
+    spin_[i] = std::fmod(spin_[i] - fwd_ms * dt / std::max(0.1f, w.m_wheelsRadius), 6.2831853f);
+    wheel_drop_[i] = w.m_raycastInfo.m_isInContact ? w.m_raycastInfo.m_suspensionLength - rest_eq_[i]
+                                                   : 0.0f;
+  }
+}
+
+void VehicleController::Update() { update_wheel_visuals(); }
+
+void VehicleController::update_wheel_visuals() {
+  if (!visuals_captured_) {
+    for (int i = 0; i < 4; ++i)
+      if (wheel_visuals[i]) {
+        visual_base_[i] = wheel_visuals[i]->transform().local_position;
+        visual_rot_[i] = wheel_visuals[i]->transform().local_rotation;
+      }
+    visuals_captured_ = true;
+  }
+  for (int i = 0; i < 4; ++i) {
+    eng::GameObject* w = wheel_visuals[i];
+    if (!w) continue;
+    const float yaw = i < 2 ? -glm::radians(steer_angle_) : 0.0f;
+    w->transform().local_rotation = glm::angleAxis(yaw, eng::Vec3(0, 1, 0)) * visual_rot_[i] *
+                                    glm::angleAxis(spin_[i], eng::Vec3(1, 0, 0));
+    w->transform().local_position = visual_base_[i] - eng::Vec3(0, std::clamp(wheel_drop_[i], -0.3f, 0.3f), 0);
+  }
+}
+
+}  // namespace veh

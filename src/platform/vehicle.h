@@ -1,9 +1,31 @@
 // The vehicle physics and driving-controls package: the bus's controller, the on-screen pedals,
 // gear selector and steering controls, and the cameras that follow or orbit it. Implemented on
 // Bullet in src/physics/.
+//
+// Setting up a bus: its object carries a RigidBody, a box Collider for the body (keep its bottom
+// above the wheels' lowest point, e.g. 0.35 m over the ground) and a VehicleController. The
+// controller puts a raycast vehicle on the body when it is first stepped; wheels stand where
+// `wheel_visuals` are (local to the bus) or, without them, where the tuning below puts them.
+// The bus's origin is on the ground, forward is -Z.
+//
+// Inputs: the on-screen controls and the keyboard write `throttle`, `brake`, `steer`, `reverse`
+// and `neutral`. A control writes only while it is in use (and once when it returns to rest), so
+// code that drives the bus directly (the autopilot) is not overwritten by idle controls. To
+// change gear from code, set GearSelector::position: the dashboard shows that.
+//
+// Keyboard (desktop, in every steering scheme): Up/W accelerate, Down/S brake (and, with the
+// selector in reverse and the bus stopped or reversing, back up), Left/A and Right/D steer,
+// R toggles reverse, E toggles neutral.
+//
+// Surfaces: a wheel standing on a collider whose object is tagged "offroad" (or whose name starts
+// with "offroad") is off the road: the bus slows down there and its top speed drops.
 #pragma once
 
 #include "platform/engine.h"
+
+namespace hap {
+class Haptics;
+}
 
 namespace veh {
 
@@ -24,11 +46,27 @@ class VehicleController : public eng::Component {
   bool neutral = false;   // gear selector in neutral
 
   // --- tuning (a 12 t, 12 m city bus)
-  float mass = 12000.0f;
+  float mass = 12000.0f;  // the chassis mass; the RigidBody takes it when the vehicle is built
   float max_speed_kmh = 80.0f;
   float max_steer_degrees = 32.0f;
   float wheelbase = 6.0f;
   int gears = 4;
+  float wheel_radius = 0.5f;
+  float track = 2.05f;               // distance between left and right wheels (no visuals)
+  float hub_height = 0.5f;           // wheel centre above the bus's origin (no visuals)
+  float drive_accel = 2.2f;          // m/s^2 of drive in first gear
+  float brake_decel = 7.0f;          // m/s^2 at full brake
+  float reverse_max_kmh = 15.0f;
+  float offroad_max_kmh = 35.0f;
+  float steer_rate_degrees = 45.0f;  // how fast the front wheels turn, degrees per second
+
+  // --- read-outs
+  float forward_speed_kmh() const;  // signed: > 0 forward, < 0 backward
+  float steer_angle() const { return steer_angle_; }  // degrees, > 0 right
+  bool offroad() const { return offroad_; }
+  bool has_vehicle() const { return physics_handle != nullptr; }
+  // Upshift speeds of the automatic gearbox, km/h: gear i+1 above shift_up_kmh(i).
+  float shift_up_kmh(int gear) const;
 
   // Wheels drawn by the renderer: the controller turns/spins these child objects if set.
   eng::GameObject* wheel_visuals[4] = {nullptr, nullptr, nullptr, nullptr};  // FL FR RL RR
@@ -37,12 +75,26 @@ class VehicleController : public eng::Component {
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
+  void Update() override;
   void OnDestroy() override;
   void* physics_handle = nullptr;  // the btRaycastVehicle, owned by the physics layer
 
  private:
+  void read_keyboard(float dt);
+  void update_gear(float forward_kmh);
+  void update_wheel_visuals();
   int gear_ = 0;
   float speed_kmh_ = 0.0f;
+  eng::RigidBody* body_ = nullptr;
+  float steer_angle_ = 0.0f;
+  float key_throttle_ = 0.0f, key_brake_ = 0.0f, key_steer_ = 0.0f;
+  bool offroad_ = false;
+  bool visuals_captured_ = false;
+  eng::Vec3 visual_base_[4] = {};
+  eng::Quat visual_rot_[4] = {};
+  float spin_[4] = {0, 0, 0, 0};
+  float wheel_drop_[4] = {0, 0, 0, 0};
+  float rest_eq_[4] = {0.3f, 0.3f, 0.3f, 0.3f};  // suspension length at rest under load
   friend class VehicleAccess;
 };
 
@@ -63,6 +115,7 @@ class Pedal : public eng::PointerHandler {
 
  private:
   float input_ = 0.0f;
+  float written_ = 0.0f;
 };
 
 // The on-screen gear selector: position 0 forward, 1 neutral, 2 reverse. Touch cycles it or a
@@ -72,12 +125,22 @@ class GearSelector : public eng::PointerHandler {
   int position = 0;
   VehicleController* vehicle = nullptr;
   void Update() override;
+  void on_pointer_down(eng::Vec2 p) override;
   void on_pointer_up(eng::Vec2 p, bool inside) override;
+
+ private:
+  eng::Vec2 down_{0.0f};
+  int written_ = -1;
+  bool key_r_ = false, key_e_ = false;
 };
 
 // The on-screen driving controls (steering). Scheme 0: left and right touch buttons; 1: tilt;
 // 2: steering wheel dragged by the finger; 3: joystick. A number above 3 is ignored. The keyboard
 // steers in every scheme on desktop.
+//
+// Tilt reads Input::accelerometer (x along the screen's long edge, positive when the right edge
+// is down; full lock at about 30 degrees of tilt). Without an accelerometer it follows the mouse:
+// its distance from the middle of the screen, outside a small dead zone.
 class DrivingControls : public eng::Component {
  public:
   void select_scheme(int scheme);
@@ -92,10 +155,56 @@ class DrivingControls : public eng::Component {
   bool left_held = false, right_held = false;  // scheme 0
   float wheel_angle = 0.0f;                     // scheme 2, degrees, +-450
   eng::Vec2 joystick{0.0f};                     // scheme 3, -1..1
+  float button_rate = 2.0f;  // scheme 0 and keys: steering per second towards the held side
 
  private:
+  void show_scheme();
   int scheme_ = 2;
   float steering_ = 0.0f;
+  float key_steer_ = 0.0f;
+  float written_ = 0.0f;
+};
+
+// Scheme 0 widget: holds `controls` left (direction -1) or right (+1) while touched.
+class SteerButton : public eng::PointerHandler {
+ public:
+  DrivingControls* controls = nullptr;
+  int direction = -1;
+  void on_pointer_down(eng::Vec2 p) override;
+  void on_pointer_up(eng::Vec2 p, bool inside) override;
+  void OnDisable() override;
+};
+
+// Scheme 2 widget: a wheel turned by dragging the finger round its centre; it springs back when
+// let go. Its object's rotation about Z shows the angle.
+class SteeringWheel : public eng::PointerHandler {
+ public:
+  DrivingControls* controls = nullptr;
+  float max_angle = 450.0f;     // degrees each way
+  float return_rate = 540.0f;   // degrees per second back to the middle when released
+  void Update() override;
+  void on_pointer_down(eng::Vec2 p) override;
+  void on_pointer_drag(eng::Vec2 p) override;
+  void on_pointer_up(eng::Vec2 p, bool inside) override;
+
+ private:
+  float finger_angle(eng::Vec2 p) const;
+  float last_ = 0.0f;
+  bool dragging_ = false;
+};
+
+// Scheme 3 widget: a joystick; the knob (optional child) follows the finger within `radius`.
+class Joystick : public eng::PointerHandler {
+ public:
+  DrivingControls* controls = nullptr;
+  eng::GameObject* knob = nullptr;
+  float radius = 80.0f;  // reference pixels
+  void on_pointer_down(eng::Vec2 p) override;
+  void on_pointer_drag(eng::Vec2 p) override;
+  void on_pointer_up(eng::Vec2 p, bool inside) override;
+
+ private:
+  void set(eng::Vec2 v);
 };
 
 // Follows the bus from behind and above (outside view).
@@ -105,17 +214,32 @@ class ChaseCamera : public eng::Component {
   float distance = 16.0f;
   float height = 6.0f;
   float stiffness = 4.0f;
+  float look_ahead = 6.0f;   // looks at a point this far ahead of the bus
+  float look_height = 1.5f;
+  hap::Haptics* haptics = nullptr;  // shakes with its fallback shake (found in the scene if unset)
   void LateUpdate() override;
+
+ private:
+  eng::Vec3 pos_{0.0f};
+  eng::Vec3 heading_{0.0f, 0.0f, -1.0f};
+  bool placed_ = false;
+  bool searched_ = false;
 };
 
 // Orbits a target at settable angles; a drag turns it. Used by the showroom.
+// Put it on an object that takes touches (a full-screen image behind the showroom's buttons) and
+// point `rig` at the camera's object; without `rig` it moves its own object.
 class OrbitCamera : public eng::PointerHandler {
  public:
   eng::GameObject* target = nullptr;
+  eng::GameObject* rig = nullptr;
   float distance = 14.0f;
   float horizontal = 160.0f;  // degrees about the target's vertical axis
   float vertical = 0.01f;     // degrees above the horizon
   float auto_spin = 0.0f;     // degrees per second when not dragged
+  float focus_height = 1.6f;  // looks at this point above the target's origin
+  float drag_speed = 0.3f;    // degrees per screen pixel
+  float min_vertical = 0.0f, max_vertical = 60.0f;
   void set_orbit_angles(float h, float v) {
     horizontal = h;
     vertical = v;

@@ -1,1 +1,418 @@
-// (to be written)
+// The autopilot plays one level as a player would: menu buttons, engine, belt, then it drives the
+// route the level file describes (read back from the built level, never teleporting the bus),
+// halts where the route asks (stops, toll, gate, crossing, zebra, junction, terminal) and presses
+// what a player presses there. Parking levels are driven leg by leg, forwards and in reverse.
+#include "scenes/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "level/gameplay.h"
+#include "platform/vehicle.h"
+#include "scenes/autopilot_drive.h"
+#include "scenes/level_parts.h"
+#include "scenes/level_targets.h"
+#include "state/keys.h"
+
+namespace {
+
+eng::Vec2 flat(const eng::Vec3& v) { return {v.x, v.z}; }
+
+constexpr float kCruise = 50.0f / 3.6f;      // m/s on open road
+constexpr float kLateralAccel = 1.6f;         // m/s^2 through bends
+constexpr float kComfortDecel = 1.4f;         // m/s^2 when planning to slow down
+constexpr float kCreep = 2.0f;                // m/s into a stop's zone
+constexpr float kParkForward = 7.0f / 3.6f;   // m/s in the yard
+constexpr float kParkReverse = 5.0f / 3.6f;
+
+enum class Phase { Menu, WaitScene, Start, Drive, Finished };
+
+}  // namespace
+
+struct Autopilot::State {
+  eng::Engine& e;
+  Mode mode;
+  int level;
+  Phase phase = Phase::Menu;
+  std::vector<std::string> menu_ops;
+  std::size_t menu_step = 0;
+  double next_action = 0.0;  // unscaled time of the next button press
+  double now = 0.0;
+  bool finished = false, won = false;
+  double finish_time = 0.0;
+
+  // The driving scene.
+  gameplay* gp = nullptr;
+  veh::VehicleController* vc = nullptr;
+  eng::RigidBody* body = nullptr;
+  const LevelBuildResult* level_info = nullptr;
+  std::unique_ptr<ap::Tracker> track;
+  double scene_time = 0.0;  // unscaled time the scene was found
+  bool started = false, belted = false;
+
+  // Route progress.
+  std::size_t next_mark = 0;
+  bool was_frozen = false;
+  bool door_pressed = false, coin_pressed = false;
+  double green_since = -1.0;
+  int leg = 0;
+  double leg_wait_until = -1.0;
+  std::map<eng::GameObject*, eng::Vec2> last_pos;
+  std::map<eng::GameObject*, eng::Vec2> vel;
+
+  State(eng::Engine& eng_, Mode m, int n) : e(eng_), mode(m), level(n) {
+    const std::string num = std::to_string(n);
+    menu_ops = {"maintobus", "bustomod", m == Mode::Pickup ? "modetopick" : "modetoparking",
+                (m == Mode::Pickup ? "pk_level" : "parking_level") + num};
+  }
+
+  void frame(double t);
+  void menu();
+  bool find_scene();
+  void drive();
+  void drive_pickup(float dt);
+  void drive_parking(float dt);
+  float halt_speed(float s_front, float v);
+  void track_movers(float dt);
+  float movers_speed(eng::Vec2 front, eng::Vec2 fwd, float s_front);
+  void apply(const ap::Pedals& p, float steer, bool reverse);
+  void check_outcome();
+};
+
+Autopilot::Autopilot(eng::Engine& engine, Mode mode, int level)
+    : s_(std::make_unique<State>(engine, mode, level)) {}
+
+Autopilot::~Autopilot() = default;
+
+bool Autopilot::finished() const { return s_->finished; }
+bool Autopilot::won() const { return s_->won; }
+double Autopilot::finish_time() const { return s_->finish_time; }
+std::string Autopilot::describe() const {
+  return std::string(s_->mode == Mode::Pickup ? "pickup " : "parking ") + std::to_string(s_->level);
+}
+
+void Autopilot::before_frame(double unscaled_now) { s_->frame(unscaled_now); }
+
+void Autopilot::State::frame(double t) {
+  const float dt = static_cast<float>(std::max(0.0, t - now));
+  now = t;
+  if (finished) return;
+  switch (phase) {
+    case Phase::Menu:
+      menu();
+      break;
+    case Phase::WaitScene:
+      if (find_scene()) phase = Phase::Start;
+      break;
+    case Phase::Start:
+      // Engine first, then the belt once its reminder shows; the engine runs 2 s after START.
+      if (now < next_action) break;
+      if (!started) {
+        if (e.press_op("startbus")) started = true;
+        next_action = now + 0.5;
+      } else if (!belted) {
+        if (e.press_op("seat")) belted = true;
+        next_action = now + 0.3;
+        if (now - scene_time > 8.0) belted = true;  // no reminder: drive on
+      } else if (vc->engine_running) {
+        phase = Phase::Drive;
+      }
+      break;
+    case Phase::Drive:
+      track_movers(dt);
+      drive();
+      check_outcome();
+      break;
+    case Phase::Finished:
+      break;
+  }
+}
+
+void Autopilot::State::menu() {
+  if (menu_step == 0) {
+    // Open the level the way a player who has won the ones before it would find it.
+    const char* key = mode == Mode::Pickup ? keys::levels : keys::levelss;
+    if (e.store().get_int(key) < level) e.store().set_int(key, level);
+  }
+  if (now < next_action) return;
+  if (menu_step < menu_ops.size()) {
+    if (e.press_op(menu_ops[menu_step])) {
+      ++menu_step;
+      next_action = now + 0.6;
+    }
+    return;
+  }
+  phase = Phase::WaitScene;
+}
+
+bool Autopilot::State::find_scene() {
+  if (e.scenes().active_name() != "gameplay") return false;
+  level_info = e.service<LevelBuildResult>();
+  auto gps = e.find_components<gameplay>(true);
+  if (!level_info || gps.empty()) return false;
+  gp = gps.front();
+  vc = gp->object().get<veh::VehicleController>();
+  body = gp->object().get<eng::RigidBody>();
+  if (!vc || !body) return false;
+  const RouteInfo& r = level_info->route;
+  track = std::make_unique<ap::Tracker>(ap::rear_axle_path(r.path, r.path_reverse, r.path_leg, r.path_s));
+  scene_time = now;
+  next_action = now + 1.0;
+  return !track->empty();
+}
+
+void Autopilot::State::check_outcome() {
+  if (!gp) return;
+  auto shown = [](eng::GameObject* o) { return o && o->active_in_hierarchy(); };
+  if (shown(gp->pk_cmpltpanel) || shown(gp->pr_cmpltpanel)) {
+    finished = won = true;
+  } else if (shown(gp->pr_failpanel)) {
+    finished = true;
+  }
+  if (finished) {
+    finish_time = now;
+    phase = Phase::Finished;
+    apply({}, 0.0f, false);
+  }
+}
+
+void Autopilot::State::apply(const ap::Pedals& p, float steer, bool reverse) {
+  if (!vc) return;
+  vc->throttle = p.throttle;
+  vc->brake = p.brake;
+  vc->steer = steer;
+  if (vc->reverse != reverse) {
+    // The selector, as a finger would set it; it writes the vehicle's gear too.
+    if (gp && gp->g) gp->g->position = reverse ? 2 : 0;
+    vc->reverse = reverse;
+    vc->neutral = false;
+  }
+}
+
+void Autopilot::State::track_movers(float dt) {
+  if (!level_info || dt <= 0.0f) return;
+  for (eng::GameObject* m : level_info->movers) {
+    const eng::Vec2 p = flat(m->transform().position());
+    auto it = last_pos.find(m);
+    if (it != last_pos.end()) vel[m] = (p - it->second) / dt;
+    last_pos[m] = p;
+  }
+}
+
+void Autopilot::State::drive() {
+  const float dt = 1.0f / 60.0f;
+  if (mode == Mode::Pickup)
+    drive_pickup(dt);
+  else
+    drive_parking(dt);
+}
+
+// Speed limit from the next halts of the route, handling what the bus meets there.
+float Autopilot::State::halt_speed(float s_front, float v) {
+  const RouteInfo& r = level_info->route;
+  const bool frozen = body->is_kinematic();
+  float limit = kCruise;
+  (void)v;
+  while (next_mark < r.marks.size()) {
+    const RouteMark& m = r.marks[next_mark];
+    const float d = m.s - s_front;
+    bool done = false;
+    float v_here = -1.0f;  // speed to hold at the halt; < 0: no limit from this mark
+    switch (m.kind) {
+      case RouteMark::Stop:
+        // Creep into the zone; it freezes the bus; then the door, then on when released.
+        if (frozen && gp->door == 2) {
+          if (!door_pressed && now >= next_action && e.press_op("dooranimation")) {
+            door_pressed = true;
+          }
+          next_action = std::max(next_action, now + 0.5);
+          was_frozen = true;
+          v_here = 0.0f;
+        } else if (was_frozen && !frozen) {
+          done = true;
+        } else {
+          v_here = kCreep;
+        }
+        break;
+      case RouteMark::Toll:
+        if (frozen) {
+          if (now >= next_action && e.press_op("coin")) coin_pressed = true;
+          next_action = std::max(next_action, now + 0.5);
+          was_frozen = true;
+          v_here = 0.0f;
+        } else if (was_frozen) {
+          done = true;
+        } else {
+          v_here = kCreep;
+        }
+        break;
+      case RouteMark::Gate: {
+        const eng::Animator* a = level_info->toll_gate;
+        const bool open = !a || (a->enabled() && a->time() >= a->length() - 1e-3f);
+        if (open) done = true;
+        else v_here = 0.0f;
+        break;
+      }
+      case RouteMark::Crossing: {
+        const eng::GameObject* green = level_info->crossing.green_light;
+        if (!green) {
+          done = true;
+          break;
+        }
+        if (green->active_self()) {
+          if (green_since < 0) green_since = now;
+          if (now - green_since > 2.3) done = true;
+        }
+        if (!done) v_here = 0.0f;
+        break;
+      }
+      case RouteMark::Zebra: {
+        bool busy = false;
+        for (eng::GameObject* m2 : level_info->movers)
+          if (auto* w = m2->get<lvl::ZebraWalker>())
+            busy = busy || (w->on_road() && glm::length(flat(m2->transform().position()) - flat(m.pos)) < 8.0f);
+        if (d < -1.0f) done = true;
+        else if (busy) v_here = 0.0f;
+        else v_here = -1.0f;
+        break;
+      }
+      case RouteMark::Junction: {
+        const RouteJunction& j = r.junctions[m.index];
+        const eng::Vec2 c = flat(j.centre);
+        const eng::Vec2 along = {-std::sin(glm::radians(j.heading)), -std::cos(glm::radians(j.heading))};
+        const eng::Vec2 across = {along.y * -1.0f, along.x};  // any unit normal
+        bool busy = false;
+        for (eng::GameObject* car : j.cars) {
+          const eng::Vec2 q = flat(car->transform().position()) - c;
+          const float a = std::abs(glm::dot(q, along)), x = glm::dot(q, across);
+          const eng::Vec2 cv = vel.count(car) ? vel[car] : eng::Vec2(0.0f);
+          const float closing = -glm::dot(cv, across) * (x > 0 ? 1.0f : -1.0f);
+          // In the junction, or coming at it and close.
+          if (a < 6.0f && (std::abs(x) < 8.5f || (closing > 0.5f && std::abs(x) < 26.0f))) busy = true;
+        }
+        if (d < -(8.0f + ap::kFrontOverhang)) done = true;
+        else if (busy && d > -2.0f) v_here = 0.0f;
+        break;
+      }
+      case RouteMark::End:
+        v_here = frozen ? 0.0f : 3.0f;
+        break;
+    }
+    if (done) {
+      ++next_mark;
+      was_frozen = door_pressed = coin_pressed = false;
+      green_since = -1.0;
+      continue;
+    }
+    if (v_here >= 0.0f) {
+      // Pull up at the halt: the front reaches it at v_here.
+      const float stop_d = d - (v_here == 0.0f ? 0.8f : -1.5f);
+      limit = std::min(limit, v_here == 0.0f && stop_d <= 0.0f ? 0.0f
+                                                            : ap::approach_speed(stop_d, v_here, kComfortDecel));
+    }
+    // Later marks matter only once this one is settled, except that a far one may still slow
+    // the bus earlier: look one mark ahead.
+    if (next_mark + 1 < r.marks.size()) {
+      const RouteMark& n2 = r.marks[next_mark + 1];
+      const float d2 = n2.s - s_front;
+      const bool stops_there = n2.kind != RouteMark::Zebra && n2.kind != RouteMark::Junction;
+      if (stops_there) limit = std::min(limit, ap::approach_speed(d2 - 0.8f, n2.kind == RouteMark::End ? 3.0f : kCreep, kComfortDecel));
+    }
+    break;
+  }
+  return limit;
+}
+
+float Autopilot::State::movers_speed(eng::Vec2 front, eng::Vec2 fwd, float s_front) {
+  float limit = kCruise;
+  for (eng::GameObject* m : level_info->movers) {
+    if (!m->active_in_hierarchy()) continue;
+    const eng::Vec2 q = flat(m->transform().position());
+    const float ahead = glm::dot(q - front, fwd);
+    if (ahead < -1.0f || ahead > 30.0f) continue;
+    const float off = track->lateral_distance(q, s_front + ahead, 12.0f);
+    if (off > 2.7f) continue;  // beside the bus's way (a pedestrian waiting at the kerb)
+    limit = std::min(limit, ahead < 3.5f ? 0.0f : ap::approach_speed(ahead - 3.5f, 0.0f, 2.5f));
+  }
+  return limit;
+}
+
+void Autopilot::State::drive_pickup(float dt) {
+  (void)dt;
+  const eng::Transform& t = gp->object().transform();
+  const eng::Vec2 pos = flat(t.position()), fwd = glm::normalize(flat(t.forward())),
+                  right = glm::normalize(flat(t.right()));
+  const eng::Vec2 rear = pos - fwd * ap::kRearAxle;
+  const float s_rear = track->project(rear);  // the station of the bus's centre
+  const float s_front = s_rear + ap::kFrontOverhang;
+  const float v = vc->forward_speed_kmh() / 3.6f;
+
+  // Steering: pure pursuit on the rear axle, looking further ahead when faster.
+  const float ld = std::clamp(5.0f + 0.8f * std::abs(v), 6.0f, 18.0f);
+  const float kmh = std::abs(v) * 3.6f;
+  const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(kmh / 70.0f, 0.0f, 1.0f));
+  const float steer = ap::pursuit_steer(rear, fwd, right, track->point_at(s_rear + ld), false, lock);
+
+  // Speed: bends ahead, halts, people and cars in the way.
+  float target = kCruise;
+  for (float a = 0.0f; a <= 70.0f; a += 4.0f) {
+    const float k = track->curvature_at(s_rear + a + 4.0f);
+    if (k < 1e-3f) continue;
+    const float vb = std::sqrt(kLateralAccel / k);
+    target = std::min(target, ap::approach_speed(a, vb, kComfortDecel));
+  }
+  target = std::min(target, halt_speed(s_front, v));
+  target = std::min(target, movers_speed(pos + fwd * ap::kFrontOverhang, fwd, s_front));
+  const ap::Pedals pd = ap::speed_control(v, target);
+  if (std::getenv("BUS_AP_DEBUG") && std::fmod(now, 1.0) < 1.0 / 60.0)
+    std::fprintf(stderr, "ap t=%.1f pos=(%.1f,%.1f) v=%.1f s=%.1f tgt=%.1f mark=%zu thr=%.2f brk=%.2f steer=%.2f kin=%d run=%d\n",
+                 now, pos.x, pos.y, v, s_front, target, next_mark, pd.throttle, pd.brake, steer,
+                 body->is_kinematic(), vc->engine_running);
+  apply(pd, steer, false);
+}
+
+void Autopilot::State::drive_parking(float dt) {
+  (void)dt;
+  const eng::Transform& t = gp->object().transform();
+  const eng::Vec2 pos = flat(t.position()), fwd = glm::normalize(flat(t.forward())),
+                  right = glm::normalize(flat(t.right()));
+  const eng::Vec2 rear = pos - fwd * ap::kRearAxle;
+  const auto& pts = track->points();
+  const int last_leg = pts.back().leg;
+  const bool reverse = [&] {
+    for (const auto& p : pts)
+      if (p.leg == leg) return p.reverse;
+    return false;
+  }();
+  const float s = track->project(rear, leg);
+  const float end = track->leg_end(leg);
+  const float v = vc->forward_speed_kmh() / 3.6f * (reverse ? -1.0f : 1.0f);  // along travel
+  // The last leg runs on a little past its end, into the bay's trigger.
+  const float goal = leg == last_leg ? end + 1.2f : end;
+  const float remaining = goal - s;
+
+  if (leg_wait_until >= 0.0) {
+    // Stopped at the end of a leg: shift, then go on.
+    apply({0.0f, 1.0f}, 0.0f, reverse);
+    if (now >= leg_wait_until) leg_wait_until = -1.0;
+    return;
+  }
+  if (remaining <= 0.15f && leg < last_leg) {
+    if (std::abs(v) < 0.08f) {
+      ++leg;
+      leg_wait_until = now + 0.6;
+    }
+    apply({0.0f, 1.0f}, 0.0f, reverse);
+    return;
+  }
+  const float ld = 4.0f;
+  const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(std::abs(v) * 3.6f / 70.0f, 0.0f, 1.0f));
+  const float steer = ap::pursuit_steer(rear, fwd, right, track->point_at(std::min(s + ld, end + ld)), reverse, lock);
+  const float cap = reverse ? kParkReverse : kParkForward;
+  float target = std::min(cap, ap::approach_speed(remaining, 0.0f, 0.35f));
+  if (leg == last_leg) target = std::max(target, remaining > 0.0f ? 0.35f : 0.0f);
+  apply(ap::speed_control(v, target), steer, reverse);
+}

@@ -1,1 +1,412 @@
-// (to be written)
+// The driving scene "gameplay": one scene for all twenty levels. It makes every set-piece root,
+// start point, reset point and scenery group, fills only the staged level's content through the
+// level loader, builds the bus with its cameras, lamps, door and sounds, the cockpit UI and the
+// panels, and wires every field of `gameplay` and `spoin`. Staging itself (what is shown, the
+// sky, where the bus starts) is the components' work at scene start.
+#include <array>
+#include <string>
+
+#include "level/gameplay.h"
+#include "level/spoin.h"
+#include "menu/mainmanu.h"
+#include "scenes/gameplay_scene_parts.h"
+#include "scenes/gameplay_widgets.h"
+#include "scenes/level_targets.h"
+#include "scenes/prefabs.h"
+#include "scenes/props_builders.h"
+#include "scenes/registry.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Vec3;
+using eng::Vec4;
+
+// Camera range of levels whose staging leaves it alone.
+constexpr float kDefaultFarClip = 260.0f;
+constexpr float kGroundSize = 3000.0f;
+
+bool in_levels(int n) {
+  return n >= 1 && n <= 10;
+}
+
+GameObject& group(eng::Engine& e, const std::string& name, bool active,
+                  GameObject* parent = nullptr) {
+  GameObject& g = e.create(name, parent);
+  g.set_active(active);
+  return g;
+}
+
+// The ground under every level: one large static slab; parking yards wear floor_mat.
+GameObject& build_ground(eng::Engine& e, bool parking, eng::Material& floor_mat) {
+  GameObject& ground = e.create("ground");
+  auto& slab =
+      ground.add<eng::Collider>(eng::ColliderShape::Box, Vec3(kGroundSize, 1.0f, kGroundSize));
+  slab.center = {0.0f, -0.5f, 0.0f};
+  eng::Material& grass = prefab::color_material(e, "ground_grass", {0.34f, 0.5f, 0.26f, 1.0f});
+  floor_mat.color = {1.0f, 1.0f, 1.0f, 1.0f};
+  floor_mat.texture_scale = {kGroundSize / 6.0f, kGroundSize / 6.0f};
+  prefab::shape(e, &ground, "surface", eng::MeshKind::Plane, Vec3(0.0f),
+                Vec3(kGroundSize, 1.0f, kGroundSize), parking ? &floor_mat : &grass);
+  return ground;
+}
+
+// A sound object: plays while active.
+GameObject& sound_object(eng::Engine& e, GameObject& parent, const std::string& name,
+                         const std::string& clip, bool loop = false) {
+  GameObject& o = e.create(name, &parent);
+  o.add<eng::AudioSource>(clip, loop, true);
+  o.set_active(false);
+  return o;
+}
+
+eng::AudioSource& sound_source(eng::Engine& e, GameObject& parent, const std::string& name,
+                               const std::string& clip, bool loop = false) {
+  GameObject& o = e.create(name, &parent);
+  return o.add<eng::AudioSource>(clip, loop, false);
+}
+
+void build_sounds(eng::Engine& e, gameplay& gp) {
+  GameObject& sounds = e.create("sounds");
+  gp.busstart = &sound_source(e, sounds, "busstart", "engine_start");
+  gp.turnleft_sound = &sound_source(e, sounds, "turnleft_sound", "turn_left");
+  gp.turnright_sound = &sound_source(e, sounds, "turnright_sound", "turn_right");
+  gp.beep_sound = &sound_source(e, sounds, "beep_sound", "beep", true);
+  gp.button_click = &sound_source(e, sounds, "button_click", "click");
+  gp.anu = &sound_source(e, sounds, "anu", "announcement");
+  gp.horn_sound = &sound_source(e, sounds, "horn_sound", "horn", true);
+  gp.please = &sound_source(e, sounds, "please", "please");
+  gp.chair_sound = &sound_source(e, sounds, "chair_sound", "click");
+  gp.brake = &sound_source(e, sounds, "brake", "brake");
+
+  gp.door_sound = &sound_object(e, sounds, "door_sound", "door");
+  gp.gear_sound = &sound_object(e, sounds, "gear_sound", "gear");
+  gp.arrive_sound = &sound_object(e, sounds, "arrive_sound", "arrival");
+  gp.ind_sound = &sound_object(e, sounds, "ind_sound", "indicator", true);
+  gp.drive_safe_sound = &sound_object(e, sounds, "drive_safe_sound", "drive_safe");
+  gp.please_door_sound = &sound_object(e, sounds, "please_door_sound", "please_door");
+  gp.alarm_sound = &sound_object(e, sounds, "alarm_sound", "alarm");
+  gp.reverse_sound = &sound_object(e, sounds, "reverse_sound", "reverse_beep", true);
+  gp.parkingend_sound = &sound_object(e, sounds, "parkingend_sound", "parking_success");
+  gp.seat_belt_sound = &sound_object(e, sounds, "seat_belt_sound", "belt_chime", true);
+  // The per-stop messages switch themselves off so that the next stop plays them again.
+  gp.drive_safe_sound->add<gpw::OneShot>();
+  gp.please_door_sound->add<gpw::OneShot>();
+}
+
+GameObject& camera_object(eng::Engine& e, const std::string& name, GameObject* parent, float fov) {
+  GameObject& o = e.create(name, parent);
+  auto& cam = o.add<eng::Camera>();
+  cam.fov = fov;
+  cam.far_clip = kDefaultFarClip;
+  return o;
+}
+
+// The bus: body, vehicle, lamps, door with its animation, boarding passengers, effects.
+GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
+  GameObject& bus = e.create("bus");
+  bus.tag = "Player";
+  auto& body = bus.add<eng::RigidBody>();
+  body.mass = 12000.0f;
+  body.center_of_mass = {0.0f, 0.9f, 0.0f};
+  auto& hull = bus.add<eng::Collider>(eng::ColliderShape::Box, Vec3(2.5f, 2.8f, 12.0f));
+  hull.center = {0.0f, 1.9f, 0.0f};
+  auto& vehicle = bus.add<veh::VehicleController>();
+  auto& gp = bus.add<gameplay>();
+  gp_out = &gp;
+  gp.sb = &bus.add<hap::Haptics>();
+  gp.strt = gp.geaar = gp.carspeed = gp.trb = &vehicle;
+  gp.myplayer = &bus;
+
+  eng::Material& livery = e.assets().material("busmaterial");
+  gp_scene::ensure_livery(e, livery);
+  prefab::BusParts parts = prefab::bus(e, &bus, &livery);
+  for (int i = 0; i < 4; ++i) vehicle.wheel_visuals[i] = parts.wheels[i];
+  gp.head_light = parts.head_light;
+
+  // First set of indicator lamps: front and rear of each side, blinking together.
+  auto lamp_set = [&](const char* name, std::array<GameObject*, 2> lamps) {
+    GameObject& set = e.create(name, &bus);
+    set.add<gpw::Blinker>();
+    for (GameObject* l : lamps) {
+      if (!l) continue;
+      l->set_parent(&set, true);
+      l->set_active(true);
+    }
+    set.set_active(false);
+    return &set;
+  };
+  gp.left_ind_light = lamp_set("left_ind_light", {parts.left_lamps[0], parts.left_lamps[1]});
+  gp.right_ind_light = lamp_set("right_ind_light", {parts.right_lamps[0], parts.right_lamps[1]});
+
+  // The door leaf slides out and back along the body in its first second and stays open until
+  // the cycle is over; DoorLeaf then slides it home.
+  auto& door_anim = bus.add<eng::Animator>();
+  door_anim.set_enabled(false);
+  Vec3 door_pos{1.3f, 1.6f, -4.65f};
+  if (parts.door) {
+    door_pos = parts.door->transform().local_position;
+    const Vec3 open = door_pos + Vec3(0.14f, 0.0f, 1.05f);
+    eng::AnimationTrack track;
+    track.target = parts.door;
+    track.keys = {
+        {0.0f, door_pos, Vec3(0.0f), parts.door->transform().local_scale},
+        {0.3f, door_pos + Vec3(0.14f, 0.0f, 0.0f), Vec3(0.0f), parts.door->transform().local_scale},
+        {1.0f, open, Vec3(0.0f), parts.door->transform().local_scale},
+        {2.0f, open, Vec3(0.0f), parts.door->transform().local_scale}};
+    door_anim.tracks.push_back(std::move(track));
+    auto& leaf = bus.add<gpw::DoorLeaf>();
+    leaf.leaf = parts.door;
+    leaf.opening = &door_anim;
+    leaf.closed = door_pos;
+  }
+  gp.anim = &door_anim;
+
+  // Passengers walking from the kerb into the door, over and over while shown.
+  GameObject& way = e.create("way_p", &bus);
+  way.transform().local_position = {door_pos.x, 0.0f, door_pos.z};
+  auto& walk = way.add<eng::Animator>();
+  walk.loop = true;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& p = prefab::passenger(e, &way, i + 2);
+    const float fi = static_cast<float>(i);
+    const Vec3 from{2.2f + 1.1f * fi, 0.0f, 1.2f + 1.0f * fi};
+    const Vec3 at_door{0.6f, 0.0f, 0.0f};
+    const Vec3 inside{-0.6f, 0.0f, 0.0f};
+    const float arrive = 1.4f + 1.2f * fi;
+    p.transform().local_position = from;
+    eng::AnimationTrack t;
+    t.target = &p;
+    t.keys = {{0.0f, from, Vec3(0, -60, 0), Vec3(1)},
+              {arrive, at_door, Vec3(0, -90, 0), Vec3(1)},
+              {arrive + 0.4f, inside, Vec3(0, -90, 0), Vec3(0.01f)},
+              {4.6f, inside, Vec3(0, -90, 0), Vec3(0.01f)}};
+    walk.tracks.push_back(std::move(t));
+  }
+  way.set_active(false);
+  gp.way_p = &way;
+
+  // Cameras: cab (in_camera/cammm), door, mirror. The chase and finale cameras are roots.
+  GameObject& in_cam = e.create("in_camera", &bus);
+  if (parts.cab_mount) {
+    in_cam.transform().local_position = parts.cab_mount->transform().local_position;
+    in_cam.transform().local_rotation = parts.cab_mount->transform().local_rotation;
+  }
+  GameObject& cammm = camera_object(e, "cammm", &in_cam, 70.0f);
+  cammm.get<eng::Camera>()->near_clip = 0.1f;
+  in_cam.set_active(false);
+  gp.in_camera = &in_cam;
+  gp.cammm = &cammm;
+
+  GameObject& door_cam = camera_object(e, "door_camera", &bus, 55.0f);
+  if (parts.door_cam_mount) {
+    door_cam.transform().local_position = parts.door_cam_mount->transform().local_position;
+    door_cam.transform().local_rotation = parts.door_cam_mount->transform().local_rotation;
+  }
+  door_cam.set_active(false);
+  gp.door_camera = &door_cam;
+
+  GameObject& mirror = camera_object(e, "cam_cube", &bus, 50.0f);
+  if (parts.mirror_mount) {
+    mirror.transform().local_position = parts.mirror_mount->transform().local_position;
+    mirror.transform().local_rotation = parts.mirror_mount->transform().local_rotation;
+  }
+  auto* mirror_cam = mirror.get<eng::Camera>();
+  mirror_cam->depth = 10;
+  mirror_cam->viewport = {0.39f, 0.8f, 0.22f, 0.18f};
+  mirror_cam->far_clip = 150.0f;
+  mirror.set_active(false);
+  gp.cam_cube = &mirror;
+
+  // End-of-level effects over the bus.
+  auto effect = [&](const char* name, const char* clip, Vec3 origin, float speed, int sparks,
+                    std::array<Vec4, 3> colors) {
+    GameObject& fx = e.create(name, &bus);
+    auto& burst = fx.add<gpw::Burst>();
+    burst.origin = origin;
+    burst.speed = speed;
+    if (clip) fx.add<eng::AudioSource>(clip, false, true);
+    for (int i = 0; i < sparks; ++i) {
+      const Vec4 c = colors[static_cast<std::size_t>(i % 3)];
+      eng::Material& m =
+          prefab::color_material(e, std::string(name) + "_" + std::to_string(i % 3), c);
+      m.emission = Vec3(c);
+      m.unlit = true;
+      prefab::shape(e, &fx, "spark", eng::MeshKind::Sphere, origin, Vec3(0.4f), &m);
+    }
+    fx.set_active(false);
+    return &fx;
+  };
+  gp.fire_works =
+      effect("fire_works", "fireworks", {0, 14, 0}, 9.0f, 36,
+             {Vec4{1.0f, 0.3f, 0.3f, 1}, Vec4{1.0f, 0.85f, 0.2f, 1}, Vec4{0.3f, 0.7f, 1.0f, 1}});
+  gp.particals =
+      effect("particals", nullptr, {0, 3.6f, 0}, 4.0f, 24,
+             {Vec4{0.3f, 1.0f, 0.5f, 1}, Vec4{1.0f, 1.0f, 1.0f, 1}, Vec4{1.0f, 0.8f, 0.2f, 1}});
+  return bus;
+}
+
+}  // namespace
+
+void build_gameplay_scene(eng::Engine& e) {
+  const int pk = mainmanu::pk_levelno, pr = mainmanu::pr_levelno;
+  const bool pickup = in_levels(pk);
+  const bool parking = !pickup && in_levels(pr);
+  const gp_scene::SceneAssets assets = gp_scene::scene_assets(e);
+
+  auto& rs = e.render_settings();
+  rs.ambient_intensity = 1.0f;
+  rs.skybox = assets.skies[1];
+  rs.fog = true;
+
+  // World and the groups that staging and the triggers switch.
+  GameObject& sun = e.create("d_light");
+  sun.add<eng::Light>();
+  sun.transform().set_euler({-52.0f, 35.0f, 0.0f});
+  const bool yard = parking || (!pickup && mainmanu::formode == 2);
+  GameObject& ground = build_ground(e, yard, *assets.floor_mat);
+
+  LevelTargets targets;
+  targets.mode = pickup ? 1 : parking ? 2 : mainmanu::formode;
+  targets.level = pickup ? pk : parking ? pr : 0;
+  targets.city = &group(e, "city", true);
+  targets.mountains = &group(e, "mountains", true);
+  targets.m_env = &group(e, "m_env", true);
+  targets.new_env = &group(e, "new_env", false);
+  targets.trafic = &group(e, "trafic", true);
+  targets.motor_cars = &group(e, "motor_cars", false);
+  targets.motor_cars2 = &group(e, "motor_cars2", false);
+  targets.car2 = &group(e, "car2", true);
+  targets.floor_cube = &group(e, "floor_cube", true);
+  targets.stooop = &group(e, "stooop", false);
+  targets.parking_m = &group(e, "parking_m", true);
+  targets.stp_8 = &group(e, "stp_8", false);
+  targets.ground = &ground;
+  targets.floor_mat = assets.floor_mat;
+
+  std::array<GameObject*, 10> pk_sets{}, pr_sets{}, pk_starts{}, pr_starts{};
+  for (int i = 0; i < 10; ++i) {
+    const std::string n = std::to_string(i + 1);
+    pk_sets[i] = &group(e, "pk_level" + n, false);
+    pr_sets[i] = &group(e, "pr_level" + n, false);
+    pk_starts[i] = &e.create("pk_sp" + n);
+    pr_starts[i] = &e.create("pr_sp" + n);
+  }
+  GameObject* reset_points = &e.create("reset_points");
+  for (int i = 0; i < 12; ++i)
+    targets.sp[i] = &e.create("sp" + std::to_string(i + 1), reset_points);
+  if (targets.level) {
+    targets.set_piece = (pickup ? pk_sets : pr_sets)[targets.level - 1];
+    targets.start_point = (pickup ? pk_starts : pr_starts)[targets.level - 1];
+  }
+
+  auto& staged = e.create("staged_level").add<gp_scene::StagedLevel>();
+  if (targets.level) {
+    try {
+      staged.result = build_level(e, targets);
+    } catch (const LevelError& err) {
+      // Files are checked before the game starts; a bad one here leaves an empty set piece.
+      e.log(err.what());
+      for (GameObject* child : targets.set_piece->children()) e.destroy(*child);
+      staged.result = LevelBuildResult{};
+    }
+  }
+
+  // The bus and everything it carries.
+  gameplay* gp = nullptr;
+  GameObject& bus = build_bus(e, gp);
+  auto& vehicle = *bus.get<veh::VehicleController>();
+  build_sounds(e, *gp);
+
+  GameObject& rc = e.create("rc_camera");
+  GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
+  camm.transform().local_position = {0.0f, 6.0f, 16.0f};
+  camm.add<veh::ChaseCamera>().target = &bus;
+  gp->rc_camera = &rc;
+  gp->camm = &camm;
+
+  GameObject& last = camera_object(e, "last_camera", nullptr, 55.0f);
+  auto& orbit = last.add<veh::OrbitCamera>();
+  orbit.target = &bus;
+  orbit.distance = 22.0f;
+  orbit.set_orbit_angles(200.0f, 18.0f);
+  orbit.auto_spin = 14.0f;
+  last.set_active(false);
+  gp->last_camera = &last;
+
+  // Re-spawn point: the level's start.
+  GameObject& re = e.create("re");
+  if (targets.start_point) {
+    re.transform().set_position(targets.start_point->transform().position());
+    re.transform().set_rotation(targets.start_point->transform().rotation());
+  }
+  gp->re = &re;
+
+  // Level fields.
+  GameObject* gameplay::*const pk_fields[10] = {
+      &gameplay::pk_level1, &gameplay::pk_level2, &gameplay::pk_level3, &gameplay::pk_level4,
+      &gameplay::pk_level5, &gameplay::pk_level6, &gameplay::pk_level7, &gameplay::pk_level8,
+      &gameplay::pk_level9, &gameplay::pk_level10};
+  GameObject* gameplay::*const pr_fields[10] = {
+      &gameplay::pr_level1, &gameplay::pr_level2, &gameplay::pr_level3, &gameplay::pr_level4,
+      &gameplay::pr_level5, &gameplay::pr_level6, &gameplay::pr_level7, &gameplay::pr_level8,
+      &gameplay::pr_level9, &gameplay::pr_level10};
+  GameObject* gameplay::*const sp_fields[12] = {&gameplay::sp1,  &gameplay::sp2,  &gameplay::sp3,
+                                                &gameplay::sp4,  &gameplay::sp5,  &gameplay::sp6,
+                                                &gameplay::sp7,  &gameplay::sp8,  &gameplay::sp9,
+                                                &gameplay::sp10, &gameplay::sp11, &gameplay::sp12};
+  for (int i = 0; i < 10; ++i) {
+    gp->*pk_fields[i] = pk_sets[i];
+    gp->*pr_fields[i] = pr_sets[i];
+  }
+  for (int i = 0; i < 12; ++i) gp->*sp_fields[i] = targets.sp[i];
+  gp->city = targets.city;
+  gp->parking_m = targets.parking_m;
+  gp->m_env = targets.m_env;
+  gp->new_env = targets.new_env;
+  gp->car2 = targets.car2;
+  gp->motor_cars = targets.motor_cars;
+  gp->motor_cars2 = targets.motor_cars2;
+  gp->floor_cube = targets.floor_cube;
+  gp->stooop = targets.stooop;
+  gp->floor_mat = assets.floor_mat;
+  gp->ftexture1 = assets.floor_textures[0];
+  gp->ftexture2 = assets.floor_textures[1];
+  gp->ftexture3 = assets.floor_textures[2];
+  gp->ftexture4 = assets.floor_textures[3];
+  gp->fail_count = 3;  // the scene's value; parking staging sets it again
+
+  gp_scene::build_cockpit(e, *gp, vehicle, assets);
+
+  // Placement: sky, light, start point.
+  auto& place = e.create("spoin").add<spoin>();
+  place.skybox1.assign(assets.skies.begin(), assets.skies.end());
+  place.myplayer = &bus;
+  eng::GameObject* spoin::*const pk_points[10] = {
+      &spoin::pk_sp1, &spoin::pk_sp2, &spoin::pk_sp3, &spoin::pk_sp4, &spoin::pk_sp5,
+      &spoin::pk_sp6, &spoin::pk_sp7, &spoin::pk_sp8, &spoin::pk_sp9, &spoin::pk_sp10};
+  eng::GameObject* spoin::*const pr_points[10] = {
+      &spoin::pr_sp1, &spoin::pr_sp2, &spoin::pr_sp3, &spoin::pr_sp4, &spoin::pr_sp5,
+      &spoin::pr_sp6, &spoin::pr_sp7, &spoin::pr_sp8, &spoin::pr_sp9, &spoin::pr_sp10};
+  for (int i = 0; i < 10; ++i) {
+    place.*pk_points[i] = pk_starts[i];
+    place.*pr_points[i] = pr_starts[i];
+  }
+  place.city = targets.city;
+  place.mountains = targets.mountains;
+  place.trafic = targets.trafic;
+  place.d_light = &sun;
+
+  props::GameplayHooks hooks;
+  hooks.bus = &bus;
+  hooks.canvas = gp->canvs;
+  hooks.pausepanel = gp->pausepanel;
+  hooks.pk_cmpltpanel = gp->pk_cmpltpanel;
+  hooks.pr_cmpltpanel = gp->pr_cmpltpanel;
+  hooks.pr_failpanel = gp->pr_failpanel;
+  hooks.level = &staged.result;
+  hooks.pk_levelno = pk;
+  hooks.m_env = targets.m_env;
+  hooks.stp_8 = targets.stp_8;
+  props::add_gameplay_props(e, hooks);
+}

@@ -1,1 +1,31 @@
-// (to be written)
+// Builds the staged level from its file in assets/levels/ and keeps the result as an engine
+// service for the autopilot.
+#include "scenes/level_build.h"
+#include "scenes/level_parts.h"
+
+LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
+  LevelBuildResult r;
+  if (t.level < 1 || t.level > 10 || (t.mode != 1 && t.mode != 2) || !t.set_piece) return r;
+  const lvl::LevelData d =
+      lvl::load_level_file(e.assets().path("levels/" + lvl::level_file_name(t.mode, t.level)));
+  const std::size_t before = e.object_count();
+  lvl::BuildCtx c(e, t, d, r);
+  if (d.mode == 1) {
+    lvl::build_road(c);
+    lvl::build_features(c);
+    lvl::build_scenery(c);
+    lvl::build_route_info(c);
+  } else {
+    lvl::build_parking(c);
+  }
+  r.route.title = d.title;
+  r.object_count = static_cast<int>(e.object_count() - before);
+
+  auto& holder = e.create("level_info");
+  auto& info = holder.add<lvl::LevelInfo>();
+  info.result = r;
+  e.provide<LevelBuildResult>(&info.result);
+  return r;
+}
+
+void validate_level_file(const std::string& path) { (void)lvl::load_level_file(path); }

@@ -30,6 +30,9 @@ struct LevelTargets {
   eng::GameObject* stp_8 = nullptr;
   eng::GameObject* ground = nullptr;       // ground root (the floor material goes on it)
   eng::Material* floor_mat = nullptr;      // ground material of the parking levels
+  // gameplay's boarding group; the stops' waiting passengers walk to the door while it is shown
+  // (when null, the object named "way_p" is used).
+  eng::GameObject* way_p = nullptr;
 };
 
 // What a level's crossing is made of (wired into the bus's `train` component).
@@ -45,6 +48,24 @@ struct CrossingParts {
 
 struct RouteStop {
   eng::Vec3 halt;    // where the bus halts (inside the "start_parking" zone)
+  eng::Vec3 shelter{0.0f};                   // the shelter on the pavement
+  std::vector<eng::GameObject*> waiting;     // passengers waiting there (they board)
+  float station = 0.0f;                      // route station of the zone's near edge
+};
+
+// A place on a route where the bus may have to halt, by the route station where its front stops.
+struct RouteMark {
+  enum Kind { Stop, Toll, Gate, Crossing, Zebra, Junction, End };
+  Kind kind = Stop;
+  float s = 0.0f;          // station (metres along the road's centre line) of the bus front's halt
+  eng::Vec3 pos{0.0f};     // the feature itself
+  int index = 0;           // which stop / zebra / junction
+};
+
+struct RouteJunction {
+  eng::Vec3 centre{0.0f};
+  float heading = 0.0f;    // the bus's road at the junction
+  std::vector<eng::GameObject*> cars;  // cross traffic of this junction
 };
 
 // The route as the autopilot follows it (the same data the scene is built from).
@@ -57,6 +78,15 @@ struct RouteInfo {
   float bay_heading = 0.0f;           // parking: degrees about Y the bus should face in the bay
   bool reverse_into_bay = false;
   float length_m = 0.0f;
+  // Added by the level loader: stations of the path points, the gear of each (parking: 1 where it
+  // is driven in reverse), the leg of each, the halts, the junctions, the lane's offset.
+  std::vector<float> path_s;
+  std::vector<int> path_reverse;
+  std::vector<int> path_leg;
+  std::vector<RouteMark> marks;  // by station
+  std::vector<RouteJunction> junctions;
+  float lane_offset = 0.0f;
+  std::string title;
 };
 
 struct LevelBuildResult {
@@ -64,6 +94,8 @@ struct LevelBuildResult {
   CrossingParts crossing;              // empty when the level has no crossing
   RouteInfo route;
   int object_count = 0;
+  eng::GameObject* toll_root = nullptr;  // the toll gate's root (pick-up levels 1 to 9)
+  std::vector<eng::GameObject*> movers;  // traffic cars and pedestrians the driver must mind
 };
 
 // Builds the level named by targets (assets/levels/pickup_N.json or parking_N.json). Throws

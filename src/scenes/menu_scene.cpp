@@ -1,1 +1,413 @@
-// (to be written)
+// The menu scene "mainmanu": a lit showroom with the bus on a turntable under the orbiting
+// camera, and the stacked panels of the menu controller on one canvas in front of it.
+//
+// Draw order is creation order, so the coin bar comes after the browsing panels (it shows over
+// them) and the exit and loading panels come last (they cover everything, coin bar included).
+// Every lock image is a sibling created right after the button it covers, so it takes that
+// button's touches while it shows.
+#include <string>
+
+#include "menu/liveries.h"
+#include "menu/loading_bar.h"
+#include "menu/mainmanu.h"
+#include "menu/parkinglevelockimg.h"
+#include "menu/picklevellockimg.h"
+#include "platform/vehicle.h"
+#include "scenes/prefabs.h"
+#include "scenes/props_builders.h"
+#include "scenes/registry.h"
+#include "scenes/ui_kit.h"
+
+using eng::Engine;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+using eng::Vec4;
+
+namespace {
+
+constexpr Vec4 kGold{0.99f, 0.78f, 0.16f, 1.0f};
+constexpr Vec4 kGoldDark{0.80f, 0.52f, 0.06f, 1.0f};
+constexpr Vec4 kLockPlate{0.10f, 0.12f, 0.18f, 0.93f};
+constexpr Vec4 kMuted{0.72f, 0.76f, 0.84f, 1.0f};
+
+struct Build {
+  Engine& e;
+  mainmanu& m;
+  GameObject* canvas = nullptr;
+};
+
+// Binds a button to an operation of the controller.
+std::function<void()> call(mainmanu& m, void (mainmanu::*op)()) {
+  return [&m, op] { (m.*op)(); };
+}
+
+eng::Image& rounded(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                    Vec4 color, float radius, bool takes_touches = false) {
+  eng::Image& img = ui::image(parent, name, anchor, pos, size, color, takes_touches);
+  img.corner_radius = radius;
+  return img;
+}
+
+// A padlock drawn from rounded shapes, centred at pos of the parent's centre.
+void padlock(GameObject& parent, Vec2 pos, float s, Vec4 bg) {
+  GameObject& lock = parent.engine().create("padlock", &parent);
+  ui::place(lock, ui::kCenter, pos, {60 * s, 70 * s});
+  rounded(lock, "shackle", ui::kTop, {0, 0}, {38 * s, 44 * s}, kMuted, 19 * s);
+  rounded(lock, "shackle_hole", ui::kTop, {0, 8 * s}, {22 * s, 36 * s}, bg, 11 * s);
+  rounded(lock, "body", ui::kBottom, {0, 0}, {60 * s, 44 * s}, kGold, 9 * s);
+  rounded(lock, "keyhole", ui::kBottom, {0, -16 * s}, {11 * s, 16 * s}, kGoldDark, 5 * s);
+}
+
+// A gold coin icon.
+void coin_icon(GameObject& parent, Vec2 anchor, Vec2 pos, float d) {
+  eng::Image& outer = rounded(parent, "coin_icon", anchor, pos, {d, d}, kGoldDark, d * 0.5f);
+  rounded(outer.object(), "face", ui::kCenter, {0, 0}, {d * 0.8f, d * 0.8f}, kGold, d * 0.4f);
+  auto& sign =
+      ui::text(outer.object(), "sign", "$", ui::kCenter, {0, 1}, {d, d}, d * 0.55f, kGoldDark);
+  sign.bold = true;
+}
+
+// A small bus pictogram for the pick-up card.
+void bus_icon(GameObject& parent, Vec2 pos) {
+  GameObject& icon = parent.engine().create("bus_icon", &parent);
+  ui::place(icon, ui::kCenter, pos, {150, 74});
+  rounded(icon, "body", ui::kTop, {0, 0}, {150, 60}, ui::color::white, 12);
+  for (int i = 0; i < 4; ++i)
+    rounded(icon, "window" + std::to_string(i), ui::kTopLeft, {12.0f + i * 32.0f, 10}, {26, 22},
+            ui::color::secondary, 4);
+  rounded(icon, "wheel_rear", ui::kBottomLeft, {22, 0}, {26, 26}, ui::color::text_dark, 13);
+  rounded(icon, "wheel_front", ui::kBottomRight, {-22, 0}, {26, 26}, ui::color::text_dark, 13);
+}
+
+eng::Text& title(GameObject& panel, const std::string& s) {
+  auto& t = ui::text(panel, "title", s, ui::kTop, {0, 78}, {900, 70}, 50);
+  t.bold = true;
+  return t;
+}
+
+eng::Button& back_button(Build& b, GameObject& panel, void (mainmanu::*op)(), const char* op_name) {
+  eng::Button& btn = ui::button(panel, "back", op_name, "< Back", ui::kTopLeft, {28, 74}, {170, 64},
+                                ui::color::neutral, call(b.m, op), 26);
+  btn.back_key = true;
+  return btn;
+}
+
+// --- 3D showroom ---------------------------------------------------------------------------------
+
+GameObject& build_showroom(Build& b) {
+  Engine& e = b.e;
+  auto& rs = e.render_settings();
+  rs.ambient_intensity = 1.0f;
+  rs.ambient_color = {0.42f, 0.45f, 0.52f};
+  rs.fog = false;
+  eng::Material& sky = e.assets().material("menu_sky");
+  sky.color = {0.10f, 0.13f, 0.22f, 1};
+  sky.color2 = {0.30f, 0.34f, 0.44f, 1};
+  ++sky.version;
+  rs.skybox = &sky;
+
+  GameObject& room = e.create("showroom");
+  auto& floor = prefab::color_material(e, "showroom_floor", {0.20f, 0.22f, 0.27f, 1});
+  auto& wall = prefab::color_material(e, "showroom_wall", {0.70f, 0.72f, 0.77f, 1});
+  auto& trim = prefab::color_material(e, "showroom_trim", {0.13f, 0.15f, 0.20f, 1});
+  auto& ceiling = prefab::color_material(e, "showroom_ceiling", {0.16f, 0.17f, 0.21f, 1});
+  auto& glow = prefab::color_material(e, "showroom_glow", {1.0f, 0.95f, 0.85f, 1});
+  glow.emission = {1.0f, 0.95f, 0.85f};
+  auto& accent = prefab::color_material(e, "showroom_accent", ui::color::primary);
+  accent.emission = Vec3(ui::color::primary) * 0.8f;
+  auto& metal = prefab::color_material(e, "showroom_turntable", {0.24f, 0.26f, 0.30f, 1});
+
+  const float half = 20.0f, height = 10.0f;
+  prefab::box(e, &room, "floor", {0, -0.1f, 0}, {2 * half, 0.2f, 2 * half}, &floor);
+  // Four walls all round, since the camera circles the bus; a dark skirting and a glowing strip.
+  for (int i = 0; i < 4; ++i) {
+    const bool along_x = i % 2 == 0;
+    const float sgn = i < 2 ? -1.0f : 1.0f;
+    const Vec3 c = along_x ? Vec3(0, 0, sgn * half) : Vec3(sgn * half, 0, 0);
+    const Vec3 size = along_x ? Vec3(2 * half, height, 0.4f) : Vec3(0.4f, height, 2 * half);
+    const Vec3 in = -glm::normalize(c) * 0.25f;
+    const std::string n = "wall" + std::to_string(i);
+    prefab::box(e, &room, n, c + Vec3(0, height * 0.5f, 0), size, &wall)
+        .get<eng::MeshRenderer>()
+        ->cast_shadow = false;
+    prefab::box(e, &room, n + "_skirt", c + in + Vec3(0, 0.6f, 0), size * Vec3(1, 0.12f, 1), &trim);
+    prefab::box(e, &room, n + "_strip", c + in * 1.4f + Vec3(0, 3.2f, 0), size * Vec3(1, 0.025f, 1),
+                &accent);
+    prefab::box(e, &room, n + "_upper", c + in + Vec3(0, 7.0f, 0), size * Vec3(1, 0.4f, 1), &trim)
+        .get<eng::MeshRenderer>()
+        ->cast_shadow = false;
+  }
+  prefab::box(e, &room, "ceiling", {0, height, 0}, {2 * half, 0.3f, 2 * half}, &ceiling)
+      .get<eng::MeshRenderer>()
+      ->cast_shadow = false;
+  for (int i = -1; i <= 1; ++i)
+    prefab::box(e, &room, "light_panel" + std::to_string(i + 1), {i * 9.0f, height - 0.2f, 0},
+                {2.0f, 0.1f, 26.0f}, &glow)
+        .get<eng::MeshRenderer>()
+        ->cast_shadow = false;
+  // Plants in the corners.
+  for (int i = 0; i < 4; ++i) {
+    GameObject& t = prefab::tree(e, &room, i);
+    t.transform().local_position = {(i % 2 ? 1 : -1) * (half - 3), 0,
+                                    (i < 2 ? 1 : -1) * (half - 3)};
+    t.transform().local_scale = Vec3(0.6f);
+  }
+
+  GameObject& table = e.create("turntable", &room);
+  prefab::shape(e, &table, "ring", eng::MeshKind::Cylinder, {0, 0.08f, 0}, {15.0f, 0.16f, 15.0f},
+                &accent);
+  prefab::shape(e, &table, "plate", eng::MeshKind::Cylinder, {0, 0.2f, 0}, {14.2f, 0.2f, 14.2f},
+                &metal);
+
+  b.m.busmaterial = &e.assets().material("busmaterial");
+  GameObject& stand = e.create("bus_stand", &table);
+  stand.transform().local_position = {0, 0.3f, 0};
+  prefab::bus(e, &stand, b.m.busmaterial);
+
+  GameObject& focus = e.create("bus_focus", &table);
+  focus.transform().local_position = {0, 1.9f, 0};
+
+  GameObject& sun = e.create("key_light", &room);
+  sun.transform().set_euler({-55.0f, 35.0f, 0.0f});
+  sun.add<eng::Light>().intensity = 1.05f;
+
+  GameObject& cam = e.create("rcccam");
+  cam.add<eng::Camera>().far_clip = 200.0f;
+  auto& orbit = cam.add<veh::OrbitCamera>();
+  orbit.target = &focus;
+  orbit.distance = 15.5f;
+  orbit.set_orbit_angles(160.0f, 0.01f);
+  b.m.rcccam = &orbit;
+  return room;
+}
+
+// --- panels --------------------------------------------------------------------------------------
+
+GameObject& build_main_panel(Build& b) {
+  mainmanu& m = b.m;
+  GameObject& p = ui::panel(*b.canvas, "mainmnau_panel");
+  // A dark column on the left; the showroom bus shows on the right.
+  GameObject& side = ui::image(p, "side", ui::kLeft, {0, 0}, {480, 720}, ui::color::panel).object();
+  auto& t = ui::text(side, "title", "City Bus Driver", ui::kTop, {0, 84}, {460, 64}, 50,
+                     ui::color::primary);
+  t.bold = true;
+  ui::text(side, "subtitle", "Drive the city. Park like a pro.", ui::kTop, {0, 146}, {460, 30}, 22,
+           kMuted);
+
+  ui::button(side, "play", "maintobus", "PLAY", ui::kTop, {0, 196}, {380, 96}, ui::color::primary,
+             call(m, &mainmanu::maintobus), 44);
+
+  // Two rows of two; the sound pair shares one spot and the builder shows the one that matches
+  // the switch as it stands.
+  const Vec2 left{-97, 308}, right{97, 308}, size{186, 66};
+  eng::Button& off = ui::button(side, "offbtn", "soundoff", "Sound: On", ui::kTop, left, size,
+                                ui::color::good, call(m, &mainmanu::soundoff), 24);
+  eng::Button& on = ui::button(side, "onbtn", "soundon", "Sound: Off", ui::kTop, left, size,
+                               ui::color::neutral, call(m, &mainmanu::soundon), 24);
+  m.offbtn = &off.object();
+  m.onbtn = &on.object();
+  m.onbtn->set_active(mainmanu::forsound);
+  m.offbtn->set_active(!mainmanu::forsound);
+  ui::button(side, "rate", "Rate_Us", "Rate Us", ui::kTop, right, size, ui::color::secondary,
+             call(m, &mainmanu::Rate_Us), 24);
+  ui::button(side, "privacy", "PrivacyPolicy", "Privacy", ui::kTop, left + Vec2(0, 82), size,
+             ui::color::neutral, call(m, &mainmanu::PrivacyPolicy), 24);
+  eng::Button& exit = ui::button(side, "exit", "maintoexit", "Exit", ui::kTop, right + Vec2(0, 82),
+                                 size, ui::color::bad, call(m, &mainmanu::maintoexit), 24);
+  exit.back_key = true;
+  return p;
+}
+
+GameObject& build_showroom_panel(Build& b) {
+  mainmanu& m = b.m;
+  GameObject& p = ui::panel(*b.canvas, "bus_selection_panel");
+  auto& header = rounded(p, "header", ui::kTop, {0, 66}, {420, 76}, ui::color::panel, 22);
+  auto& t = ui::text(header.object(), "title", "Showroom", ui::kCenter, {0, 0}, {420, 76}, 44);
+  t.bold = true;
+  back_button(b, p, &mainmanu::bustomain, "bustomain");
+
+  m.leftbtn = &ui::button(p, "leftbtn", "lefttbtn", "<", ui::kLeft, {36, 0}, {96, 150},
+                          ui::color::panel, call(m, &mainmanu::lefttbtn), 70)
+                   .object();
+  m.rightbtn = &ui::button(p, "rightbtn", "righttbtn", ">", ui::kRight, {-36, 0}, {96, 150},
+                           ui::color::panel, call(m, &mainmanu::righttbtn), 70)
+                    .object();
+
+  // Price plate with the buy button beside the price.
+  auto& plate = rounded(p, "price_plate", ui::kBottom, {0, -28}, {520, 112}, ui::color::panel, 26);
+  ui::text(plate.object(), "caption", "PRICE", ui::kLeft, {34, -24}, {200, 28}, 20, kMuted,
+           eng::TextAlign::Left);
+  auto& price = ui::text(plate.object(), "price_txt", "Free", ui::kLeft, {34, 14}, {240, 56}, 46,
+                         kGold, eng::TextAlign::Left);
+  price.bold = true;
+  m.price_txt = &price;
+  m.buybtn = &ui::button(plate.object(), "buybtn", "buyy", "BUY", ui::kRight, {-18, 0}, {200, 80},
+                         ui::color::good, call(m, &mainmanu::buyy), 34)
+                  .object();
+
+  // Select leads on to the mode choice; while the bus shown is locked the lock lies over it.
+  eng::Button& select =
+      ui::button(p, "selectbtn", "bustomod", "SELECT", ui::kBottomRight, {-28, -28}, {280, 112},
+                 ui::color::primary, call(m, &mainmanu::bustomod), 38);
+  m.selectbtn = &select.object();
+  auto& lock =
+      rounded(p, "lockimg", ui::kBottomRight, {-28, -28}, {280, 112}, kLockPlate, 24, true);
+  padlock(lock.object(), {-84, 0}, 0.95f, kLockPlate);
+  auto& locked =
+      ui::text(lock.object(), "label", "LOCKED", ui::kCenter, {36, 0}, {170, 50}, 32, kMuted);
+  locked.bold = true;
+  m.lockimg = &lock.object();
+  m.lockimg->set_active(false);
+
+  // The two notices, over the middle of the screen; they take no touches.
+  auto notice = [&](const char* name, const char* s, Vec4 color) {
+    auto& img = rounded(p, name, ui::kCenter, {0, -170}, {560, 96}, color, 28);
+    auto& txt = ui::text(img.object(), "text", s, ui::kCenter, {0, 0}, {560, 96}, 40);
+    txt.bold = true;
+    img.object().set_active(false);
+    return &img.object();
+  };
+  m.enoughcashimg = notice("enoughcashimg", "Not enough coins!", ui::color::bad);
+  m.purchasimg = notice("purchasimg", "Bus purchased!", ui::color::good);
+  return p;
+}
+
+GameObject& build_mode_panel(Build& b) {
+  mainmanu& m = b.m;
+  GameObject& p = ui::panel(*b.canvas, "mode_panel", {0.02f, 0.03f, 0.07f, 0.62f});
+  title(p, "Choose a mode");
+  back_button(b, p, &mainmanu::modtobus, "modtobus");
+
+  auto card = [&](const char* name, const char* op, const char* label, const char* info, float x,
+                  Vec4 color, void (mainmanu::*handler)()) {
+    eng::Button& c = ui::button(p, name, op, label, ui::kCenter, {x, 40}, {430, 330}, color,
+                                call(m, handler), 50);
+    ui::place(*c.object().child("label"), ui::kCenter, {0, 48}, {430, 70});
+    ui::text(c.object(), "info", info, ui::kCenter, {0, 108}, {400, 60}, 22, ui::color::white);
+    return &c.object();
+  };
+  GameObject* pick = card("pickup", "modetopick", "Pick-up", "City routes, stops and passengers",
+                          -245, ui::color::secondary, &mainmanu::modetopick);
+  bus_icon(*pick, {0, -70});
+  GameObject* park = card("parking", "modetoparking", "Parking", "Park in the bay: three chances",
+                          245, ui::color::good, &mainmanu::modetoparking);
+  auto& sign = rounded(*park, "sign", ui::kCenter, {0, -70}, {96, 96}, ui::color::secondary, 16);
+  auto& letter = ui::text(sign.object(), "letter", "P", ui::kCenter, {0, 0}, {96, 96}, 70);
+  letter.bold = true;
+  return p;
+}
+
+// A level panel: ten numbered buttons in two rows, each of levels 2 to 10 under a lock image.
+template <class LockDisplay>
+GameObject& build_level_panel(Build& b, const char* name, const char* heading,
+                              const char* op_prefix, const std::array<mainmanu::Operation, 10>& ops,
+                              Vec4 color, void (mainmanu::*back)(), const char* back_op) {
+  GameObject& p = ui::panel(*b.canvas, name, {0.02f, 0.03f, 0.07f, 0.66f});
+  title(p, heading);
+  back_button(b, p, back, back_op);
+  auto& locks = p.add<LockDisplay>();
+  for (int k = 0; k < 10; ++k) {
+    const Vec2 pos{(k % 5 - 2) * 184.0f, (k < 5 ? -84.0f : 100.0f) + 30.0f};
+    const std::string n = std::to_string(k + 1);
+    ui::button(p, std::string("level") + n, op_prefix + n, n, ui::kCenter, pos, {156, 156}, color,
+               call(b.m, ops[k]), 64);
+    if (k == 0) continue;  // level 1 is always open and has no lock
+    auto& lock = rounded(p, "lock" + n, ui::kCenter, pos, {156, 156}, kLockPlate, 34, true);
+    padlock(lock.object(), {0, -14}, 1.0f, kLockPlate);
+    ui::text(lock.object(), "number", n, ui::kBottom, {0, -10}, {156, 34}, 26, kMuted);
+    locks.levels[k] = &lock.object();
+  }
+  p.set_active(false);
+  return p;
+}
+
+GameObject& build_coin_bar(Build& b) {
+  // The coin counter is the coin button: a tap offers a rewarded ad worth 500 coins.
+  eng::Button& bar = ui::button(*b.canvas, "coin_bar", "reward_coins", "", ui::kTopRight, {-28, 74},
+                                {290, 68}, ui::color::panel, call(b.m, &mainmanu::reward_coins));
+  coin_icon(bar.object(), ui::kLeft, {10, 0}, 50);
+  auto& coins = ui::text(bar.object(), "coinstext", "0", ui::kLeft, {70, 0}, {120, 50}, 34,
+                         ui::color::white, eng::TextAlign::Left);
+  coins.bold = true;
+  b.m.coinstext = &coins;
+  auto& plus = rounded(bar.object(), "plus", ui::kRight, {-10, 0}, {86, 48}, ui::color::good, 14);
+  auto& plus_txt = ui::text(plus.object(), "text", "+500", ui::kCenter, {0, 0}, {86, 48}, 24);
+  plus_txt.bold = true;
+  ui::text(bar.object(), "hint", "Watch an ad for 500 coins", ui::kBottom, {0, 28}, {290, 24}, 17,
+           kMuted);
+  return bar.object();
+}
+
+GameObject& build_exit_panel(Build& b) {
+  GameObject& p = ui::panel(*b.canvas, "exit_panel", ui::color::dim);
+  auto& box = rounded(p, "dialog", ui::kCenter, {0, 0}, {600, 320}, ui::color::panel, 32, true);
+  auto& q = ui::text(box.object(), "question", "Quit the game?", ui::kTop, {0, 56}, {560, 64}, 46);
+  q.bold = true;
+  ui::button(box.object(), "yes", "quitgame", "Yes", ui::kBottom, {-140, -44}, {230, 88},
+             ui::color::bad, call(b.m, &mainmanu::quitgame), 36);
+  ui::button(box.object(), "no", "exittomain", "No", ui::kBottom, {140, -44}, {230, 88},
+             ui::color::good, call(b.m, &mainmanu::exittomain), 36)
+      .back_key = true;
+  p.set_active(false);
+  return p;
+}
+
+GameObject& build_loading_panel(Build& b) {
+  GameObject& p = ui::panel(*b.canvas, "loading_panel", {0.04f, 0.06f, 0.11f, 1.0f});
+  auto& t = ui::text(p, "title", "City Bus Driver", ui::kCenter, {0, -150}, {900, 80}, 60,
+                     ui::color::primary);
+  t.bold = true;
+  bus_icon(p, {0, -40});
+  ui::text(p, "loading", "Loading...", ui::kCenter, {0, 56}, {600, 50}, 36);
+  auto& track = rounded(p, "bar", ui::kCenter, {0, 116}, {600, 22}, ui::color::neutral, 11);
+  auto& fill = rounded(track.object(), "fill", ui::kLeft, {0, 0}, {0, 22}, ui::color::primary, 11);
+  auto& bar = p.add<menu::LoadingBar>();
+  bar.fill = fill.object().get<eng::RectTransform>();
+  bar.full_width = 600.0f;
+  ui::text(p, "tip", "Tip: fasten the seat belt before you drive off.", ui::kBottom, {0, -60},
+           {900, 34}, 22, kMuted);
+  p.set_active(false);
+  return p;
+}
+
+}  // namespace
+
+void build_menu_scene(Engine& e) {
+  GameObject& root = e.create("menu");
+  mainmanu& m = root.add<mainmanu>();
+  auto sound = [&](const char* name, const char* clip) {
+    return &e.create(name, &root).add<eng::AudioSource>(clip);
+  };
+  m.btnclickl = sound("btnclickl", "click");
+  m.enoughcash_sound = sound("enoughcash_sound", "no_coins");
+  m.purchas_sound = sound("purchas_sound", "purchase");
+
+  const menu::Liveries liveries = menu::paint_liveries(e.assets());
+  m.t1 = liveries.t[0];
+  m.t2 = liveries.t[1];
+  m.t3 = liveries.t[2];
+  m.t4 = liveries.t[3];
+
+  Build b{e, m};
+  GameObject& showroom = build_showroom(b);
+  b.canvas = &ui::canvas(e, "menu_canvas");
+
+  m.mainmnau_panel = &build_main_panel(b);
+  m.bus_selection_panel = &build_showroom_panel(b);
+  m.bus_selection_panel->set_active(false);
+  m.mode_panel = &build_mode_panel(b);
+  m.mode_panel->set_active(false);
+  m.pick_level = &build_level_panel<picklevellockimg>(b, "pick_level", "Pick-up levels", "pk_level",
+                                                      mainmanu::pk_level_ops, ui::color::secondary,
+                                                      &mainmanu::picktomode, "picktomode");
+  m.parking_level = &build_level_panel<parkinglevelockimg>(
+      b, "parking_level", "Parking levels", "parking_level", mainmanu::parking_level_ops,
+      ui::color::good, &mainmanu::parkingtomode, "parkingtomode");
+  build_coin_bar(b);
+  m.exit_panel = &build_exit_panel(b);
+  m.loading_panel = &build_loading_panel(b);
+
+  props::add_menu_props(e, props::MenuHooks{b.canvas, m.mainmnau_panel, m.exit_panel, &showroom,
+                                            &m.rcccam->object()});
+}

@@ -21,6 +21,9 @@ struct RunOptions {
   std::vector<Screenshot> screenshots;
   bool fullscreen = false;
   int width = 1280, height = 720;
+  // Wait for the display's refresh; without a working swap interval the loop sleeps to the
+  // refresh rate instead. Benchmarks turn it off to see the raw frame rate.
+  bool vsync = true;
   // Runs before every frame with the unscaled time the frame will have (scripted presses).
   std::function<void(double now)> before_frame;
   // Runs after every frame; returning true ends the loop (autoplay finished).

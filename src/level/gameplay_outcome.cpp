@@ -1,0 +1,98 @@
+// How a level ends and is left: the three end sequences, next level, restart, main menu, pause
+// and resume. Every wait is game time, so a pause stretches an end scene.
+#include "level/gameplay.h"
+#include "menu/mainmanu.h"
+#include "state/loading.h"
+
+namespace {
+
+// From the press: the interstitial shows after the first wait, the scene changes after both.
+constexpr double kToInterstitial = 5.0;
+constexpr double kToSceneChange = 2.0;
+
+}  // namespace
+
+eng::Sequence gameplay::loadpick_last() {
+  hide(rc_camera);
+  hide(in_camera);
+  show(last_camera);
+  show(fire_works);
+  co_await eng::seconds(6);
+  engine().set_master_volume(0.0f);
+  show(pk_cmpltpanel);
+  show(canvs);
+}
+
+eng::Sequence gameplay::loadparking_last() {
+  show(parkingend_sound);
+  co_await eng::seconds(6);
+  engine().set_master_volume(0.0f);
+  show(pr_cmpltpanel);
+  show(canvs);
+}
+
+eng::Sequence gameplay::loadparking_fail() {
+  co_await eng::seconds(4);
+  engine().set_master_volume(0.0f);
+  show(pr_failpanel);
+}
+
+void gameplay::pk_nxtlevel() {
+  start_transition(loadpknxt(), false);
+}
+
+void gameplay::pr_nxtlevel() {
+  start_transition(loadprnxt(), false);
+}
+
+void gameplay::restart() {
+  start_transition(loadrestart(), true);
+}
+
+void gameplay::gametomain() {
+  start_transition(loadmain(), true);
+}
+
+void gameplay::pause() {
+  engine().set_master_volume(0.0f);
+  engine().time().time_scale = 0.0;
+  show(pausepanel);
+}
+
+void gameplay::resume() {
+  apply_sound_setting();
+  engine().time().time_scale = 1.0;
+  hide(pausepanel);
+}
+
+// The level number is tested when the scene changes, seven seconds after the button.
+eng::Sequence gameplay::loadpknxt() {
+  return loading_sequence(kToInterstitial, kToSceneChange, [this] {
+    if (mainmanu::pk_levelno < 10) {
+      ++mainmanu::pk_levelno;
+      engine().scenes().reload();
+    } else {
+      engine().scenes().load("mainmanu");
+    }
+  });
+}
+
+eng::Sequence gameplay::loadprnxt() {
+  return loading_sequence(kToInterstitial, kToSceneChange, [this] {
+    if (mainmanu::pr_levelno < 10) {
+      ++mainmanu::pr_levelno;
+      engine().scenes().reload();
+    } else {
+      engine().scenes().load("mainmanu");
+    }
+  });
+}
+
+eng::Sequence gameplay::loadrestart() {
+  return loading_sequence(kToInterstitial, kToSceneChange, [this] { engine().scenes().reload(); });
+}
+
+eng::Sequence gameplay::loadmain() {
+  return loading_sequence(kToInterstitial, kToSceneChange,
+                          [this] { engine().scenes().load("mainmanu"); });
+}

@@ -1,0 +1,44 @@
+// The placement component of the driving scene: sky, ambient light and sun for the level, the
+// bus at the level's start point, and in parking mode no traffic, city or mountains.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine.h"
+
+class spoin : public eng::Component {
+ public:
+  // Fields, in declaration order.
+  std::vector<eng::Material*> skybox1;  // 0 night, 1 day, 2 parking-yard overcast, 3 sunset
+  eng::GameObject* myplayer = nullptr;
+  eng::GameObject* pk_sp1 = nullptr;
+  eng::GameObject* pk_sp2 = nullptr;
+  eng::GameObject* pk_sp3 = nullptr;
+  eng::GameObject* pk_sp4 = nullptr;
+  eng::GameObject* pk_sp5 = nullptr;
+  eng::GameObject* pk_sp6 = nullptr;
+  eng::GameObject* pk_sp7 = nullptr;
+  eng::GameObject* pk_sp8 = nullptr;
+  eng::GameObject* pk_sp9 = nullptr;
+  eng::GameObject* pk_sp10 = nullptr;
+  eng::GameObject* pr_sp1 = nullptr;
+  eng::GameObject* pr_sp2 = nullptr;
+  eng::GameObject* pr_sp3 = nullptr;
+  eng::GameObject* pr_sp4 = nullptr;
+  eng::GameObject* pr_sp5 = nullptr;
+  eng::GameObject* pr_sp6 = nullptr;
+  eng::GameObject* pr_sp7 = nullptr;
+  eng::GameObject* pr_sp8 = nullptr;
+  eng::GameObject* pr_sp9 = nullptr;
+  eng::GameObject* pr_sp10 = nullptr;
+  eng::GameObject* city = nullptr;
+  eng::GameObject* mountains = nullptr;
+  eng::GameObject* trafic = nullptr;
+  eng::GameObject* d_light = nullptr;
+
+  void Start() override;
+  void position();
+
+ private:
+  void apply_sky(float ambient, bool sun, int sky);
+};

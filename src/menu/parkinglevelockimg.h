@@ -1,0 +1,12 @@
+// Lock display of the parking level panel: hides the locks of the levels already open.
+#pragma once
+
+#include "menu/level_locks.h"
+
+class parkinglevelockimg : public eng::Component {
+ public:
+  menu::LockImages levels{};
+
+  void Start() override;
+  void unlock(int a);
+};

@@ -1,0 +1,588 @@
+#include "physics/bullet_world.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/vehicle_rig.h"
+
+namespace phys {
+
+namespace {
+
+int mask_for(int group) {
+  const int all = kStaticSolid | kDynamicBody | kKinematicBody | kStaticTrigger | kMovingTrigger;
+  switch (group) {
+    case kStaticSolid:
+      return kDynamicBody | kMovingTrigger;
+    case kKinematicBody:
+      return kDynamicBody | kStaticTrigger | kMovingTrigger;
+    case kStaticTrigger:
+      return kDynamicBody | kKinematicBody | kMovingTrigger;
+    default:
+      return all;
+  }
+}
+
+bool moved(const eng::Vec3& a, const eng::Vec3& b) { return glm::length(a - b) > 1e-4f; }
+bool turned(const eng::Quat& a, const eng::Quat& b) {
+  return std::abs(glm::dot(a, b)) < 1.0f - 1e-7f;
+}
+
+// A collider's world placement: its object's pose with the collider's centre offset applied.
+void collider_world(const eng::Collider& c, const Pose& pose, eng::Vec3& p, eng::Quat& q) {
+  p = pose.position + pose.rotation * (pose.scale * c.center);
+  q = pose.rotation;
+}
+
+constexpr int kHotSteps = 100;  // a static collider that moved is checked every step for 2 s
+constexpr float kTeleportSpeed = 60.0f;  // m/s: a kinematic jump faster than this is a teleport
+
+}  // namespace
+
+BulletWorld::BulletWorld(Config cfg) : cfg_(cfg) {
+  cfg_.substeps = std::max(1, cfg_.substeps);
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                     solver_.get(), config_.get());
+  world_->setGravity(btVector3(0, cfg_.gravity, 0));
+  // Static colliders are refreshed here when they move, so Bullet need not recompute every
+  // static AABB each step.
+  world_->setForceUpdateAllAabbs(false);
+  // Push overlapping bodies apart by position, not by velocity: a bus that hits a wall stops
+  // there instead of bouncing back off it.
+  btContactSolverInfo& si = world_->getSolverInfo();
+  si.m_splitImpulse = 1;
+  si.m_splitImpulsePenetrationThreshold = 0.0f;
+}
+
+BulletWorld::~BulletWorld() {
+  // The components may be gone already: touch only our own records and Bullet.
+  rigs_.clear();
+  for (auto& [c, r] : colliders_)
+    if (r->own) world_->removeCollisionObject(r->own.get());
+  for (auto& [b, r] : bodies_)
+    if (r->body && r->in_world) world_->removeRigidBody(r->body.get());
+  world_.reset();
+  colliders_.clear();
+  bodies_.clear();
+}
+
+// ------------------------------------------------------------------------------ registration
+
+void BulletWorld::add_body(eng::RigidBody& b) {
+  if (bodies_.count(&b)) return;
+  auto rec = std::make_unique<BodyRec>();
+  rec->comp = &b;
+  rec->kinematic = b.is_kinematic();
+  rec->ever_dynamic = !rec->kinematic;
+  rec->mass = std::max(0.001f, b.mass);
+  b.physics_handle = rec.get();
+  body_order_.push_back(rec.get());
+  bodies_[&b] = std::move(rec);
+  topology_dirty_ = true;
+}
+
+void BulletWorld::remove_body(eng::RigidBody& b) {
+  auto it = bodies_.find(&b);
+  if (it == bodies_.end()) return;
+  BodyRec& rec = *it->second;
+  destroy_rig(rec);
+  // Its colliders fall back to the next body up or become static at the next step.
+  for (auto* list : {&rec.parts, &rec.triggers})
+    for (ColliderRec* r : *list) {
+      tracker_.forget(r);
+      if (r->own) {
+        if (rec.body) rec.body->setIgnoreCollisionCheck(r->own.get(), false);
+        world_->removeCollisionObject(r->own.get());
+        r->own.reset();
+      }
+      r->owner = nullptr;
+      r->body_object = nullptr;
+      r->child = -1;
+      r->resolved = false;
+    }
+  set_body_in_world(rec, false);
+  rec.body.reset();
+  rec.compound.reset();
+  for (ColliderRec* r : rec.parts) r->shape.reset();
+  b.physics_handle = nullptr;
+  body_order_.erase(std::remove(body_order_.begin(), body_order_.end(), &rec), body_order_.end());
+  bodies_.erase(it);
+  topology_dirty_ = true;
+}
+
+void BulletWorld::add_collider(eng::Collider& c) {
+  if (colliders_.count(&c)) return;
+  auto rec = std::make_unique<ColliderRec>();
+  rec->comp = &c;
+  rec->id = next_id_++;
+  rec->object = &c.object();
+  rec->trigger = c.is_trigger;
+  c.physics_handle = rec.get();
+  collider_order_.push_back(rec.get());
+  colliders_[&c] = std::move(rec);
+  topology_dirty_ = true;
+}
+
+void BulletWorld::remove_collider(eng::Collider& c) {
+  auto it = colliders_.find(&c);
+  if (it == colliders_.end()) return;
+  ColliderRec& rec = *it->second;
+  detach_collider(rec);
+  c.physics_handle = nullptr;
+  collider_order_.erase(std::remove(collider_order_.begin(), collider_order_.end(), &rec),
+                        collider_order_.end());
+  hot_.erase(std::remove(hot_.begin(), hot_.end(), &rec), hot_.end());
+  colliders_.erase(it);
+}
+
+void BulletWorld::body_kinematic_changed(eng::RigidBody& b) {
+  BodyRec* rec = find_body(b);
+  if (!rec) return;
+  if (!rec->body) {
+    rec->kinematic = b.is_kinematic();
+    rec->ever_dynamic = rec->ever_dynamic || !rec->kinematic;
+    return;
+  }
+  apply_kinematic(*rec);
+}
+
+BodyRec* BulletWorld::find_body(const eng::RigidBody& b) const {
+  auto it = bodies_.find(&b);
+  return it == bodies_.end() ? nullptr : it->second.get();
+}
+
+BodyRec* BulletWorld::owner_for(const eng::GameObject& o) const {
+  for (const eng::GameObject* a = &o; a; a = a->parent())
+    for (auto& c : a->components())
+      if (auto* rb = dynamic_cast<eng::RigidBody*>(c.get()))
+        if (BodyRec* r = find_body(*rb)) return r;
+  return nullptr;
+}
+
+eng::GameObject* BulletWorld::object_of(const btCollisionObject* o) const {
+  if (!o || !o->getUserPointer()) return nullptr;
+  auto* tag = static_cast<const Tag*>(o->getUserPointer());
+  if (tag->kind == Tag::Body) return &static_cast<const BodyRec*>(tag)->comp->object();
+  return static_cast<const ColliderRec*>(tag)->object;
+}
+
+// -------------------------------------------------------------------------- ownership, shapes
+
+void BulletWorld::resolve() {
+  topology_dirty_ = false;
+  for (ColliderRec* r : collider_order_) {
+    BodyRec* want = owner_for(*r->object);
+    if (r->resolved && want == r->owner) continue;
+    detach_collider(*r);
+    attach_collider(*r, want);
+  }
+  for (BodyRec* b : body_order_)
+    if (b->shape_dirty || !b->body) rebuild_body(*b);
+}
+
+void BulletWorld::detach_collider(ColliderRec& r) {
+  tracker_.forget(&r);
+  if (r.own) {
+    if (r.owner && r.owner->body) r.owner->body->setIgnoreCollisionCheck(r.own.get(), false);
+    world_->removeCollisionObject(r.own.get());
+    r.own.reset();
+    if (!r.trigger) --statics_;
+  }
+  if (r.owner) {
+    auto& list = r.trigger ? r.owner->triggers : r.owner->parts;
+    list.erase(std::remove(list.begin(), list.end(), &r), list.end());
+    if (!r.trigger) {
+      r.owner->shape_dirty = true;
+      topology_dirty_ = true;
+      // The compound still points at this shape until it is rebuilt.
+      if (r.shape) r.owner->retired.push_back(std::move(r.shape));
+    }
+  }
+  r.shape.reset();
+  r.owner = nullptr;
+  r.body_object = nullptr;
+  r.child = -1;
+  r.resolved = false;
+  r.watch_steps = 0;
+  watched_.erase(std::remove(watched_.begin(), watched_.end(), &r), watched_.end());
+  hot_.erase(std::remove(hot_.begin(), hot_.end(), &r), hot_.end());
+}
+
+void BulletWorld::attach_collider(ColliderRec& r, BodyRec* owner) {
+  r.resolved = true;
+  r.owner = owner;
+  r.body_object = owner ? &owner->comp->object() : nullptr;
+  r.trigger = r.comp->is_trigger;
+  if (owner && !r.trigger) {
+    owner->parts.push_back(&r);
+    owner->shape_dirty = true;
+    return;
+  }
+  if (owner) owner->triggers.push_back(&r);
+  make_own_object(r);
+  if (!owner) watched_.push_back(&r);
+}
+
+void BulletWorld::make_own_object(ColliderRec& r) {
+  const Pose pose = world_pose(*r.object);
+  r.shape = make_shape(*r.comp, pose.scale);
+  r.scale = pose.scale;
+  eng::Vec3 p;
+  eng::Quat q;
+  collider_world(*r.comp, pose, p, q);
+  if (r.trigger) {
+    auto ghost = std::make_unique<btGhostObject>();
+    ghost->setCollisionShape(r.shape.get());
+    ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    ghost->setWorldTransform(to_bt(p, q));
+    ghost->setUserPointer(static_cast<Tag*>(&r));
+    const int group = r.owner ? kMovingTrigger : kStaticTrigger;
+    world_->addCollisionObject(ghost.get(), group, mask_for(group));
+    if (r.owner && r.owner->body) {
+      ghost->setIgnoreCollisionCheck(r.owner->body.get(), true);
+      r.owner->body->setIgnoreCollisionCheck(ghost.get(), true);
+    }
+    r.own = std::move(ghost);
+  } else {
+    btRigidBody::btRigidBodyConstructionInfo ci(0.0f, nullptr, r.shape.get());
+    ci.m_startWorldTransform = to_bt(p, q);
+    ci.m_friction = 0.8f;
+    ci.m_restitution = 0.0f;
+    auto body = std::make_unique<btRigidBody>(ci);
+    body->setUserPointer(static_cast<Tag*>(&r));
+    world_->addRigidBody(body.get(), kStaticSolid, mask_for(kStaticSolid));
+    r.own = std::move(body);
+    ++statics_;
+  }
+  world_->updateSingleAabb(r.own.get());
+  r.watch.capture(*r.object);
+}
+
+// Re-places a static collider or a trigger after its object moved.
+void BulletWorld::place_own_object(ColliderRec& r) {
+  const Pose pose = world_pose(*r.object);
+  if (pose.scale != r.scale) {
+    // A new size needs a new shape: remake the object (its pairs carry on through the tracker,
+    // which only sees colliders).
+    world_->removeCollisionObject(r.own.get());
+    if (!r.trigger) --statics_;
+    r.own.reset();
+    make_own_object(r);
+    return;
+  }
+  eng::Vec3 p;
+  eng::Quat q;
+  collider_world(*r.comp, pose, p, q);
+  r.own->setWorldTransform(to_bt(p, q));
+  world_->updateSingleAabb(r.own.get());
+  r.watch.capture(*r.object);
+}
+
+void BulletWorld::body_frame(const BodyRec& b, eng::Vec3& p, eng::Quat& q) const {
+  const Pose pose = world_pose(b.comp->object());
+  q = pose.rotation;
+  p = pose.position + pose.rotation * b.comp->center_of_mass;
+}
+
+void BulletWorld::rebuild_body(BodyRec& b) {
+  b.shape_dirty = false;
+  eng::Vec3 bp;
+  eng::Quat bq;
+  body_frame(b, bp, bq);
+  const eng::Quat inv = glm::inverse(bq);
+
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  for (std::size_t i = 0; i < b.parts.size(); ++i) {
+    ColliderRec* part = b.parts[i];
+    const Pose pose = world_pose(*part->object);
+    shapes.push_back(make_shape(*part->comp, pose.scale));
+    eng::Vec3 p;
+    eng::Quat q;
+    collider_world(*part->comp, pose, p, q);
+    compound->addChildShape(to_bt(inv * (p - bp), inv * q), shapes.back().get());
+    part->child = static_cast<int>(i);
+  }
+
+  set_body_in_world(b, false);
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo ci(b.mass, nullptr, compound.get());
+    ci.m_startWorldTransform = to_bt(bp, bq);
+    ci.m_friction = 0.4f;
+    ci.m_restitution = 0.0f;
+    ci.m_linearDamping = std::clamp(b.comp->linear_damping, 0.0f, 1.0f);
+    ci.m_angularDamping = std::clamp(b.comp->angular_damping, 0.0f, 1.0f);
+    b.body = std::make_unique<btRigidBody>(ci);
+    b.body->setUserPointer(static_cast<Tag*>(&b));
+    b.body->setActivationState(DISABLE_DEACTIVATION);
+    b.body->setLinearVelocity(to_bt(b.comp->velocity));
+    b.written = false;
+  } else {
+    b.body->setCollisionShape(compound.get());
+  }
+  b.compound = std::move(compound);
+  for (std::size_t i = 0; i < b.parts.size(); ++i) b.parts[i]->shape = std::move(shapes[i]);
+  b.retired.clear();
+  for (ColliderRec* t : b.triggers)
+    if (t->own) {
+      t->own->setIgnoreCollisionCheck(b.body.get(), true);
+      b.body->setIgnoreCollisionCheck(t->own.get(), true);
+    }
+  b.kinematic = b.comp->is_kinematic();
+  b.ever_dynamic = b.ever_dynamic || !b.kinematic;
+  apply_mass(b);
+  set_body_in_world(b, true);
+  if (b.rig) b.rig->set_active(!b.kinematic);
+}
+
+void BulletWorld::set_body_in_world(BodyRec& b, bool in) {
+  if (!b.body || in == b.in_world) return;
+  b.in_world = in;
+  if (in)
+    world_->addRigidBody(b.body.get(), b.group(), mask_for(b.group()));
+  else
+    world_->removeRigidBody(b.body.get());
+}
+
+// Mass, inertia and flags for the current kinematic state (a kinematic body has no mass).
+void BulletWorld::apply_mass(BodyRec& b) {
+  btRigidBody& rb = *b.body;
+  if (b.kinematic) {
+    rb.setMassProps(0.0f, btVector3(0, 0, 0));
+    rb.setCollisionFlags((rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                         ~btCollisionObject::CF_STATIC_OBJECT);
+  } else {
+    rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    btVector3 inertia(0, 0, 0);
+    if (b.compound && b.compound->getNumChildShapes() > 0)
+      b.compound->calculateLocalInertia(b.mass, inertia);
+    rb.setMassProps(b.mass, inertia);
+  }
+  rb.updateInertiaTensor();
+  rb.setActivationState(DISABLE_DEACTIVATION);
+}
+
+void BulletWorld::apply_kinematic(BodyRec& b) {
+  const bool k = b.comp->is_kinematic();
+  if (k == b.kinematic && b.in_world) return;
+  b.kinematic = k;
+  if (!k) b.ever_dynamic = true;
+  set_body_in_world(b, false);
+  btRigidBody& rb = *b.body;
+  eng::Vec3 p;
+  eng::Quat q;
+  body_frame(b, p, q);
+  const btTransform t = to_bt(p, q);
+  rb.setWorldTransform(t);
+  rb.setInterpolationWorldTransform(t);
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  rb.clearForces();
+  apply_mass(b);
+  if (k) {
+    b.comp->velocity = eng::Vec3(0.0f);
+    b.comp->angular_velocity = eng::Vec3(0.0f);
+  }
+  rb.setActivationState(DISABLE_DEACTIVATION);
+  // Physics and the object agree now: a later move of the object is a teleport.
+  const Pose pose = world_pose(b.comp->object());
+  b.written_position = pose.position;
+  b.written_rotation = pose.rotation;
+  b.written = true;
+  set_body_in_world(b, true);
+  if (b.rig) b.rig->set_active(!k);
+}
+
+// ----------------------------------------------------------------------------------- vehicle
+
+BodyRec* BulletWorld::ready_body(const eng::RigidBody& b) {
+  if (topology_dirty_) resolve();
+  BodyRec* r = find_body(b);
+  return r && r->body ? r : nullptr;
+}
+
+VehicleRig* BulletWorld::rig_of(const veh::VehicleController& vc) const {
+  for (auto& r : rigs_)
+    if (r->owner() == &vc) return r.get();
+  return nullptr;
+}
+
+VehicleRig* BulletWorld::attach_vehicle(const veh::VehicleController& owner, eng::RigidBody& b,
+                                        const std::vector<WheelSetup>& wheels,
+                                        const RigTuning& tuning, float mass) {
+  BodyRec* r = ready_body(b);
+  if (!r) return nullptr;
+  detach_vehicle(owner);
+  destroy_rig(*r);
+  r->mass = std::max(1.0f, mass);
+  b.mass = r->mass;
+  apply_mass(*r);
+  // The vehicle models its own drag and rolling resistance.
+  b.linear_damping = 0.0f;
+  r->body->setDamping(0.0f, std::clamp(b.angular_damping, 0.0f, 1.0f));
+  rigs_.push_back(std::make_unique<VehicleRig>(*world_, *r->body, wheels, tuning, r->mass, &owner));
+  r->rig = rigs_.back().get();
+  r->rig->set_active(!r->kinematic);
+  return r->rig;
+}
+
+void BulletWorld::destroy_rig(BodyRec& b) {
+  if (!b.rig) return;
+  VehicleRig* rig = b.rig;
+  b.rig = nullptr;
+  rigs_.erase(std::remove_if(rigs_.begin(), rigs_.end(),
+                             [&](const std::unique_ptr<VehicleRig>& r) { return r.get() == rig; }),
+              rigs_.end());
+}
+
+void BulletWorld::detach_vehicle(const veh::VehicleController& vc) {
+  for (auto& [k, b] : bodies_)
+    if (b->rig && b->rig->owner() == &vc) destroy_rig(*b);
+}
+
+// --------------------------------------------------------------------------------------- step
+
+void BulletWorld::sync_in(double dt) {
+  for (BodyRec* b : body_order_) {
+    if (!b->in_world) continue;
+    btRigidBody& rb = *b->body;
+    eng::Vec3 p;
+    eng::Quat q;
+    body_frame(*b, p, q);
+    if (b->kinematic) {
+      // Kinematic bodies go where their objects are; Bullet derives their velocity from the move.
+      const btTransform& cur = rb.getWorldTransform();
+      const eng::Vec3 cp = to_glm(cur.getOrigin());
+      if (moved(p, cp) || turned(q, to_glm(cur.getRotation()))) {
+        const btTransform t = to_bt(p, q);
+        rb.setWorldTransform(t);
+        if (glm::length(p - cp) > std::max(2.0, kTeleportSpeed * dt)) rb.setInterpolationWorldTransform(t);
+      }
+    } else {
+      const Pose pose = world_pose(b->comp->object());
+      if (!b->written || moved(pose.position, b->written_position) ||
+          turned(pose.rotation, b->written_rotation)) {
+        // Game code put the object somewhere: the body goes there, its velocity as it was.
+        const btTransform t = to_bt(p, q);
+        rb.setWorldTransform(t);
+        rb.setInterpolationWorldTransform(t);
+        b->written_position = pose.position;
+        b->written_rotation = pose.rotation;
+        b->written = true;
+        if (b->rig) b->rig->vehicle().resetSuspension();
+      }
+    }
+    for (ColliderRec* t : b->triggers) {
+      if (!t->own) continue;
+      eng::Vec3 tp;
+      eng::Quat tq;
+      collider_world(*t->comp, world_pose(*t->object), tp, tq);
+      t->own->setWorldTransform(to_bt(tp, tq));
+      world_->updateSingleAabb(t->own.get());
+    }
+  }
+
+  // Static colliders rarely move (barriers, a passing train): look at a slice of them each step
+  // and every step at those that moved lately.
+  for (std::size_t i = 0; i < hot_.size();) {
+    ColliderRec* r = hot_[i];
+    if (r->watch.changed()) {
+      place_own_object(*r);
+      r->watch_steps = kHotSteps;
+    }
+    if (--r->watch_steps <= 0) {
+      hot_[i] = hot_.back();
+      hot_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  if (!watched_.empty()) {
+    const std::size_t n = watched_.size();
+    const std::size_t slice = std::min(n, std::max<std::size_t>(8, n / 8));
+    for (std::size_t k = 0; k < slice; ++k) {
+      if (watch_cursor_ >= n) watch_cursor_ = 0;
+      ColliderRec* r = watched_[watch_cursor_++];
+      if (r->watch_steps > 0 || !r->watch.changed()) continue;
+      place_own_object(*r);
+      r->watch_steps = kHotSteps;
+      hot_.push_back(r);
+    }
+  }
+}
+
+void BulletWorld::collect_contacts(std::vector<eng::ContactEvent>& out) {
+  auto side = [](const btCollisionObject* o, int index) -> const ColliderRec* {
+    auto* tag = static_cast<const Tag*>(o->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->kind == Tag::Collider) return static_cast<const ColliderRec*>(tag);
+    auto* b = static_cast<const BodyRec*>(tag);
+    if (b->parts.empty()) return nullptr;
+    if (index < 0 || index >= static_cast<int>(b->parts.size())) index = 0;
+    return b->parts[static_cast<std::size_t>(index)];
+  };
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    int last0 = -2, last1 = -2;
+    for (int k = 0; k < points; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      if (pt.m_index0 == last0 && pt.m_index1 == last1) continue;
+      last0 = pt.m_index0;
+      last1 = pt.m_index1;
+      const ColliderRec* a = side(m->getBody0(), pt.m_index0);
+      const ColliderRec* b = side(m->getBody1(), pt.m_index1);
+      if (!a || !b) continue;
+      if (a->owner && a->owner == b->owner) continue;  // parts of one body
+      tracker_.touch(a, b);
+    }
+  }
+  tracker_.finish(out);
+}
+
+void BulletWorld::write_back() {
+  for (BodyRec* b : body_order_) {
+    if (!b->in_world) continue;
+    btRigidBody& rb = *b->body;
+    if (!b->kinematic) {
+      const btTransform& t = rb.getWorldTransform();
+      const eng::Quat q = glm::normalize(to_glm(t.getRotation()));
+      const eng::Vec3 p = to_glm(t.getOrigin()) - q * b->comp->center_of_mass;
+      eng::Transform& tr = b->comp->object().transform();
+      tr.set_position(p);
+      tr.set_rotation(q);
+      const Pose pose = world_pose(b->comp->object());
+      b->written_position = pose.position;
+      b->written_rotation = pose.rotation;
+      b->written = true;
+    }
+    // The velocity the body moved with in the last substep. (Right after a step the dynamic
+    // velocity already holds impulses for the next one, e.g. a vehicle's springs against gravity,
+    // which would show a bus at rest as rolling.)
+    b->comp->velocity = to_glm(rb.getInterpolationLinearVelocity());
+    b->comp->angular_velocity = to_glm(rb.getInterpolationAngularVelocity());
+  }
+}
+
+void BulletWorld::step(double dt, std::vector<eng::ContactEvent>& out) {
+  if (dt <= 0) return;
+  if (topology_dirty_) resolve();
+  sync_in(dt);
+  substep_ = static_cast<float>(dt / cfg_.substeps);
+  // A hair over dt, so float rounding never drops a substep; the excess is clamped away.
+  world_->stepSimulation(static_cast<btScalar>(dt * 1.0001), cfg_.substeps, substep_);
+  write_back();
+  collect_contacts(out);
+}
+
+}  // namespace phys

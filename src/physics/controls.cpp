@@ -1,0 +1,188 @@
+// On-screen driving controls: pedals, gear selector, steering schemes and their widgets.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vehicle.h"
+
+namespace veh {
+
+namespace {
+
+float approach(float v, float target, float rate, float dt) {
+  if (v < target) return std::min(target, v + rate * dt);
+  return std::max(target, v - rate * dt);
+}
+
+eng::Vec2 rect_center(const eng::GameObject& o) {
+  if (auto* rt = o.get<eng::RectTransform>()) return rt->screen_rect().center();
+  return eng::Vec2(0.0f);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------ pedals
+
+void Pedal::Update() {
+  const float dt = static_cast<float>(engine().time().delta_time());
+  input_ = pressed ? std::min(1.0f, input_ + rise_rate * dt)
+                   : std::max(0.0f, input_ - release_rate * dt);
+  // Writes while in use and once more on reaching rest, so idle pedals leave the inputs alone.
+  if (!vehicle || (input_ == 0.0f && written_ == 0.0f)) return;
+  (kind == Kind::Accelerator ? vehicle->throttle : vehicle->brake) = input_;
+  written_ = input_;
+}
+
+void Pedal::on_pointer_down(eng::Vec2) { pressed = true; }
+void Pedal::on_pointer_up(eng::Vec2, bool) { pressed = false; }
+
+// ------------------------------------------------------------------------------ gear selector
+
+void GearSelector::Update() {
+  const eng::Input& in = engine().input();
+  const bool r = in.key(eng::Key::R), e = in.key(eng::Key::E);
+  if (r && !key_r_) position = position == 2 ? 0 : 2;
+  if (e && !key_e_) position = position == 1 ? 0 : 1;
+  key_r_ = r;
+  key_e_ = e;
+  if (!vehicle || position == written_ || position < 0 || position > 2) return;
+  vehicle->reverse = position == 2;
+  vehicle->neutral = position == 1;
+  written_ = position;
+}
+
+void GearSelector::on_pointer_down(eng::Vec2 p) { down_ = p; }
+
+void GearSelector::on_pointer_up(eng::Vec2 p, bool inside) {
+  auto* rt = object().get<eng::RectTransform>();
+  const float drag = std::abs(p.y - down_.y);
+  if (rt && drag > 20.0f * engine().ui_scale()) {
+    // A drag picks the slot under the finger: forward at the top, reverse at the bottom.
+    const eng::Rect r = rt->screen_rect();
+    const float t = r.h > 0 ? (p.y - r.y) / r.h : 0.5f;
+    position = t < 1.0f / 3.0f ? 0 : (t < 2.0f / 3.0f ? 1 : 2);
+    return;
+  }
+  if (inside) position = (position + 1) % 3;
+}
+
+// --------------------------------------------------------------------------- steering schemes
+
+void DrivingControls::select_scheme(int scheme) {
+  if (scheme < 0 || scheme > 3) return;
+  scheme_ = scheme;
+  show_scheme();
+}
+
+void DrivingControls::show_scheme() {
+  for (int i = 0; i < 4; ++i)
+    if (scheme_roots[i]) scheme_roots[i]->set_active(i == scheme_);
+}
+
+void DrivingControls::OnEnable() { show_scheme(); }
+
+void DrivingControls::Update() {
+  const float dt = static_cast<float>(engine().time().delta_time());
+  const eng::Input& in = engine().input();
+  float target = 0.0f;
+  switch (scheme_) {
+    case 0: {
+      const float side = (right_held ? 1.0f : 0.0f) - (left_held ? 1.0f : 0.0f);
+      target = approach(steering_, side, side != 0.0f ? button_rate : button_rate * 1.5f, dt);
+      break;
+    }
+    case 1: {
+      if (in.has_accelerometer) {
+        const float full = 9.81f * 0.5f;  // sin(30 degrees) of gravity
+        target = std::clamp(in.accelerometer.x / full, -1.0f, 1.0f);
+      } else if (in.mouse_in_window) {
+        const eng::Vec2 screen = engine().screen_size();
+        const float x = screen.x > 0 ? (in.mouse.x / screen.x - 0.5f) * 2.0f : 0.0f;
+        const float dead = 0.1f;
+        target = std::abs(x) < dead ? 0.0f : std::clamp((x - std::copysign(dead, x)) / 0.7f, -1.0f, 1.0f);
+      }
+      // Tilt and mouse jitter: smooth them a little.
+      target = steering_ + (target - steering_) * std::min(1.0f, dt * 10.0f);
+      break;
+    }
+    case 2:
+      target = std::clamp(wheel_angle / 450.0f, -1.0f, 1.0f);
+      break;
+    case 3:
+      target = std::clamp(joystick.x, -1.0f, 1.0f);
+      break;
+    default:
+      break;
+  }
+  steering_ = target;
+  if (!vehicle || (steering_ == 0.0f && written_ == 0.0f)) return;
+  vehicle->steer = steering_;
+  written_ = steering_;
+}
+
+// -------------------------------------------------------------------------------- widgets
+
+void SteerButton::on_pointer_down(eng::Vec2) {
+  if (!controls) return;
+  (direction < 0 ? controls->left_held : controls->right_held) = true;
+}
+
+void SteerButton::on_pointer_up(eng::Vec2, bool) {
+  if (!controls) return;
+  (direction < 0 ? controls->left_held : controls->right_held) = false;
+}
+
+// Hidden with its scheme while held: let go.
+void SteerButton::OnDisable() { on_pointer_up(eng::Vec2(0.0f), false); }
+
+float SteeringWheel::finger_angle(eng::Vec2 p) const {
+  const eng::Vec2 d = p - rect_center(object());
+  // Screen y grows downwards, so this angle grows clockwise: turning right.
+  return glm::degrees(std::atan2(d.y, d.x));
+}
+
+void SteeringWheel::on_pointer_down(eng::Vec2 p) {
+  last_ = finger_angle(p);
+  dragging_ = true;
+}
+
+void SteeringWheel::on_pointer_drag(eng::Vec2 p) {
+  if (!controls || !dragging_) return;
+  const float a = finger_angle(p);
+  float d = a - last_;
+  while (d > 180.0f) d -= 360.0f;
+  while (d < -180.0f) d += 360.0f;
+  last_ = a;
+  controls->wheel_angle = std::clamp(controls->wheel_angle + d, -max_angle, max_angle);
+}
+
+void SteeringWheel::on_pointer_up(eng::Vec2, bool) { dragging_ = false; }
+
+void SteeringWheel::Update() {
+  if (!controls) return;
+  if (!dragging_) {
+    const float dt = static_cast<float>(engine().time().unscaled_delta());
+    controls->wheel_angle = approach(controls->wheel_angle, 0.0f, return_rate, dt);
+  }
+  transform().local_rotation = glm::angleAxis(-glm::radians(controls->wheel_angle), eng::Vec3(0, 0, 1));
+}
+
+// v in screen directions (y down); the stick reports up as +y.
+void Joystick::set(eng::Vec2 v) {
+  if (controls) controls->joystick = eng::Vec2(v.x, -v.y);
+  if (knob)
+    if (auto* rt = knob->get<eng::RectTransform>()) rt->anchored_position = v * radius;
+}
+
+void Joystick::on_pointer_down(eng::Vec2 p) { on_pointer_drag(p); }
+
+void Joystick::on_pointer_drag(eng::Vec2 p) {
+  const float r = radius * engine().ui_scale();
+  eng::Vec2 v = r > 0 ? (p - rect_center(object())) / r : eng::Vec2(0.0f);
+  const float len = glm::length(v);
+  if (len > 1.0f) v /= len;
+  set(v);
+}
+
+void Joystick::on_pointer_up(eng::Vec2, bool) { set(eng::Vec2(0.0f)); }
+
+}  // namespace veh

@@ -1,0 +1,160 @@
+#include "render/ad_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace render {
+
+using eng::Rect;
+using eng::Vec2;
+using eng::Vec4;
+
+namespace {
+
+float ui_scale(Vec2 screen) {
+  return screen.y / 720.0f;
+}
+
+const char* kind_title(adsdk::OverlayFullscreen::Kind k) {
+  switch (k) {
+    case adsdk::OverlayFullscreen::Rewarded:
+      return "Rewarded ad";
+    case adsdk::OverlayFullscreen::RewardedInterstitial:
+      return "Rewarded interstitial ad";
+    case adsdk::OverlayFullscreen::AppOpen:
+      return "App open ad";
+    default:
+      return "Interstitial ad";
+  }
+}
+
+bool rewarded(adsdk::OverlayFullscreen::Kind k) {
+  return k == adsdk::OverlayFullscreen::Rewarded ||
+         k == adsdk::OverlayFullscreen::RewardedInterstitial;
+}
+
+// Seconds shown on a countdown: whole seconds, rounded up, never negative.
+int whole_seconds(double s) {
+  return std::max(0, static_cast<int>(std::ceil(s - 1e-9)));
+}
+
+}  // namespace
+
+AdOverlayLayout layout_ad_overlay(const adsdk::OverlayState& s, Vec2 screen) {
+  AdOverlayLayout l;
+  const float k = ui_scale(screen);
+  for (const auto& b : s.banners) {
+    const float w = static_cast<float>(b.width) * k, h = static_cast<float>(b.height) * k;
+    l.banners.push_back({b.top_right ? screen.x - w : 0.0f, 0.0f, w, h});
+  }
+  if (s.fullscreen) {
+    l.card = true;
+    const float c = 64 * k, m = 24 * k;
+    l.close = {screen.x - m - c, m, c, c};
+  }
+  if (s.inspector_open) {
+    l.inspector = true;
+    const float w = std::min(900 * k, screen.x - 40 * k), h = std::min(560 * k, screen.y - 40 * k);
+    l.inspector_panel = {(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
+    const float c = 48 * k;
+    l.inspector_close = {l.inspector_panel.x + w - c - 12 * k, l.inspector_panel.y + 12 * k, c, c};
+  }
+  return l;
+}
+
+AdTouch hit_ad_overlay(const adsdk::OverlayState& s, Vec2 screen, Vec2 p) {
+  const AdOverlayLayout l = layout_ad_overlay(s, screen);
+  // The inspector is the SDK's own modal screen, above everything.
+  if (l.inspector)
+    return l.inspector_close.contains(p) ? AdTouch::CloseInspector : AdTouch::Swallowed;
+  if (l.card) return l.close.contains(p) ? AdTouch::CloseFullscreen : AdTouch::Swallowed;
+  for (const Rect& r : l.banners)
+    if (r.contains(p)) return AdTouch::Swallowed;
+  return AdTouch::None;
+}
+
+void draw_ad_overlay(Painter& painter, const adsdk::OverlayState& s, Vec2 screen) {
+  const AdOverlayLayout l = layout_ad_overlay(s, screen);
+  const float k = ui_scale(screen);
+  const Vec4 white(1), ink(0.1f, 0.12f, 0.16f, 1), badge(0.98f, 0.78f, 0.1f, 1);
+
+  for (size_t i = 0; i < l.banners.size(); ++i) {
+    const Rect& r = l.banners[i];
+    painter.box({r, Vec4(0.97f, 0.97f, 0.98f, 1), 0, Vec4(0.6f, 0.62f, 0.68f, 1), 1.5f * k, 0});
+    const Rect tag{r.x + 6 * k, r.y + 6 * k, 30 * k, 18 * k};
+    painter.box({tag, badge, 4 * k, Vec4(0), 0, 0});
+    painter.text(tag, "Ad", 12 * k, true, ink, eng::TextAlign::Center);
+    const Rect body{r.x + 44 * k, r.y, r.w - 50 * k, r.h};
+    painter.text(body, "Test banner: your ad here", 15 * k, false, ink, eng::TextAlign::Left);
+  }
+
+  if (s.fullscreen) {
+    const adsdk::OverlayFullscreen& f = *s.fullscreen;
+    const Rect all{0, 0, screen.x, screen.y};
+    painter.box({all, Vec4(0.05f, 0.07f, 0.12f, 0.97f), 0, Vec4(0), 0, 0});
+    const float cw = std::min(760 * k, screen.x - 80 * k), ch = 420 * k;
+    const Rect card{(screen.x - cw) * 0.5f, (screen.y - ch) * 0.5f, cw, ch};
+    const Vec4 accent = rewarded(f.kind) ? Vec4(0.2f, 0.7f, 0.35f, 1) : Vec4(0.2f, 0.45f, 0.9f, 1);
+    painter.box({card, Vec4(0.96f, 0.97f, 0.99f, 1), 24 * k, accent, 4 * k, 0});
+    const Rect tag{card.x + 24 * k, card.y + 24 * k, 48 * k, 28 * k};
+    painter.box({tag, badge, 6 * k, Vec4(0), 0, 0});
+    painter.text(tag, "Ad", 18 * k, true, ink, eng::TextAlign::Center);
+    painter.text({card.x, card.y + 70 * k, card.w, 70 * k}, kind_title(f.kind), 48 * k, true, ink,
+                 eng::TextAlign::Center);
+    painter.text({card.x, card.y + 140 * k, card.w, 36 * k}, "Test ad unit " + f.unit, 20 * k,
+                 false, Vec4(0.35f, 0.38f, 0.45f, 1), eng::TextAlign::Center);
+
+    std::string countdown, note;
+    const int left = whole_seconds(f.seconds_left);
+    if (rewarded(f.kind)) {
+      countdown = f.reward_earned ? "Reward earned" : "Reward in " + std::to_string(left) + " s";
+      note = f.reward_earned ? "Close the ad to collect your reward."
+                             : "Watch to the end to earn the reward.";
+    } else {
+      countdown = "Closes in " + std::to_string(left) + " s";
+      note = "Thanks for playing City Bus Driver.";
+    }
+    painter.text({card.x, card.y + 200 * k, card.w, 60 * k}, countdown, 40 * k, true, accent,
+                 eng::TextAlign::Center);
+    painter.text({card.x + 30 * k, card.y + 270 * k, card.w - 60 * k, 40 * k}, note, 24 * k, false,
+                 ink, eng::TextAlign::Center);
+    // A bar that empties with the countdown.
+    const Rect bar{card.x + 60 * k, card.y + ch - 70 * k, card.w - 120 * k, 16 * k};
+    painter.box({bar, Vec4(0.85f, 0.87f, 0.9f, 1), 8 * k, Vec4(0), 0, 0});
+    const float total = rewarded(f.kind) ? 8.0f : 5.0f;
+    const float frac =
+        f.reward_earned ? 1.0f
+                        : std::clamp(1.0f - static_cast<float>(f.seconds_left) / total, 0.0f, 1.0f);
+    if (frac > 0)
+      painter.box(
+          {{bar.x, bar.y, std::max(bar.h, bar.w * frac), bar.h}, accent, 8 * k, Vec4(0), 0, 0});
+
+    painter.box({l.close, Vec4(0, 0, 0, 0.6f), l.close.w * 0.5f, white, 2.5f * k, 0});
+    painter.text(l.close, "\u00D7", 44 * k, true, white, eng::TextAlign::Center);
+  }
+
+  if (s.inspector_open) {
+    const Rect& p = l.inspector_panel;
+    painter.box({{0, 0, screen.x, screen.y}, Vec4(0, 0, 0, 0.5f), 0, Vec4(0), 0, 0});
+    painter.box({p, Vec4(0.98f, 0.98f, 0.99f, 1), 16 * k, Vec4(0.3f, 0.32f, 0.4f, 1), 2 * k, 0});
+    painter.text({p.x + 24 * k, p.y + 16 * k, p.w - 100 * k, 48 * k}, "Ad Inspector", 32 * k, true,
+                 ink, eng::TextAlign::Left);
+    float y = p.y + 80 * k;
+    const float line_h = 30 * k;
+    for (const std::string& line : s.inspector_lines) {
+      if (y + line_h > p.y + p.h - 16 * k) break;
+      painter.text({p.x + 24 * k, y, p.w - 48 * k, line_h}, line, 20 * k, false, ink,
+                   eng::TextAlign::Left);
+      y += line_h;
+    }
+    if (s.inspector_lines.empty())
+      painter.text({p.x, y, p.w, line_h}, "No ads loaded", 20 * k, false, ink,
+                   eng::TextAlign::Center);
+    painter.box({l.inspector_close, Vec4(0.86f, 0.22f, 0.2f, 1), l.inspector_close.w * 0.5f,
+                 Vec4(0), 0, 0});
+    painter.text(l.inspector_close, "\u00D7", 34 * k, true, white, eng::TextAlign::Center);
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,51 @@
+// 2D drawing in screen pixels (origin top-left): rounded rectangles with outlines, textured
+// quads and text. The UI pass and the ads overlay both draw through it.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+#include "render/gl.h"
+#include "render/text_cache.h"
+
+namespace render {
+
+struct Box2D {
+  eng::Rect rect;
+  eng::Vec4 color{1.0f};
+  float radius = 0;  // pixels
+  eng::Vec4 outline{0.0f};
+  float outline_width = 0;  // pixels, drawn inside the rect
+  GLuint texture = 0;       // multiplied with color
+};
+
+class Painter {
+ public:
+  explicit Painter(std::string assets_dir) : texts_(std::move(assets_dir)) {}
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  bool init(std::string* error);
+  // The text error (fonts) does not fail init: boxes still draw.
+  const std::string& text_error() const { return text_error_; }
+
+  void begin(int width, int height);
+  void box(const Box2D& b);
+  // Text inside rect: aligned horizontally, centred vertically, wrapped to the rect's width when
+  // one line does not fit.
+  void text(const eng::Rect& rect, const std::string& s, float px, bool bold, eng::Vec4 color,
+            eng::TextAlign align);
+  void end();
+  TextCache& texts() { return texts_; }
+
+ private:
+  TextCache texts_;
+  std::string text_error_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint u_screen_ = -1, u_rect_ = -1, u_color_ = -1, u_outline_ = -1, u_radius_ = -1,
+        u_outline_w_ = -1, u_textured_ = -1, u_tex_ = -1;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,79 @@
+// The 3D part of a frame: for every camera in draw order, its viewport, the sky gradient, then the
+// scene's meshes, instanced per (primitive, material) batch, lit by one directional light and
+// the ambient term, with linear distance fog and the camera's own far clip.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "render/gl.h"
+#include "render/texture_cache.h"
+
+namespace render {
+
+struct FrameStats {
+  int batches = 0;
+  int instances = 0;  // meshes in the scene
+  int drawn = 0;      // instance draws after culling, over all cameras
+  int cameras = 0;
+};
+
+class ScenePass {
+ public:
+  ScenePass() = default;
+  ~ScenePass();
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+
+  bool init(std::string* error);
+  // Draws into the bound framebuffer of width x height pixels.
+  FrameStats draw(eng::Engine& engine, int width, int height, TextureCache& textures);
+
+ private:
+  // Instances of one (primitive, material) pair, contiguous in matrices_.
+  struct Batch {
+    eng::MeshKind kind;
+    eng::Material* material;
+    size_t first;
+    size_t count;
+    bool transparent;
+  };
+  // What one camera draws of a batch: its visible instances, contiguous in visible_.
+  struct Draw {
+    const Batch* batch;
+    size_t first;
+    size_t count;
+    float distance;  // nearest (opaque) or farthest (transparent) instance from the eye
+  };
+  void collect(eng::Engine& engine);
+  // Frustum culling and ordering for one camera: opaque front to back (cheap on fill-bound
+  // software GL), transparent back to front. Fills visible_ and uploads it.
+  void cull(const eng::Mat4& view_proj, eng::Vec3 eye, std::vector<Draw>& opaque,
+            std::vector<Draw>& transparent);
+  void draw_sky(const eng::RenderSettings& rs, const eng::Mat4& inv_view_proj, eng::Vec3 eye);
+  void draw_list(const std::vector<Draw>& list);
+
+  static constexpr int kKinds = 7;
+  GLuint program_ = 0, sky_program_ = 0;
+  std::array<GLuint, kKinds> vao_{}, vbo_{};
+  std::array<GLsizei, kKinds> vertex_count_{};
+  GLuint instance_vbo_ = 0, sky_vao_ = 0, white_ = 0;
+  size_t instance_capacity_ = 0;
+  // uniforms of the mesh program
+  GLint u_view_proj_ = -1, u_uv_scale_ = -1, u_color_ = -1, u_emission_ = -1, u_unlit_ = -1,
+        u_textured_ = -1, u_tex_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_ambient_ = -1,
+        u_eye_ = -1, u_fog_color_ = -1, u_fog_range_ = -1, u_fog_ = -1;
+  // uniforms of the sky program
+  GLint s_inv_view_proj_ = -1, s_eye_ = -1, s_zenith_ = -1, s_horizon_ = -1;
+
+  std::vector<Batch> batches_;
+  std::vector<float> matrices_;     // 16 floats per instance, batches contiguous
+  std::vector<eng::Vec4> spheres_;  // bounding sphere per instance: centre, radius
+  std::vector<float> visible_;      // the current camera's instances
+  std::vector<size_t> order_;       // scratch
+  TextureCache* textures_ = nullptr;
+};
+
+}  // namespace render

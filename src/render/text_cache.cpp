@@ -1,0 +1,132 @@
+#include "render/text_cache.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace render {
+
+namespace {
+
+constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 fps
+constexpr int kMinPx = 4, kMaxPx = 400;
+
+bool readable(const std::string& path) {
+  return std::ifstream(path).good();
+}
+
+std::string first_readable(std::initializer_list<std::string> paths) {
+  for (const auto& p : paths)
+    if (readable(p)) return p;
+  return {};
+}
+
+}  // namespace
+
+TextCache::TextCache(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {}
+
+TextCache::~TextCache() {
+  for (auto& [k, e] : images_) glDeleteTextures(1, &e.image.texture);
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  if (ttf_started_) TTF_Quit();
+}
+
+bool TextCache::init(std::string* error) {
+  const std::string sys = "/usr/share/fonts/truetype/dejavu/";
+  regular_path_ = first_readable({assets_dir_ + "/fonts/DejaVuSans.ttf", sys + "DejaVuSans.ttf"});
+  bold_path_ =
+      first_readable({assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", sys + "DejaVuSans-Bold.ttf"});
+  if (regular_path_.empty()) {
+    if (error) *error = "no font: DejaVuSans.ttf not found in " + assets_dir_ + "/fonts or " + sys;
+    return false;
+  }
+  if (bold_path_.empty()) bold_path_ = regular_path_;
+  if (TTF_Init() != 0) {
+    if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
+    return false;
+  }
+  ttf_started_ = true;
+  ready_ = true;
+  return true;
+}
+
+TTF_Font* TextCache::font(int px, bool bold) {
+  auto key = std::make_pair(px, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont((bold ? bold_path_ : regular_path_).c_str(), px);
+  fonts_[key] = f;  // a failed open is remembered as nullptr, not retried every frame
+  return f;
+}
+
+int TextCache::line_width(const std::string& text, int px, bool bold) {
+  if (!ready_ || text.empty()) return 0;
+  TTF_Font* f = font(std::clamp(px, kMinPx, kMaxPx), bold);
+  int w = 0, h = 0;
+  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+const TextImage* TextCache::get(const std::string& text, int px, bool bold, int wrap_px,
+                                eng::TextAlign align) {
+  if (!ready_ || text.empty()) return nullptr;
+  px = std::clamp(px, kMinPx, kMaxPx);
+  wrap_px = std::max(0, wrap_px);
+  Key key{text, px, bold, wrap_px, static_cast<int>(align)};
+  auto it = images_.find(key);
+  if (it != images_.end()) {
+    it->second.last_used = frame_;
+    return it->second.image.texture ? &it->second.image : nullptr;
+  }
+  Entry& e = images_[key];
+  e.last_used = frame_;
+  TTF_Font* f = font(px, bold);
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, align == eng::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                             : align == eng::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(wrap_px));
+  if (!s) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return nullptr;
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Rows may be padded: upload row by row when the pitch is not exactly width * 4.
+  if (rgba->pitch == rgba->w * 4) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba->pixels);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    for (int y = 0; y < rgba->h; ++y)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, rgba->w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                      static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  e.image = {tex, rgba->w, rgba->h};
+  SDL_FreeSurface(rgba);
+  return &e.image;
+}
+
+void TextCache::end_frame() {
+  ++frame_;
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (frame_ - it->second.last_used > kKeepFrames) {
+      glDeleteTextures(1, &it->second.image.texture);
+      it = images_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace render

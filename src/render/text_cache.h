@@ -1,0 +1,60 @@
+// Text through SDL2_ttf: one texture per distinct string, size, weight, wrap width and
+// alignment, kept while it is drawn and dropped a few seconds after it was last used (so a ticking
+// counter does not pile up textures).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/engine.h"
+#include "render/gl.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace render {
+
+struct TextImage {
+  GLuint texture = 0;
+  int width = 0, height = 0;  // pixels
+};
+
+class TextCache {
+ public:
+  // Looks for the font in assets_dir/fonts first, then in the system's DejaVu folder.
+  explicit TextCache(std::string assets_dir);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // False when SDL_ttf or the font cannot be loaded; text is then not drawn.
+  bool init(std::string* error);
+  // The image of `text` at `px` pixels, wrapped to `wrap_px` (0 = only at newlines); nullptr for
+  // empty text or when no font is loaded.
+  const TextImage* get(const std::string& text, int px, bool bold, int wrap_px,
+                       eng::TextAlign align);
+  // Width in pixels of one line of text (0 without a font).
+  int line_width(const std::string& text, int px, bool bold);
+  // Call once a frame: drops images not used for a while.
+  void end_frame();
+  size_t cached() const { return images_.size(); }
+
+ private:
+  TTF_Font* font(int px, bool bold);
+  using Key = std::tuple<std::string, int, bool, int, int>;
+  struct Entry {
+    TextImage image;
+    std::uint64_t last_used = 0;
+  };
+  std::string assets_dir_;
+  std::string regular_path_, bold_path_;
+  bool ready_ = false;
+  bool ttf_started_ = false;
+  std::uint64_t frame_ = 0;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<Key, Entry> images_;
+};
+
+}  // namespace render

@@ -1,0 +1,31 @@
+// GL copies of the registry's textures, re-uploaded when a texture's version changes.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/engine.h"
+#include "render/gl.h"
+
+namespace render {
+
+class TextureCache {
+ public:
+  TextureCache() = default;
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The GL texture for t, or 0 when it has no pixels (draw untextured).
+  GLuint get(const eng::Texture& t);
+
+ private:
+  struct Entry {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    int width = 0, height = 0;
+  };
+  std::unordered_map<const eng::Texture*, Entry> entries_;
+};
+
+}  // namespace render

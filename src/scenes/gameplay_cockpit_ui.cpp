@@ -1,0 +1,361 @@
+// The in-level UI `canvs`, laid out as on a phone held in landscape: steering bottom-left, pedals
+// and gear selector bottom-right with the start/stop and horn above them, indicators and door at
+// the bottom centre, view buttons along the top right, level and chances top left (below the
+// left banner), re-spawn and announcement on the left. The five panels lie over it.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "level/gameplay.h"
+#include "menu/levellock.h"
+#include "scenes/gameplay_scene_parts.h"
+#include "scenes/gameplay_widgets.h"
+#include "scenes/ui_kit.h"
+
+namespace gp_scene {
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec4;
+
+constexpr Vec4 kGo{0.16f, 0.66f, 0.3f, 1.0f};
+constexpr Vec4 kStop{0.82f, 0.18f, 0.16f, 1.0f};
+constexpr Vec4 kDark{0.1f, 0.12f, 0.16f, 0.82f};
+constexpr Vec4 kControl{0.2f, 0.24f, 0.32f, 0.9f};
+constexpr Vec4 kLamp{0.25f, 0.95f, 0.35f, 1.0f};
+
+eng::Image& outlined(eng::Image& img, Vec4 outline, float radius) {
+  img.outline = outline;
+  img.corner_radius = radius;
+  return img;
+}
+
+class Builder {
+ public:
+  Builder(eng::Engine& e, gameplay& gp) : e_(e), gp_(gp) {}
+
+  // A button bound to the level controller's operation of that name.
+  eng::Button& op_button(eng::GameObject& parent, const std::string& name, std::string_view op,
+                         const std::string& label, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
+                         float font = 24.0f) {
+    return ui::button(parent, name, std::string(op), label, anchor, pos, size, color, call(op),
+                      font);
+  }
+
+  std::function<void()> call(std::string_view op) {
+    gameplay::Operation fn = gameplay::operation(op);
+    if (!fn) return {};
+    gameplay* gp = &gp_;
+    return [gp, fn] { (gp->*fn)(); };
+  }
+
+  eng::GameObject& hint_arrow(eng::GameObject& parent, const std::string& name, Vec2 anchor,
+                              Vec2 pos) {
+    eng::Text& t =
+        ui::text(parent, name, "\u25BC", anchor, pos, {56, 56}, 48.0f, ui::color::primary);
+    t.object().add<gpw::Bobber>();
+    return t.object();
+  }
+
+  eng::Engine& e_;
+  gameplay& gp_;
+};
+
+void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& vehicle) {
+  gameplay& gp = b.gp_;
+  eng::GameObject& group = b.e_.create("canGroup", &canvs);
+  ui::place(group, ui::kBottomLeft, {24, -24}, {300, 300});
+  auto& controls = group.add<veh::DrivingControls>();
+  controls.vehicle = &vehicle;
+  gp.canGroup = &group;
+
+  // Scheme 0: two touch buttons.
+  eng::GameObject& buttons = b.e_.create("scheme_buttons", &group);
+  ui::stretch(buttons);
+  for (int side = 0; side < 2; ++side) {
+    eng::Image& img = ui::image(buttons, side ? "steer_right" : "steer_left", ui::kBottomLeft,
+                                {side ? 158.0f : 0.0f, 0.0f}, {136, 136}, kControl, true);
+    outlined(img, {1, 1, 1, 0.5f}, 26.0f);
+    ui::text(img.object(), "label", side ? "\u25B6" : "\u25C0", ui::kCenter, {0, 0}, {136, 136},
+             64.0f);
+    auto& sb = img.object().add<gpw::SteerButton>();
+    sb.controls = &controls;
+    sb.right = side == 1;
+  }
+
+  // Scheme 1: tilting the phone.
+  eng::GameObject& tilt = b.e_.create("scheme_tilt", &group);
+  ui::stretch(tilt);
+  eng::Image& hint = ui::image(tilt, "tilt_hint", ui::kBottomLeft, {0, 0}, {290, 110}, kDark);
+  outlined(hint, {1, 1, 1, 0.35f}, 20.0f);
+  ui::text(hint.object(), "label", "\u21BB  TILT TO STEER  \u21BA", ui::kCenter, {0, 0}, {290, 110},
+           26.0f);
+
+  // Scheme 2: a steering wheel.
+  eng::GameObject& wheel_root = b.e_.create("scheme_wheel", &group);
+  ui::stretch(wheel_root);
+  eng::Image& wheel = ui::image(wheel_root, "wheel", ui::kBottomLeft, {6, 0}, {280, 280},
+                                {0.08f, 0.09f, 0.11f, 0.72f}, true);
+  outlined(wheel, {0.85f, 0.87f, 0.9f, 0.9f}, 140.0f);
+  eng::Image& hub =
+      ui::image(wheel.object(), "hub", ui::kCenter, {0, 0}, {96, 96}, {0.22f, 0.24f, 0.28f, 0.95f});
+  outlined(hub, {1, 1, 1, 0.4f}, 48.0f);
+  eng::Image& knob =
+      ui::image(wheel.object(), "knob", ui::kCenter, {0, -112}, {44, 44}, ui::color::primary);
+  knob.corner_radius = 22.0f;
+  knob.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
+  auto& sw = wheel.object().add<gpw::SteeringWheel>();
+  sw.controls = &controls;
+  sw.knob = knob.object().get<eng::RectTransform>();
+  sw.rim_radius = 112.0f;
+
+  // Scheme 3: a joystick.
+  eng::GameObject& stick_root = b.e_.create("scheme_joystick", &group);
+  ui::stretch(stick_root);
+  eng::Image& base = ui::image(stick_root, "stick_base", ui::kBottomLeft, {30, -10}, {230, 230},
+                               {0.08f, 0.09f, 0.11f, 0.6f}, true);
+  outlined(base, {1, 1, 1, 0.5f}, 115.0f);
+  eng::Image& stick = ui::image(base.object(), "stick_knob", ui::kCenter, {0, 0}, {92, 92},
+                                {0.85f, 0.87f, 0.9f, 0.95f});
+  stick.corner_radius = 46.0f;
+  auto& js = base.object().add<gpw::Joystick>();
+  js.controls = &controls;
+  js.knob = stick.object().get<eng::RectTransform>();
+  js.radius = 80.0f;
+
+  controls.scheme_roots[0] = &buttons;
+  controls.scheme_roots[1] = &tilt;
+  controls.scheme_roots[2] = &wheel_root;
+  controls.scheme_roots[3] = &stick_root;
+  buttons.set_active(false);
+  tilt.set_active(false);
+  stick_root.set_active(false);
+}
+
+void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleController& vehicle,
+                            const SceneAssets& assets) {
+  gameplay& gp = b.gp_;
+  // Accelerator.
+  eng::Image& gas = ui::image(canvs, "accelerator", ui::kBottomRight, {-24, -28}, {110, 210},
+                              {0.16f, 0.17f, 0.2f, 0.92f}, true);
+  outlined(gas, {0.3f, 0.95f, 0.45f, 0.9f}, 16.0f);
+  for (int i = 0; i < 5; ++i)
+    ui::image(gas.object(), "rib" + std::to_string(i), ui::kTop, {0, 40.0f + 30.0f * i}, {74, 10},
+              {0.4f, 0.42f, 0.46f, 1});
+  ui::text(gas.object(), "label", "GAS", ui::kBottom, {0, -6}, {110, 30}, 20.0f);
+  auto& p1 = gas.object().add<veh::Pedal>();
+  p1.kind = veh::Pedal::Kind::Accelerator;
+  p1.vehicle = &vehicle;
+  gp.b1 = &p1;
+
+  // Brake: its press also sounds the brake above 5 km/h (breek).
+  eng::Image& stop = ui::image(canvs, "brake_pedal", ui::kBottomRight, {-152, -28}, {150, 125},
+                               {0.16f, 0.17f, 0.2f, 0.92f}, true);
+  outlined(stop, {0.95f, 0.35f, 0.3f, 0.9f}, 16.0f);
+  for (int i = 0; i < 3; ++i)
+    ui::image(stop.object(), "rib" + std::to_string(i), ui::kTop, {0, 22.0f + 26.0f * i}, {116, 10},
+              {0.4f, 0.42f, 0.46f, 1});
+  ui::text(stop.object(), "label", "BRAKE", ui::kBottom, {0, -6}, {150, 30}, 20.0f);
+  auto& p2 = stop.object().add<gpw::BrakePedal>();
+  p2.kind = veh::Pedal::Kind::Brake;
+  p2.vehicle = &vehicle;
+  p2.on_press = b.call("breek");
+  gp.b2 = &p2;
+
+  // Gear selector D / N / R with its indicator above.
+  eng::Image& gate = ui::image(canvs, "g", ui::kBottomRight, {-312, -28}, {92, 180}, kDark, true);
+  outlined(gate, {1, 1, 1, 0.4f}, 18.0f);
+  const char* letters[3] = {"D", "N", "R"};
+  for (int i = 0; i < 3; ++i)
+    ui::text(gate.object(), std::string("slot_") + letters[i], letters[i], ui::kTop,
+             {0, 10.0f + 54.0f * i}, {92, 50}, 30.0f, {0.85f, 0.87f, 0.9f, 1});
+  auto& selector = gate.object().add<veh::GearSelector>();
+  selector.vehicle = &vehicle;
+  gp.g = &selector;
+  eng::Image& display =
+      ui::image(canvs, "gear_display", ui::kBottomRight, {-320, -218}, {76, 76}, kDark);
+  outlined(display, {1, 1, 1, 0.4f}, 14.0f);
+  eng::Image& indicator =
+      ui::image(display.object(), "img", ui::kCenter, {0, 0}, {64, 64}, ui::color::white);
+  indicator.sprite = assets.gear_sprites[0];
+  gp.img = &indicator;
+  gp.s1 = assets.gear_sprites[0];
+  gp.s2 = assets.gear_sprites[1];
+  gp.s3 = assets.gear_sprites[2];
+}
+
+void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
+  gameplay& gp = b.gp_;
+  // Engine start and stop share one place; one of them shows at a time.
+  eng::Button& start = b.op_button(canvs, "start_button", "startbus", "START", ui::kBottomRight,
+                                   {-152, -168}, {140, 76}, kGo, 28.0f);
+  gp.start_button = &start.object();
+  eng::Button& stop = b.op_button(canvs, "start_button2", "startbus", "STOP", ui::kBottomRight,
+                                  {-152, -168}, {140, 76}, kStop, 28.0f);
+  gp.start_button2 = &stop.object();
+  stop.object().set_active(false);
+  gp.arrow_start = &b.hint_arrow(canvs, "arrow_start", ui::kBottomRight, {-194, -248});
+  gp.arrow_start->set_active(false);
+
+  eng::Button& horn = ui::button(canvs, "horn", "horndown", "HORN", ui::kBottomRight, {-24, -250},
+                                 {110, 76}, ui::color::secondary, {}, 24.0f);
+  horn.on_down = b.call("horndown");
+  horn.on_up = b.call("hornup");
+
+  // Bottom centre: indicators, their dashboard lamps, the door.
+  b.op_button(canvs, "left_indicator", "leftind", "\u25C0", ui::kBottom, {-160, -24}, {100, 70},
+              kControl, 34.0f);
+  b.op_button(canvs, "right_indicator", "rightind", "\u25B6", ui::kBottom, {160, -24}, {100, 70},
+              kControl, 34.0f);
+  for (int side = 0; side < 2; ++side) {
+    eng::GameObject& lamp = b.e_.create(side ? "rght_ind_light" : "lft_ind_light", &canvs);
+    ui::place(lamp, ui::kBottom, {side ? 160.0f : -160.0f, -102.0f}, {64, 44});
+    ui::text(lamp, "arrow", side ? "\u25B6" : "\u25C0", ui::kCenter, {0, 0}, {64, 44}, 40.0f,
+             kLamp);
+    lamp.add<gpw::Blinker>();
+    lamp.set_active(false);
+    (side ? gp.rght_ind_light : gp.lft_ind_light) = &lamp;
+  }
+  eng::Button& door = b.op_button(canvs, "door_button", "dooranimation", "DOOR", ui::kBottom,
+                                  {0, -24}, {124, 70}, ui::color::primary, 26.0f);
+  gp.door_button = &door.object();
+  gp.Door_Buttonnn = &door;
+  gp.arrow_door = &b.hint_arrow(canvs, "arrow_door", ui::kBottom, {0, -100});
+  gp.arrow_door->set_active(false);
+
+  eng::Button& belt =
+      b.op_button(canvs, "seat_belt_button", "seat", "FASTEN SEAT BELT", ui::kCenter, {0, 150},
+                  {330, 72}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
+  gp.seat_belt_button = &belt.object();
+  belt.object().set_active(false);
+
+  // Top right: pause and the view buttons.
+  eng::Button& pause = b.op_button(canvs, "pause_button", "pause", "II", ui::kTopRight, {-20, 20},
+                                   {72, 72}, kControl, 30.0f);
+  pause.back_key = true;
+  gp.bt = &pause;
+  gp.cam_bt = &b.op_button(canvs, "camera_button", "switchcamera", "CAM", ui::kTopRight, {-104, 20},
+                           {80, 72}, kControl, 22.0f);
+  b.op_button(canvs, "steer_button", "controlchange", "STEER", ui::kTopRight, {-192, 20}, {80, 72},
+              kControl, 20.0f);
+  b.op_button(canvs, "lights_button", "headlights", "LIGHTS", ui::kTopRight, {-280, 20}, {80, 72},
+              kControl, 19.0f);
+  eng::Button& mirror = b.op_button(canvs, "mirror_button", "mirror", "MIRROR", ui::kTopRight,
+                                    {-368, 20}, {80, 72}, kControl, 18.0f);
+  gp.mirror_button = &mirror.object();
+  mirror.object().set_active(false);
+
+  // Top left, below the left banner: level number and the parking chances.
+  eng::Image& badge = ui::image(canvs, "level_badge", ui::kTopLeft, {20, 64}, {180, 52}, kDark);
+  badge.corner_radius = 14.0f;
+  ui::text(badge.object(), "caption", "LEVEL", ui::kLeft, {14, 0}, {90, 52}, 22.0f,
+           {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
+  eng::Text& level = ui::text(badge.object(), "levelno_txt", "-", ui::kRight, {-16, 0}, {70, 52},
+                              30.0f, ui::color::primary, eng::TextAlign::Right);
+  level.bold = true;
+  gp.levelno_txt = &level;
+
+  eng::Image& chances = ui::image(canvs, "chance_img", ui::kTopLeft, {20, 124}, {180, 52}, kDark);
+  chances.corner_radius = 14.0f;
+  ui::text(chances.object(), "caption", "CHANCES", ui::kLeft, {14, 0}, {110, 52}, 20.0f,
+           {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
+  eng::Text& left = ui::text(chances.object(), "fail_txt", "3", ui::kRight, {-16, 0}, {50, 52},
+                             30.0f, {1.0f, 0.45f, 0.4f, 1}, eng::TextAlign::Right);
+  left.bold = true;
+  gp.fail_txt = &left;
+  gp.chance_img = &chances.object();
+  chances.object().set_active(false);
+
+  gp.born_bt = &b.op_button(canvs, "born_button", "re_born", "RESET", ui::kTopLeft, {20, 196},
+                            {100, 70}, kControl, 22.0f);
+  b.op_button(canvs, "announce_button", "annucement", "\u266B", ui::kTopLeft, {20, 276}, {100, 70},
+              kControl, 34.0f);
+}
+
+// A full-screen dimmed panel with a centred card, a title and a line of text.
+eng::GameObject& result_panel(eng::GameObject& canvs, const std::string& name,
+                              const std::string& title, const std::string& line, Vec4 accent) {
+  eng::GameObject& panel = ui::panel(canvs, name, ui::color::dim);
+  eng::Image& card =
+      ui::image(panel, "card", ui::kCenter, {0, 0}, {620, 430}, ui::color::panel, true);
+  outlined(card, accent, 28.0f);
+  eng::Text& t =
+      ui::text(card.object(), "title", title, ui::kTop, {0, 34}, {600, 60}, 46.0f, accent);
+  t.bold = true;
+  ui::text(card.object(), "line", line, ui::kTop, {0, 100}, {600, 40}, 26.0f);
+  panel.set_active(false);
+  return panel;
+}
+
+eng::GameObject& card_of(eng::GameObject& panel) {
+  return *panel.child("card");
+}
+
+void build_panels(Builder& b, eng::GameObject& canvs) {
+  gameplay& gp = b.gp_;
+  const Vec2 row_size{170, 72};
+  auto row = [&](eng::GameObject& panel, bool with_next, const char* next_op) {
+    eng::GameObject& card = card_of(panel);
+    b.op_button(card, "menu", "gametomain", "MENU", ui::kBottom,
+                {with_next ? -195.0f : -100.0f, -34}, row_size, ui::color::neutral, 26.0f);
+    b.op_button(card, "restart", "restart", "RETRY", ui::kBottom, {with_next ? 0.0f : 100.0f, -34},
+                row_size, ui::color::secondary, 26.0f);
+    if (with_next)
+      b.op_button(card, "next", next_op, "NEXT \u25B6", ui::kBottom, {195, -34}, row_size, kGo,
+                  26.0f);
+  };
+
+  eng::GameObject& pk_done =
+      result_panel(canvs, "pk_cmpltpanel", "LEVEL COMPLETE", "Every passenger got to the terminal.",
+                   ui::color::primary);
+  row(pk_done, true, "pk_nxtlevel");
+  pk_done.add<levellock>();
+  gp.pk_cmpltpanel = &pk_done;
+
+  eng::GameObject& pr_done = result_panel(canvs, "pr_cmpltpanel", "PARKED!",
+                                          "Right in the bay. Well driven.", ui::color::good);
+  row(pr_done, true, "pr_nxtlevel");
+  pr_done.add<levellock>();
+  gp.pr_cmpltpanel = &pr_done;
+
+  eng::GameObject& failed = result_panel(canvs, "pr_failpanel", "PARKING FAILED",
+                                         "No chances left. Try again?", ui::color::bad);
+  row(failed, false, nullptr);
+  gp.pr_failpanel = &failed;
+
+  eng::GameObject& paused = result_panel(canvs, "pausepanel", "PAUSED", "", ui::color::white);
+  eng::GameObject& card = card_of(paused);
+  eng::Button& resume =
+      b.op_button(card, "resume", "resume", "RESUME", ui::kCenter, {0, -40}, {320, 76}, kGo, 30.0f);
+  resume.back_key = true;
+  b.op_button(card, "restart", "restart", "RESTART", ui::kCenter, {0, 50}, {320, 68},
+              ui::color::secondary, 26.0f);
+  b.op_button(card, "menu", "gametomain", "MAIN MENU", ui::kCenter, {0, 132}, {320, 68},
+              ui::color::neutral, 26.0f);
+  gp.pausepanel = &paused;
+
+  eng::GameObject& loading = ui::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});
+  eng::Text& lt = ui::text(loading, "title", "LOADING...", ui::kCenter, {0, -30}, {600, 70}, 52.0f,
+                           ui::color::primary);
+  lt.bold = true;
+  ui::text(loading, "tip", "Tip: fasten your seat belt before you drive off.", ui::kCenter, {0, 50},
+           {900, 40}, 26.0f, {0.8f, 0.82f, 0.86f, 1});
+  loading.set_active(false);
+  gp.loading_pnl = &loading;
+}
+
+}  // namespace
+
+void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle,
+                   const SceneAssets& assets) {
+  Builder b(e, gp);
+  eng::GameObject& canvs = ui::canvas(e, "canvs");
+  gp.canvs = &canvs;
+  build_steering(b, canvs, vehicle);
+  build_pedals_and_gears(b, canvs, vehicle, assets);
+  build_cockpit_buttons(b, canvs);
+  build_panels(b, canvs);
+}
+
+}  // namespace gp_scene

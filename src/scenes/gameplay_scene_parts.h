@@ -1,0 +1,38 @@
+// Pieces of the driving scene's builder (gameplay_scene.cpp), one file each: the procedural
+// textures and sky materials, and the cockpit UI with its panels.
+#pragma once
+
+#include <array>
+
+#include "platform/engine.h"
+#include "platform/vehicle.h"
+#include "scenes/level_targets.h"
+
+class gameplay;
+
+namespace gp_scene {
+
+// Registry assets of the driving scene; made once per process, shared by every load.
+struct SceneAssets {
+  eng::Material* floor_mat = nullptr;
+  std::array<eng::Texture*, 4> floor_textures{};  // ftexture1..4: asphalt, concrete, paving, yard
+  std::array<eng::Material*, 4> skies{};          // night, day, overcast, sunset
+  std::array<eng::Texture*, 3> gear_sprites{};    // D, N, R
+};
+SceneAssets scene_assets(eng::Engine& e);
+
+// Gives the bus material a plain livery when the scene is entered without the showroom.
+void ensure_livery(eng::Engine& e, eng::Material& busmaterial);
+
+// Builds the in-level canvas `canvs` with every cockpit control and the five panels, and wires
+// the UI fields of `gp` (buttons bound to its operations by name).
+void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle,
+                   const SceneAssets& assets);
+
+// Keeps what the level loader built for as long as the scene lives (the props read it).
+class StagedLevel : public eng::Component {
+ public:
+  LevelBuildResult result;
+};
+
+}  // namespace gp_scene

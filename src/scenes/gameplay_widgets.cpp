@@ -1,0 +1,196 @@
+#include "scenes/gameplay_widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gpw {
+
+namespace {
+
+eng::Vec2 centre_of(const eng::Component& c) {
+  auto* rt = c.object().get<eng::RectTransform>();
+  return rt ? rt->screen_rect().center() : eng::Vec2(0.0f);
+}
+
+}  // namespace
+
+// --- SteerButton
+
+void SteerButton::on_pointer_down(eng::Vec2) {
+  if (!controls) return;
+  (right ? controls->right_held : controls->left_held) = true;
+}
+
+void SteerButton::on_pointer_up(eng::Vec2, bool) {
+  if (!controls) return;
+  (right ? controls->right_held : controls->left_held) = false;
+}
+
+void SteerButton::OnDisable() {
+  on_pointer_up({}, false);
+}
+
+// --- SteeringWheel
+
+float SteeringWheel::finger_angle(eng::Vec2 p) const {
+  const eng::Vec2 d = p - centre_of(*this);
+  // 0 at the top, clockwise positive (screen y grows downwards).
+  return glm::degrees(std::atan2(d.x, -d.y));
+}
+
+void SteeringWheel::on_pointer_down(eng::Vec2 p) {
+  dragging_ = true;
+  last_ = finger_angle(p);
+}
+
+void SteeringWheel::on_pointer_drag(eng::Vec2 p) {
+  if (!controls) return;
+  const float a = finger_angle(p);
+  float delta = a - last_;
+  if (delta > 180.0f) delta -= 360.0f;
+  if (delta < -180.0f) delta += 360.0f;
+  last_ = a;
+  controls->wheel_angle = std::clamp(controls->wheel_angle + delta, -450.0f, 450.0f);
+}
+
+void SteeringWheel::on_pointer_up(eng::Vec2, bool) {
+  dragging_ = false;
+}
+
+void SteeringWheel::OnDisable() {
+  dragging_ = false;
+  if (controls) controls->wheel_angle = 0.0f;
+}
+
+void SteeringWheel::Update() {
+  if (!controls) return;
+  if (!dragging_) {
+    const float step = return_speed * static_cast<float>(engine().time().unscaled_delta());
+    float& a = controls->wheel_angle;
+    a = a > 0 ? std::max(0.0f, a - step) : std::min(0.0f, a + step);
+  }
+  if (knob) {
+    const float r = glm::radians(controls->wheel_angle);
+    knob->anchored_position = {rim_radius * std::sin(r), -rim_radius * std::cos(r)};
+  }
+}
+
+// --- Joystick
+
+void Joystick::follow(eng::Vec2 p) {
+  if (!controls) return;
+  const float scale = engine().ui_scale();
+  eng::Vec2 d = (p - centre_of(*this)) / (radius * scale);
+  if (glm::length(d) > 1.0f) d = glm::normalize(d);
+  controls->joystick = {d.x, -d.y};
+  if (knob) knob->anchored_position = d * radius;
+}
+
+void Joystick::on_pointer_down(eng::Vec2 p) {
+  follow(p);
+}
+
+void Joystick::on_pointer_drag(eng::Vec2 p) {
+  follow(p);
+}
+
+void Joystick::on_pointer_up(eng::Vec2, bool) {
+  if (controls) controls->joystick = {0.0f, 0.0f};
+  if (knob) knob->anchored_position = {0.0f, 0.0f};
+}
+
+void Joystick::OnDisable() {
+  on_pointer_up({}, false);
+}
+
+// --- BrakePedal
+
+void BrakePedal::on_pointer_down(eng::Vec2 p) {
+  veh::Pedal::on_pointer_down(p);
+  if (on_press) on_press();
+}
+
+// --- Blinker
+
+void Blinker::set_children(bool on) {
+  for (auto* c : object().children()) c->set_active(on);
+}
+
+void Blinker::OnEnable() {
+  t_ = 0.0f;
+  on_ = true;
+  set_children(true);
+}
+
+void Blinker::Update() {
+  t_ += static_cast<float>(engine().time().delta_time());
+  if (t_ < half_period) return;
+  t_ = 0.0f;
+  on_ = !on_;
+  set_children(on_);
+}
+
+// --- Bobber
+
+void Bobber::Start() {
+  if (auto* rt = object().get<eng::RectTransform>()) base_ = rt->anchored_position;
+}
+
+void Bobber::Update() {
+  auto* rt = object().get<eng::RectTransform>();
+  if (!rt) return;
+  t_ += static_cast<float>(engine().time().unscaled_delta());
+  rt->anchored_position = base_ + eng::Vec2(0.0f, amplitude * std::sin(t_ * speed));
+}
+
+// --- Burst
+
+void Burst::OnEnable() {
+  t_ = 0.0f;
+}
+
+void Burst::Update() {
+  t_ += static_cast<float>(engine().time().delta_time());
+  const auto& sparks = object().children();
+  const float n = static_cast<float>(std::max<std::size_t>(sparks.size(), 1));
+  for (std::size_t i = 0; i < sparks.size(); ++i) {
+    const float fi = static_cast<float>(i);
+    // Each spark has its own direction on a sphere and its own start within the period.
+    const float yaw = fi * 2.39996f;  // golden angle
+    const float up = 0.35f + 0.6f * std::fmod(fi * 0.618f, 1.0f);
+    const eng::Vec3 dir = glm::normalize(eng::Vec3(std::cos(yaw), up, std::sin(yaw)));
+    const float phase = std::fmod(t_ + period * fi / n * 0.5f, period);
+    eng::Vec3 pos = origin + dir * speed * phase;
+    pos.y -= 0.5f * gravity * phase * phase;
+    auto& tr = sparks[i]->transform();
+    tr.local_position = pos;
+    const float life = 1.0f - phase / period;
+    tr.local_scale = eng::Vec3(0.15f + 0.45f * life);
+  }
+}
+
+// --- DoorLeaf
+
+void DoorLeaf::LateUpdate() {
+  if (!leaf || !opening || opening->enabled()) return;
+  if (cycle_sound && cycle_sound->active_self()) return;
+  auto& p = leaf->transform().local_position;
+  const eng::Vec3 d = closed - p;
+  const float dist = glm::length(d);
+  if (dist < 1e-4f) return;
+  const float step = speed * static_cast<float>(engine().time().delta_time());
+  p = dist <= step ? closed : p + d / dist * step;
+}
+
+// --- OneShot
+
+void OneShot::OnEnable() {
+  left_ = seconds;
+}
+
+void OneShot::Update() {
+  left_ -= static_cast<float>(engine().time().delta_time());
+  if (left_ <= 0.0f) object().set_active(false);
+}
+
+}  // namespace gpw

@@ -1,0 +1,221 @@
+#include "scenes/level_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "scenes/level_json.h"
+
+namespace lvl {
+
+namespace {
+
+std::string m(float v) {
+  std::ostringstream o;
+  o << std::round(v) << " m";
+  return o.str();
+}
+
+bool straight_between(const RoutePath& r, float a, float b) {
+  for (const Piece& p : r.pieces())
+    if (p.kind == Piece::Arc && p.s0 < b && p.s0 + p.length > a) return false;
+  return true;
+}
+
+struct Span {
+  const Feature* f;
+  float a, b;
+  float sa, sb;  // must be straight
+};
+
+}  // namespace
+
+bool overlap(const Box2& a, const Box2& b, float margin) {
+  // Separating axis test over the four edge normals.
+  const eng::Vec2 ax[4] = {right_of(a.heading), forward_of(a.heading), right_of(b.heading),
+                           forward_of(b.heading)};
+  const eng::Vec2 d = b.c - a.c;
+  for (const eng::Vec2& n : ax) {
+    const float ra = a.half.x * std::abs(glm::dot(ax[0], n)) + a.half.y * std::abs(glm::dot(ax[1], n));
+    const float rb = b.half.x * std::abs(glm::dot(ax[2], n)) + b.half.y * std::abs(glm::dot(ax[3], n));
+    if (std::abs(glm::dot(d, n)) > ra + rb + margin) return false;
+  }
+  return true;
+}
+
+Box2 bus_box(const Pose& pose) { return {pose.p, {kBusWidth / 2, kBusLength / 2}, pose.heading}; }
+
+Box2 obstacle_box(const Obstacle& o) {
+  if (o.kind == "cone") return {o.p, {0.3f, 0.3f}, 0.0f};
+  if (o.kind == "bus") return {o.p, {kBusWidth / 2, kBusLength / 2}, o.heading};
+  if (o.kind == "car") return {o.p, {0.95f, 2.25f}, o.heading};
+  if (o.kind == "barrier") return {o.p, {o.length / 2, 0.3f}, o.heading};
+  return {o.p, {o.length / 2, 0.15f}, o.heading};  // fence
+}
+
+Box2 bay_trigger(const ParkingLevel& p, bool reverse_in) {
+  const eng::Vec2 dir = forward_of(p.bay.heading) * (reverse_in ? -1.0f : 1.0f);
+  return {p.bay.p + dir * (kBusLength / 2), {0.5f, 0.3f}, p.bay.heading};
+}
+
+void check_pickup(LevelData& d) {
+  PickupLevel& p = d.pickup;
+  const RoutePath& r = p.route;
+  const float len = r.length();
+  const float half = p.road_width / 2;
+  if (len < 300.0f) level_fail(d.file, "route", "a route is at least 300 m long (this one " + m(len) + ")");
+
+  // The scene's ground is 3 km square about the origin.
+  for (const eng::Vec2& q : r.sample(10.0f))
+    if (std::abs(q.x) > 1400.0f || std::abs(q.y) > 1400.0f)
+      level_fail(d.file, "route", "the road leaves the ground (more than 1400 m from the origin)");
+
+  // The road must not run over itself (the builder lays no junction there).
+  {
+    const auto pts = r.sample(4.0f);
+    const float step = len / static_cast<float>(pts.size() - 1);
+    const int gap = static_cast<int>(std::ceil((p.road_width * 4.0f) / step)) + 1;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+      for (std::size_t j = i + gap; j < pts.size(); ++j)
+        if (glm::length(pts[i] - pts[j]) < p.road_width * 2.5f)
+          level_fail(d.file, "route",
+                     "the road runs into itself at " + m(step * i) + " and " + m(step * j));
+  }
+
+  std::vector<Span> spans;
+  int stops = 0, tolls = 0, crossings = 0, resets = 0;
+  for (Feature& f : p.features) {
+    if (f.at < 0.0f || f.at > len)
+      level_fail(d.file, f.field + ".at",
+                 m(f.at) + " is off the road (the route is " + m(len) + " long)");
+    switch (f.kind) {
+      case Feature::Stop:
+        ++stops;
+        spans.push_back({&f, f.at - layout::kStopBefore, f.at + layout::kStopAfter, f.at - 25.0f,
+                         f.at + 10.0f});
+        break;
+      case Feature::Toll:
+        ++tolls;
+        spans.push_back({&f, f.at - layout::kTollBefore, f.at + layout::kTollAfter, f.at - 30.0f,
+                         f.at + 15.0f});
+        break;
+      case Feature::Crossing:
+        ++crossings;
+        if (f.at - layout::kTrainZone < 5.0f)
+          level_fail(d.file, f.field + ".at", "the crossing's approach zone would be off the road");
+        spans.push_back({&f, f.at - layout::kCrossBefore, f.at + layout::kCrossAfter, f.at - 30.0f,
+                         f.at + 15.0f});
+        break;
+      case Feature::Junction: {
+        spans.push_back({&f, f.at - layout::kJunctionHalf, f.at + layout::kJunctionHalf,
+                         f.at - layout::kJunctionHalf, f.at + layout::kJunctionHalf});
+        // The cross street must stay clear of the rest of the route.
+        const Pose c = r.at(f.at);
+        for (int side = -1; side <= 1; side += 2)
+          for (float k = half + 12.0f; k <= f.arm; k += 2.0f) {
+            const eng::Vec2 q = c.p + right_of(c.heading) * (side * k);
+            if (r.distance_to(q) < half + 6.0f)
+              level_fail(d.file, f.field + ".arm",
+                         "the cross street runs into the route " + m(k) + " from the junction");
+          }
+        break;
+      }
+      case Feature::Zebra:
+        spans.push_back({&f, f.at - layout::kZebraHalf, f.at + layout::kZebraHalf,
+                         f.at - layout::kZebraHalf, f.at + layout::kZebraHalf});
+        break;
+      case Feature::Zone:
+        if (std::abs(f.offset) > half)
+          level_fail(d.file, f.field + ".offset",
+                     "a zone " + m(f.offset) + " from the centre line is off the road (half width " +
+                         m(half) + ")");
+        break;
+      case Feature::Reset:
+        f.cube = ++resets;
+        if (resets > 6) level_fail(d.file, f.field, "at most six reset zones (cube1 to cube6)");
+        break;
+      case Feature::Rocks:
+        if (f.at + f.spacing * (f.count - 1) > len - layout::kEndClear)
+          level_fail(d.file, f.field + ".count", "the rocks run off the end of the road");
+        break;
+      case Feature::Parked:
+        break;
+    }
+  }
+  for (const Span& s : spans) {
+    if (s.a < layout::kStartClear || s.b > len - layout::kEndClear)
+      level_fail(d.file, s.f->field + ".at",
+                 "too close to the start or the terminal (" + m(s.f->at) + " on a " + m(len) +
+                     " route)");
+    if (!straight_between(r, s.sa, s.sb))
+      level_fail(d.file, s.f->field + ".at", "must stand on a straight stretch of road");
+  }
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    for (std::size_t j = i + 1; j < spans.size(); ++j)
+      if (spans[i].a < spans[j].b && spans[j].a < spans[i].b)
+        level_fail(d.file, spans[j].f->field + ".at", "overlaps " + spans[i].f->field);
+
+  if (stops < 1 || stops > 4)
+    level_fail(d.file, "features", "a route has 1 to 4 stops (this one " + std::to_string(stops) + ")");
+  // The toll booth opens one gate per level, on levels 1 to 9 only.
+  if (d.level == 10 && tolls > 0)
+    level_fail(d.file, "features", "pick-up level 10 has no toll gate to open; remove the toll");
+  if (d.level <= 9 && tolls != 1)
+    level_fail(d.file, "features", "pick-up level " + std::to_string(d.level) +
+                                       " needs exactly one toll (it has " + std::to_string(tolls) + ")");
+  if (crossings > 1) level_fail(d.file, "features", "at most one railway crossing per route");
+  const bool needs_crossing = d.level == 1 || d.level == 5 || d.level == 7 || d.level == 8;
+  if (needs_crossing && crossings == 0)
+    level_fail(d.file, "features", "pick-up level " + std::to_string(d.level) +
+                                       " switches its scenery at a railway crossing; add one");
+  for (Scenery& s : p.scenery) s.to = std::min(s.to, len);
+}
+
+void check_parking(LevelData& d) {
+  ParkingLevel& p = d.parking;
+  const Box2 yard{p.yard_centre, p.yard_size * 0.5f, 0.0f};
+  auto inside_yard = [&](const Box2& b) {
+    // Inside when every corner is inside the axis-aligned yard.
+    const eng::Vec2 r = right_of(b.heading) * b.half.x, f = forward_of(b.heading) * b.half.y;
+    for (eng::Vec2 c : {b.c + r + f, b.c + r - f, b.c - r + f, b.c - r - f})
+      if (std::abs(c.x - yard.c.x) > yard.half.x || std::abs(c.y - yard.c.y) > yard.half.y)
+        return false;
+    return true;
+  };
+  if (!inside_yard(bus_box(p.start))) level_fail(d.file, "start", "the bus would start outside the yard");
+  const Box2 bay{p.bay.p, {p.bay_width / 2, p.bay_length / 2}, p.bay.heading};
+  if (!inside_yard(bay)) level_fail(d.file, "bay", "the bay lies outside the yard");
+  for (const Obstacle& o : p.obstacles) {
+    const Box2 b = obstacle_box(o);
+    if (!inside_yard(b)) level_fail(d.file, o.field, "the obstacle stands outside the yard");
+    if (overlap(b, bay)) level_fail(d.file, o.field, "the obstacle stands in the bay");
+    if (overlap(b, bus_box(p.start), 0.5f))
+      level_fail(d.file, o.field, "the obstacle touches the bus at its start point");
+  }
+  // Follow the manoeuvre: it must end in the bay and keep clear of every obstacle.
+  Pose pose = p.start;
+  for (Leg& leg : p.drive) {
+    leg.start = pose;
+    for (const Piece& piece : leg.pieces) pose = advance(pose, piece, piece.length, leg.reverse);
+  }
+  const auto pts = sample_drive(p, 0.5f);
+  for (const DrivePoint& dp : pts) {
+    const Box2 b = bus_box(dp.pose);
+    const std::string leg = p.drive[dp.leg].field;
+    if (!inside_yard(b)) level_fail(d.file, leg, "the manoeuvre leaves the yard");
+    for (const Obstacle& o : p.obstacles)
+      if (overlap(b, obstacle_box(o), 0.35f))
+        level_fail(d.file, o.field, "stands in the bus's way (" + leg + ")");
+  }
+  const float off = glm::length(pose.p - p.bay.p);
+  float dh = std::fmod(std::abs(pose.heading - p.bay.heading), 360.0f);
+  dh = std::min(dh, 360.0f - dh);
+  if (off > 1.2f || dh > 6.0f) {
+    std::ostringstream o;
+    o << "the last leg ends " << std::round(off * 10) / 10 << " m and " << std::round(dh)
+      << " degrees from the bay";
+    level_fail(d.file, "drive", o.str());
+  }
+}
+
+}  // namespace lvl

@@ -1,0 +1,39 @@
+// An SDL window with a GLES 3.0 context (Mesa's llvmpipe serves it where there is no GPU).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace sdlfe {
+
+class GlWindow {
+ public:
+  // flags: extra SDL_WindowFlags (SDL_WINDOW_RESIZABLE, SDL_WINDOW_HIDDEN...). nullptr and *error
+  // on failure. Initialises SDL video if needed (and quits it again on destruction).
+  static std::unique_ptr<GlWindow> open(const std::string& title, int width, int height,
+                                        Uint32 flags, std::string* error);
+  ~GlWindow();
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  void make_current() const { SDL_GL_MakeCurrent(window_, context_); }
+  eng::Vec2 drawable_size() const;
+  eng::Vec2 pixel_ratio() const;  // drawable pixels per window point
+  void swap() const { SDL_GL_SwapWindow(window_); }
+  void toggle_fullscreen();
+  // True when the driver accepted a swap interval of 1.
+  bool set_vsync(bool on);
+
+ private:
+  GlWindow() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool video_started_ = false;
+};
+
+}  // namespace sdlfe

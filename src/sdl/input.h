@@ -1,0 +1,49 @@
+// SDL events into the engine: mouse and touch into pointer events (screen pixels of the
+// drawable), keys into the engine's key state (arrows/WASD for driving, Space, H and the rest),
+// Escape and the Android back key into the back button, window events into the screen size and
+// the ads network's app-foreground state. A touch that lands on an ad of the overlay goes to the
+// ad and never reaches the game.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/engine.h"
+
+namespace sdlfe {
+
+std::optional<eng::Key> key_for(SDL_Scancode code);
+
+class InputRouter {
+ public:
+  explicit InputRouter(eng::Engine& engine) : engine_(engine) {}
+
+  // Window points to drawable pixels (HiDPI windows have more pixels than points).
+  void set_pixel_ratio(eng::Vec2 r) { ratio_ = r; }
+  // Returns false when the event asks the game to quit.
+  bool handle(const SDL_Event& ev);
+
+  std::function<void()> on_toggle_fullscreen;
+  std::function<void()> on_resize;  // the drawable changed size; re-read it
+  bool foreground() const { return foreground_; }
+
+ private:
+  void down(int finger, eng::Vec2 p);
+  void move(int finger, eng::Vec2 p);
+  void up(int finger, eng::Vec2 p);
+  void set_foreground(bool fg);
+  int finger_id(SDL_FingerID id, bool allocate);
+
+  eng::Engine& engine_;
+  eng::Vec2 ratio_{1.0f, 1.0f};
+  bool mouse_down_ = false;
+  bool foreground_ = true;
+  std::set<int> on_overlay_;             // fingers whose touch went to an ad
+  std::map<SDL_FingerID, int> fingers_;  // SDL finger -> our finger number (1, 2, ...)
+};
+
+}  // namespace sdlfe

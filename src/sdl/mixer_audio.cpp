@@ -1,0 +1,124 @@
+#include "sdl/mixer_audio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sdlfe {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+int mix_volume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+MixerAudio::MixerAudio(eng::Engine& engine) : engine_(engine) {}
+
+std::unique_ptr<MixerAudio> MixerAudio::open(eng::Engine& engine, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = std::string("SDL audio: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (error) *error = std::string("SDL_mixer: ") + Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<MixerAudio> a(new MixerAudio(engine));
+  a->open_ = true;
+  a->owners_.assign(static_cast<size_t>(Mix_AllocateChannels(kChannels)), nullptr);
+  a->set_master_volume(engine.master_volume());
+  return a;
+}
+
+MixerAudio::~MixerAudio() {
+  shutdown();
+}
+
+void MixerAudio::shutdown() {
+  if (!open_) return;
+  open_ = false;
+  Mix_HaltChannel(-1);
+  for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+  chunks_.clear();
+  for (auto*& o : owners_)
+    if (o) {
+      o->channel = -1;
+      o = nullptr;
+    }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+  auto it = chunks_.find(clip);
+  if (it != chunks_.end()) return it->second;
+  if (missing_.count(clip)) return nullptr;
+  // Clip names are plain file names; anything with a path in it is refused.
+  const bool plain = !clip.empty() && clip.find_first_of("/\\") == std::string::npos &&
+                     clip.find("..") == std::string::npos;
+  Mix_Chunk* c = nullptr;
+  if (plain) c = Mix_LoadWAV(engine_.assets().path("sounds/" + clip + ".wav").c_str());
+  if (!c) {
+    missing_.insert(clip);
+    engine_.log("sound: cannot load sounds/" + clip + ".wav");
+    return nullptr;
+  }
+  chunks_[clip] = c;
+  return c;
+}
+
+bool MixerAudio::owns(const eng::AudioSource& s) const {
+  return s.channel >= 0 && s.channel < static_cast<int>(owners_.size()) &&
+         owners_[static_cast<size_t>(s.channel)] == &s;
+}
+
+void MixerAudio::play(eng::AudioSource& s) {
+  if (!open_) return;
+  if (owns(s)) stop(s);  // play restarts from the start
+  Mix_Chunk* c = chunk(s.clip);
+  if (!c) return;
+  const int ch = Mix_PlayChannel(-1, c, s.loop ? -1 : 0);
+  if (ch < 0 || ch >= static_cast<int>(owners_.size())) return;  // every channel busy
+  if (eng::AudioSource* prev = owners_[static_cast<size_t>(ch)]) prev->channel = -1;
+  Mix_Volume(ch, mix_volume(s.volume));
+  owners_[static_cast<size_t>(ch)] = &s;
+  s.channel = ch;
+}
+
+void MixerAudio::stop(eng::AudioSource& s) {
+  if (!open_ || !owns(s)) return;
+  Mix_HaltChannel(s.channel);
+  owners_[static_cast<size_t>(s.channel)] = nullptr;
+  s.channel = -1;
+}
+
+bool MixerAudio::is_playing(const eng::AudioSource& s) const {
+  return open_ && owns(s) && Mix_Playing(s.channel) != 0;
+}
+
+void MixerAudio::set_master_volume(float v) {
+  if (open_) Mix_MasterVolume(mix_volume(v));
+}
+
+void MixerAudio::refresh_volumes() {
+  if (!open_) return;
+  for (size_t ch = 0; ch < owners_.size(); ++ch) {
+    eng::AudioSource* o = owners_[ch];
+    if (!o) continue;
+    if (!Mix_Playing(static_cast<int>(ch))) {
+      o->channel = -1;
+      owners_[ch] = nullptr;
+      continue;
+    }
+    Mix_Volume(static_cast<int>(ch), mix_volume(o->volume));
+  }
+}
+
+}  // namespace sdlfe

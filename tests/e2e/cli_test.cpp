@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/run_support.h"
+
+namespace {
+
+TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--fly"}, "unknown option '--fly'"},
+      {{"--seconds"}, "--seconds needs a value"},
+      {{"--seconds", "soon"}, "--seconds expects a number"},
+      {{"--press", "startbus"}, "--press expects OP@T"},
+      {{"--press", "rm -rf@1"}, "is not an operation name"},
+      {{"--hold", "horndown@5-2"}, "T1 <= T2"},
+      {{"--autoplay", "pickup:11"}, "N from 1 to 10"},
+      {{"--autoplay", "racing:1"}, "pickup:N or parking:N"},
+      {{"--screenshot", "shot.png"}, "FILE@T"},
+  };
+  for (auto& c : cases) {
+    auto r = e2e::run_busgame(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST(Cli, HelpListsTheFlags) {
+  auto r = e2e::run_busgame({"--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char* flag : {"--headless", "--data-dir", "--seconds", "--press", "--hold", "--autoplay",
+                           "--screenshot", "--offline", "--trace"})
+    EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(Cli, CorruptStoreIsReportedOnceMovedAsideAndThePlayGoesOn) {
+  e2e::TempDir d;
+  {
+    std::ofstream f(d.path + "/prefs.db", std::ios::binary);
+    f << std::string(3000, '\x5a');
+  }
+  auto r = e2e::run_busgame({"--headless", "--data-dir", d.path, "--seconds", "4", "--trace"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("moved it aside"), std::string::npos) << r.err;
+  EXPECT_GE(e2e::line_time(r.err, "trace: load mainmanu"), 0) << r.err;
+  // The fresh store got the first-run coins; the next run reads them back.
+  auto again = e2e::run_busgame({"--headless", "--data-dir", d.path, "--seconds", "0.1"});
+  EXPECT_EQ(again.err.find("moved it aside"), std::string::npos) << again.err;
+}
+
+TEST(Cli, UnwritableDataFolderIsAClearErrorNotACrash) {
+  e2e::TempDir d;
+  std::ofstream(d.path + "/file") << "x";
+  auto r = e2e::run_busgame({"--headless", "--data-dir", d.path + "/file/sub", "--seconds", "0.1"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("cannot create the data folder"), std::string::npos) << r.err;
+}
+
+}  // namespace

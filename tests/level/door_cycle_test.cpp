@@ -1,0 +1,123 @@
+// The door button: a 15 s cycle at a stop, a 2 s animation anywhere else.
+#include "level_fixture.h"
+#include "state/keys.h"
+
+namespace {
+
+using lt::LevelTest;
+
+class DoorCycle : public LevelTest {
+ protected:
+  void halt_at_stop() {
+    enter("start_parking");
+    ASSERT_EQ(gp().door, 2);
+    ASSERT_TRUE(body().is_kinematic());
+    ASSERT_TRUE(gp().Door_Buttonnn->interactable);
+  }
+};
+
+TEST_F(DoorCycle, AtAStopTheBusIsHeldFifteenSeconds) {
+  pickup(1);
+  halt_at_stop();
+  EXPECT_TRUE(active(gp().door_camera));
+  EXPECT_TRUE(active(gp().arrow_door));
+  EXPECT_FALSE(gp().cam_bt->interactable);
+  EXPECT_FALSE(gp().born_bt->interactable);
+
+  ASSERT_TRUE(h().press("dooranimation"));
+  EXPECT_FALSE(active(gp().arrow_door));
+  EXPECT_FALSE(active(gp().door_button));
+  EXPECT_TRUE(active(gp().door_sound));
+  EXPECT_TRUE(gp().anim->enabled());
+  EXPECT_TRUE(active(gp().door_camera));
+  EXPECT_TRUE(active(gp().way_p));
+
+  h().advance(1.95);
+  EXPECT_TRUE(gp().anim->enabled());
+  h().advance(0.1);
+  EXPECT_FALSE(gp().anim->enabled());  // stops where it stands; boarding begins
+  EXPECT_TRUE(body().is_kinematic());
+  EXPECT_TRUE(active(gp().way_p));
+
+  h().advance(12.85);  // 14.9 s after the press
+  EXPECT_TRUE(body().is_kinematic());
+  EXPECT_FALSE(active(gp().door_button));
+  EXPECT_EQ(gp().door, 2);
+
+  h().advance(0.2);  // 15.1 s
+  EXPECT_FALSE(body().is_kinematic());
+  EXPECT_TRUE(gp().cam_bt->interactable);
+  EXPECT_TRUE(gp().born_bt->interactable);
+  EXPECT_TRUE(active(gp().drive_safe_sound));
+  EXPECT_FALSE(active(gp().door_sound));
+  EXPECT_TRUE(active(gp().door_button));
+  EXPECT_TRUE(active(gp().rc_camera));
+  EXPECT_FALSE(active(gp().in_camera));
+  EXPECT_FALSE(active(gp().door_camera));
+  EXPECT_FALSE(active(gp().way_p));
+  EXPECT_EQ(gp().door, 1);
+  EXPECT_TRUE(gp().Door_Buttonnn->interactable);  // stays usable from the first stop on
+}
+
+TEST_F(DoorCycle, TheCabCameraComesBackWhenItWasChosen) {
+  pickup(1);
+  ASSERT_TRUE(h().press("switchcamera"));
+  halt_at_stop();
+  EXPECT_FALSE(active(gp().in_camera));
+  ASSERT_TRUE(h().press("dooranimation"));
+  h().advance(15.1);
+  EXPECT_TRUE(active(gp().in_camera));
+  EXPECT_FALSE(active(gp().rc_camera));
+}
+
+TEST_F(DoorCycle, AwayFromAStopOnlyTheTwoSecondAnimationRuns) {
+  parking(1);  // the door button is usable in parking mode
+  ASSERT_FALSE(body().is_kinematic());
+  ASSERT_TRUE(h().press("dooranimation"));
+  EXPECT_TRUE(gp().anim->enabled());
+  EXPECT_FALSE(active(gp().door_camera));
+  EXPECT_FALSE(active(gp().way_p));
+  h().advance(1.95);
+  EXPECT_FALSE(active(gp().door_button));
+  h().advance(0.1);
+  EXPECT_FALSE(gp().anim->enabled());
+  EXPECT_TRUE(active(gp().door_button));
+  EXPECT_FALSE(active(gp().door_sound));
+  EXPECT_EQ(gp().door, 1);
+  EXPECT_FALSE(body().is_kinematic());
+  EXPECT_FALSE(active(gp().drive_safe_sound));
+}
+
+TEST_F(DoorCycle, AwayFromAStopAFrozenBusStaysFrozen) {
+  parking(1);
+  body().set_kinematic(true);  // held by something else (the toll gate)
+  ASSERT_TRUE(h().press("dooranimation"));
+  h().advance(2.1);
+  EXPECT_TRUE(body().is_kinematic());
+}
+
+TEST_F(DoorCycle, TheDoorButtonIsLockedInPickupUntilTheFirstStop) {
+  pickup(1);
+  h().press("dooranimation");  // not interactable: the touch is ignored
+  EXPECT_FALSE(gp().anim->enabled());
+  EXPECT_TRUE(active(gp().door_button));
+  halt_at_stop();
+  EXPECT_TRUE(h().press("dooranimation"));
+}
+
+TEST_F(DoorCycle, EachStopPlaysItsMessagesAgain) {
+  pickup(1);
+  for (int stop = 0; stop < 2; ++stop) {
+    SCOPED_TRACE(stop);
+    const int ask = plays(gp().please_door_sound->get<eng::AudioSource>());
+    const int safe = plays(gp().drive_safe_sound->get<eng::AudioSource>());
+    halt_at_stop();
+    EXPECT_EQ(plays(gp().please_door_sound->get<eng::AudioSource>()), ask + 1);
+    ASSERT_TRUE(h().press("dooranimation"));
+    h().advance(15.1);
+    EXPECT_EQ(plays(gp().drive_safe_sound->get<eng::AudioSource>()), safe + 1);
+    h().advance(5.0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// On-screen pedals, gear selector, steering schemes, keyboard; haptics and cameras.
+#include "physics_fixture.h"
+#include "platform/haptics.h"
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+struct Cockpit {
+  pt::Bus bus;
+  veh::Pedal* gas = nullptr;
+  veh::Pedal* brake = nullptr;
+  veh::GearSelector* gear = nullptr;
+  veh::DrivingControls* controls = nullptr;
+  eng::GameObject* roots[4] = {};
+  std::unique_ptr<pt::Scene> s;
+  Cockpit() {
+    s = std::make_unique<pt::Scene>([&](eng::Engine& e) {
+      pt::ground(e);
+      bus = pt::make_bus(e);
+      auto& ui = e.create("ui");
+      gas = &e.create("gas", &ui).add<veh::Pedal>();
+      gas->vehicle = bus.vc;
+      brake = &e.create("brake", &ui).add<veh::Pedal>();
+      brake->kind = veh::Pedal::Kind::Brake;
+      brake->vehicle = bus.vc;
+      gear = &e.create("gear", &ui).add<veh::GearSelector>();
+      gear->vehicle = bus.vc;
+      auto& group = e.create("canGroup", &ui);
+      controls = &group.add<veh::DrivingControls>();
+      controls->vehicle = bus.vc;
+      for (int i = 0; i < 4; ++i) {
+        roots[i] = &e.create("scheme" + std::to_string(i), &group);
+        controls->scheme_roots[i] = roots[i];
+      }
+    });
+  }
+};
+
+TEST(Pedal, InputRisesWhilePressedAndFallsAtTheReleaseRate) {
+  Cockpit c;
+  c.gas->rise_rate = 2.0f;
+  c.gas->release_rate = 1.0f;
+  c.gas->on_pointer_down(Vec2(0));
+  EXPECT_TRUE(c.gas->pressed);
+  c.s->seconds(0.25);
+  EXPECT_NEAR(c.gas->input(), 0.5f, 0.04f);
+  EXPECT_EQ(c.bus.vc->throttle, c.gas->input());
+  c.s->seconds(0.5);
+  EXPECT_EQ(c.gas->input(), 1.0f);
+  // Released from code, as the level's end does: falls back at its own rate.
+  c.gas->pressed = false;
+  c.s->seconds(0.5);
+  EXPECT_NEAR(c.gas->input(), 0.5f, 0.04f);
+  c.s->seconds(0.6);
+  EXPECT_EQ(c.gas->input(), 0.0f);
+  EXPECT_EQ(c.bus.vc->throttle, 0.0f);
+  // The brake pedal feeds the brake.
+  c.brake->on_pointer_down(Vec2(0));
+  c.s->seconds(1.0);
+  EXPECT_EQ(c.bus.vc->brake, 1.0f);
+  c.brake->on_pointer_up(Vec2(0), true);
+  EXPECT_FALSE(c.brake->pressed);
+}
+
+TEST(Pedal, IdleControlsLeaveInputsSetByCodeAlone) {
+  Cockpit c;
+  c.s->frames(2);
+  c.bus.vc->throttle = 0.7f;
+  c.bus.vc->steer = -0.4f;
+  c.bus.vc->reverse = true;
+  c.s->seconds(0.5);
+  EXPECT_EQ(c.bus.vc->throttle, 0.7f);
+  EXPECT_EQ(c.bus.vc->steer, -0.4f);
+  EXPECT_TRUE(c.bus.vc->reverse);
+}
+
+TEST(GearSelector, TouchCyclesForwardNeutralReverse) {
+  Cockpit c;
+  struct Case {
+    int position;
+    bool reverse, neutral;
+  };
+  const Case cases[] = {{1, false, true}, {2, true, false}, {0, false, false}};
+  for (const Case& k : cases) {
+    c.gear->on_pointer_down(Vec2(0));
+    c.gear->on_pointer_up(Vec2(0), true);
+    c.s->frames(1);
+    EXPECT_EQ(c.gear->position, k.position);
+    EXPECT_EQ(c.bus.vc->reverse, k.reverse);
+    EXPECT_EQ(c.bus.vc->neutral, k.neutral);
+  }
+  // A release outside the selector changes nothing.
+  c.gear->on_pointer_down(Vec2(0));
+  c.gear->on_pointer_up(Vec2(0), false);
+  EXPECT_EQ(c.gear->position, 0);
+  // The R key toggles reverse.
+  c.s->e().input().set_key(eng::Key::R, true);
+  c.s->frames(1);
+  c.s->e().input().set_key(eng::Key::R, false);
+  c.s->frames(1);
+  EXPECT_EQ(c.gear->position, 2);
+  EXPECT_TRUE(c.bus.vc->reverse);
+}
+
+TEST(DrivingControls, SchemesSelectTheirWidgetsAndAboveThreeIsIgnored) {
+  Cockpit c;
+  EXPECT_EQ(c.controls->scheme(), 2);
+  EXPECT_TRUE(c.roots[2]->active_self());
+  EXPECT_FALSE(c.roots[0]->active_self());
+  for (int scheme : {0, 1, 3, 2}) {
+    c.controls->select_scheme(scheme);
+    EXPECT_EQ(c.controls->scheme(), scheme);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.roots[i]->active_self(), i == scheme);
+  }
+  for (int bad : {4, 7, -1}) {
+    c.controls->select_scheme(bad);
+    EXPECT_EQ(c.controls->scheme(), 2) << bad;
+    EXPECT_TRUE(c.roots[2]->active_self());
+  }
+}
+
+TEST(DrivingControls, EachSchemeSteersTheBus) {
+  Cockpit c;
+  // 0: touch buttons, ramping to full lock.
+  c.controls->select_scheme(0);
+  c.controls->right_held = true;
+  c.s->seconds(1.0);
+  EXPECT_EQ(c.controls->steering(), 1.0f);
+  EXPECT_EQ(c.bus.vc->steer, 1.0f);
+  c.controls->right_held = false;
+  c.s->seconds(1.0);
+  EXPECT_EQ(c.bus.vc->steer, 0.0f);
+  // 1: tilt from the accelerometer.
+  c.controls->select_scheme(1);
+  c.s->e().input().has_accelerometer = true;
+  c.s->e().input().accelerometer = Vec3(-9.81f * 0.25f, -9.0f, 0.0f);
+  c.s->seconds(1.0);
+  EXPECT_NEAR(c.bus.vc->steer, -0.5f, 0.02f);
+  c.s->e().input().accelerometer = Vec3(0, -9.81f, 0);
+  c.s->seconds(1.0);
+  // 2: the wheel, 450 degrees to full lock.
+  c.controls->select_scheme(2);
+  c.controls->wheel_angle = 225.0f;
+  c.s->frames(1);
+  EXPECT_NEAR(c.bus.vc->steer, 0.5f, 1e-4f);
+  c.controls->wheel_angle = 0.0f;
+  // 3: the joystick's x.
+  c.controls->select_scheme(3);
+  c.controls->joystick = eng::Vec2(-0.8f, 0.3f);
+  c.s->frames(1);
+  EXPECT_NEAR(c.bus.vc->steer, -0.8f, 1e-4f);
+}
+
+TEST(DrivingControls, KeyboardDrivesInEveryScheme) {
+  for (int scheme = 0; scheme < 4; ++scheme) {
+    Cockpit c;
+    c.controls->select_scheme(scheme);
+    c.s->seconds(1.0);
+    eng::Input& in = c.s->e().input();
+    c.bus.vc->engine_running = true;
+    in.set_key(eng::Key::W, true);
+    in.set_key(eng::Key::D, true);
+    c.s->seconds(3.0);
+    EXPECT_GT(c.bus.vc->speed_kmh(), 8.0f) << scheme;
+    EXPECT_GT(c.bus.vc->steer_angle(), 5.0f) << scheme;
+    in.set_key(eng::Key::W, false);
+    in.set_key(eng::Key::D, false);
+    in.set_key(eng::Key::Down, true);
+    EXPECT_TRUE(c.s->until([&] { return c.bus.vc->speed_kmh() < 0.5f; }, 10)) << scheme;
+    in.set_key(eng::Key::Down, false);
+  }
+}
+
+TEST(DrivingControls, DownBacksUpWithTheSelectorInReverse) {
+  Cockpit c;
+  c.s->seconds(1.0);
+  c.bus.vc->engine_running = true;
+  c.gear->position = 2;
+  c.s->e().input().set_key(eng::Key::S, true);
+  c.s->seconds(3.0);
+  EXPECT_LT(c.bus.vc->forward_speed_kmh(), -3.0f);
+  EXPECT_EQ(c.bus.vc->current_gear(), 0);
+}
+
+TEST(SteeringWidgets, WheelTurnsWithTheFingerAndSpringsBack) {
+  Cockpit c;
+  auto& w = c.roots[2]->add<veh::SteeringWheel>();
+  w.controls = c.controls;
+  // No RectTransform: the centre is the screen origin. A quarter turn clockwise on screen.
+  w.on_pointer_down(Vec2(100, 0));
+  w.on_pointer_drag(Vec2(70, 70));
+  w.on_pointer_drag(Vec2(0, 100));
+  EXPECT_NEAR(c.controls->wheel_angle, 90.0f, 0.5f);
+  w.on_pointer_up(Vec2(0, 100), true);
+  c.s->seconds(0.5);
+  EXPECT_EQ(c.controls->wheel_angle, 0.0f);
+
+  auto& left = c.roots[0]->add<veh::SteerButton>();
+  left.controls = c.controls;
+  left.direction = -1;
+  left.on_pointer_down(Vec2(0));
+  EXPECT_TRUE(c.controls->left_held);
+  left.on_pointer_up(Vec2(0), false);
+  EXPECT_FALSE(c.controls->left_held);
+
+  auto& stick = c.roots[3]->add<veh::Joystick>();
+  stick.controls = c.controls;
+  stick.radius = 100.0f;
+  stick.on_pointer_down(Vec2(50, -300));  // far up and right: clamped to the rim
+  EXPECT_NEAR(glm::length(c.controls->joystick), 1.0f, 1e-4f);
+  EXPECT_GT(c.controls->joystick.y, 0.9f);
+  stick.on_pointer_up(Vec2(0), true);
+  EXPECT_EQ(c.controls->joystick, Vec2(0));
+}
+
+// A device that gives haptic feedback itself.
+class HapticDevice : public eng::AppServices {
+ public:
+  bool haptic(HapticKind kind) override {
+    haptics.push_back(kind);
+    return true;
+  }
+};
+
+TEST(Haptics, WithoutADeviceTheCameraShakesBriefly) {
+  hap::Haptics* h = nullptr;
+  pt::Scene s([&](eng::Engine& e) { h = &e.create("sb").add<hap::Haptics>(); });
+  h->heavy_impact();
+  EXPECT_EQ(h->played(), 1);
+  EXPECT_GT(h->shake_left(), 0.2f);
+  EXPECT_EQ(h->shake_strength(), 1.0f);
+  ASSERT_EQ(s.e().app().haptics.size(), 1u);
+  EXPECT_EQ(s.e().app().haptics[0], eng::AppServices::HapticKind::HeavyImpact);
+  s.seconds(0.5);
+  EXPECT_EQ(h->shake_left(), 0.0f);
+  EXPECT_EQ(h->shake_strength(), 0.0f);
+  h->selection();
+  EXPECT_EQ(h->played(), 2);
+  EXPECT_GT(h->shake_left(), 0.0f);
+  EXPECT_LT(h->shake_strength(), 0.5f);
+}
+
+TEST(Haptics, ADeviceThatPlaysItMeansNoShake) {
+  hap::Haptics* h = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    e.set_app(std::make_unique<HapticDevice>());
+    h = &e.create("sb").add<hap::Haptics>();
+  });
+  h->selection();
+  h->heavy_impact();
+  EXPECT_EQ(h->played(), 2);
+  EXPECT_EQ(h->shake_left(), 0.0f);
+  EXPECT_EQ(s.e().app().haptics.size(), 2u);
+}
+
+TEST(Cameras, ChaseCameraSitsBehindAndAboveAndShakes) {
+  pt::Bus bus;
+  veh::ChaseCamera* cam = nullptr;
+  hap::Haptics* h = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e);
+    bus = pt::make_bus(e, Vec3(0), 90.0f);  // facing -X
+    auto& c = e.create("rc_camera");
+    c.add<eng::Camera>();
+    cam = &c.add<veh::ChaseCamera>();
+    cam->target = bus.root;
+    h = &e.create("sb").add<hap::Haptics>();
+  });
+  s.seconds(1.0);
+  const Vec3 p = cam->transform().position();
+  EXPECT_NEAR(p.x, cam->distance, 0.5f);  // behind a bus facing -X is +X
+  EXPECT_NEAR(p.y, cam->height, 0.5f);
+  EXPECT_LT(cam->transform().forward().x, -0.8f);  // looking the bus's way
+  h->heavy_impact();
+  s.frames(1);
+  EXPECT_GT(glm::length(cam->transform().position() - p), 0.01f);
+  s.seconds(1.0);
+  EXPECT_LT(glm::length(cam->transform().position() - p), 0.05f);
+}
+
+TEST(Cameras, OrbitCameraResetsToItsAnglesAndTurnsWhenDragged) {
+  eng::GameObject* target = nullptr;
+  veh::OrbitCamera* orbit = nullptr;
+  eng::GameObject* cam = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    target = &e.create("showroom_bus");
+    cam = &e.create("rcccam");
+    cam->add<eng::Camera>();
+    orbit = &e.create("drag_area").add<veh::OrbitCamera>();
+    orbit->target = target;
+    orbit->rig = cam;
+  });
+  orbit->set_orbit_angles(160.0f, 0.01f);
+  s.frames(1);
+  const Vec3 p = cam->transform().position();
+  const float h = glm::radians(160.0f);
+  EXPECT_NEAR(p.x, std::sin(h) * orbit->distance, 0.01f);
+  EXPECT_NEAR(p.z, std::cos(h) * orbit->distance, 0.01f);  // in front of a bus facing -Z
+  EXPECT_NEAR(p.y, orbit->focus_height, 0.01f);
+  orbit->on_pointer_down(Vec2(600, 300));
+  orbit->on_pointer_drag(Vec2(700, 300));
+  s.frames(1);
+  EXPECT_NEAR(orbit->horizontal, 160.0f - 100.0f * orbit->drag_speed, 0.01f);
+  EXPECT_GT(glm::length(cam->transform().position() - p), 1.0f);
+  orbit->set_orbit_angles(160.0f, 0.01f);
+  s.frames(1);
+  EXPECT_LT(glm::length(cam->transform().position() - p), 1e-3f);
+}
+
+}  // namespace

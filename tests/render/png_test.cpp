@@ -1,0 +1,71 @@
+#include "render/png.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "png_read.h"
+
+namespace {
+
+std::vector<std::uint8_t> pattern(int w, int h, unsigned seed) {
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+  unsigned s = seed;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      s = s * 1103515245u + 12345u;
+      // A gradient with noise in one band: every filter gets used somewhere.
+      p[0] = static_cast<std::uint8_t>(x * 7);
+      p[1] = static_cast<std::uint8_t>(y * 13);
+      p[2] = y % 3 == 0 ? static_cast<std::uint8_t>(s >> 16) : 128;
+      p[3] = static_cast<std::uint8_t>(255 - x);
+    }
+  return px;
+}
+
+struct Size {
+  int w, h;
+};
+
+class PngRoundTrip : public ::testing::TestWithParam<Size> {};
+
+TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
+  const Size s = GetParam();
+  const auto px = pattern(s.w, s.h, 7);
+  std::string err;
+  const rt::Image img = rt::decode_png(render::encode_png(s.w, s.h, px.data()), &err);
+  ASSERT_TRUE(img.ok()) << err;
+  EXPECT_EQ(img.width, s.w);
+  EXPECT_EQ(img.height, s.h);
+  EXPECT_EQ(img.rgba, px);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
+                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{64, 17}, Size{1280, 4}));
+
+TEST(RenderPng, FlatPicturesCompressWell) {
+  std::vector<std::uint8_t> px(1280 * 720 * 4, 200);
+  EXPECT_LT(render::encode_png(1280, 720, px.data()).size(), 20000u);
+}
+
+TEST(RenderPng, WritesTheFileAndLeavesNothingBehindOnFailure) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("render_png_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto px = pattern(8, 8, 1);
+  std::string err;
+  const std::string good = (dir / "shot.png").string();
+  ASSERT_TRUE(render::write_png(good, 8, 8, px.data(), &err)) << err;
+  EXPECT_TRUE(rt::read_png(good, &err).ok()) << err;
+  EXPECT_FALSE(std::filesystem::exists(good + ".part"));
+
+  const std::string bad = (dir / "missing" / "shot.png").string();
+  EXPECT_FALSE(render::write_png(bad, 8, 8, px.data(), &err));
+  EXPECT_NE(err.find(bad), std::string::npos) << "the message names the file: " << err;
+  EXPECT_FALSE(std::filesystem::exists(bad + ".part"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

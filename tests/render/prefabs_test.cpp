@@ -1,0 +1,208 @@
+// The composite models: sizes, facing (-Z forward, origin on the ground) and the named parts the
+// scene code animates.
+#include "scenes/prefabs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "render/meshes.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Vec3;
+
+struct Bounds {
+  Vec3 lo{1e9f}, hi{-1e9f};
+  Vec3 size() const { return hi - lo; }
+};
+
+// World bounds of every mesh under root, from the meshes the renderer draws.
+Bounds bounds(const GameObject& root, bool include_inactive = false) {
+  Bounds b;
+  std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+    if (!include_inactive && !o.active_self()) return;
+    if (auto* mr = o.get<eng::MeshRenderer>()) {
+      const eng::Mat4 m = o.transform().world_matrix();
+      for (const render::Vertex& v : render::build_mesh(mr->kind)) {
+        const Vec3 w = Vec3(m * eng::Vec4(v.px, v.py, v.pz, 1));
+        b.lo = glm::min(b.lo, w);
+        b.hi = glm::max(b.hi, w);
+      }
+    }
+    for (const GameObject* c : o.children()) walk(*c);
+  };
+  walk(root);
+  return b;
+}
+
+int count_meshes(const GameObject& o, bool* all_have_material) {
+  int n = 0;
+  if (auto* mr = o.get<eng::MeshRenderer>()) {
+    ++n;
+    if (!mr->material) *all_have_material = false;
+  }
+  for (const GameObject* c : o.children()) n += count_meshes(*c, all_have_material);
+  return n;
+}
+
+class RenderPrefabs : public ::testing::Test {
+ protected:
+  RenderPrefabs() {
+    eng::EngineConfig cfg;
+    cfg.echo_log = false;
+    e = std::make_unique<eng::Engine>(cfg);
+  }
+  std::unique_ptr<eng::Engine> e;
+};
+
+TEST_F(RenderPrefabs, BusHasItsSizeFacesForwardAndNamesItsParts) {
+  eng::Material& livery = prefab::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
+  const prefab::BusParts p = prefab::bus(*e, nullptr, &livery);
+  ASSERT_TRUE(p.root && p.body && p.door && p.head_light && p.cab_mount && p.door_cam_mount &&
+              p.mirror_mount);
+  const Bounds b = bounds(*p.root);
+  EXPECT_NEAR(b.size().z, 12.0f, 0.4f);
+  EXPECT_NEAR(b.size().x, 2.55f, 0.6f);  // mirrors stick out a little
+  EXPECT_NEAR(b.hi.y, 3.2f, 0.2f);
+  EXPECT_NEAR(b.lo.y, 0.0f, 0.02f) << "wheels stand on the ground";
+  // The body carries the livery.
+  bool livery_used = false;
+  for (const GameObject* c : p.body->children())
+    if (auto* mr = c->get<eng::MeshRenderer>(); mr && mr->material == &livery) livery_used = true;
+  EXPECT_TRUE(livery_used);
+  // Front wheels ahead (-Z) of the rear ones; left wheels on -X.
+  for (auto* w : p.wheels) ASSERT_NE(w, nullptr);
+  EXPECT_LT(p.wheels[0]->transform().local_position.z, p.wheels[2]->transform().local_position.z);
+  EXPECT_LT(p.wheels[0]->transform().local_position.x, 0);
+  EXPECT_GT(p.wheels[1]->transform().local_position.x, 0);
+  EXPECT_EQ(p.wheels[0]->transform().local_scale, Vec3(1)) << "the hub stays free to spin";
+  // Lamps and beams start off; the driver sits at the front looking forward.
+  EXPECT_FALSE(p.head_light->active_self());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(p.left_lamps[i]->active_self());
+    EXPECT_FALSE(p.right_lamps[i]->active_self());
+    EXPECT_LT(p.left_lamps[i]->transform().local_position.x, 0);
+    EXPECT_GT(p.right_lamps[i]->transform().local_position.x, 0);
+  }
+  EXPECT_LT(p.left_lamps[0]->transform().local_position.z,
+            p.left_lamps[1]->transform().local_position.z);
+  EXPECT_LT(p.cab_mount->transform().position().z, -4.0f);
+  EXPECT_LT(p.cab_mount->transform().forward().z, -0.9f);
+  EXPECT_GT(p.mirror_mount->transform().forward().z, 0.9f) << "the rear view looks back";
+  // The door camera looks at the door.
+  const Vec3 to_door =
+      glm::normalize(p.door->transform().position() - p.door_cam_mount->transform().position());
+  EXPECT_GT(glm::dot(p.door_cam_mount->transform().forward(), to_door), 0.95f);
+}
+
+TEST_F(RenderPrefabs, BarrierArmPointsAlongXAndLiftsAboutZ) {
+  GameObject& b = prefab::barrier(*e, nullptr, 6.0f);
+  GameObject* arm = b.child("arm");
+  ASSERT_NE(arm, nullptr);
+  Bounds down = bounds(*arm);
+  EXPECT_NEAR(down.hi.x, 6.0f, 0.15f);
+  EXPECT_NEAR(down.size().y, 0.2f, 0.15f);
+  arm->transform().set_euler({0, 0, 85});
+  Bounds up = bounds(*arm);
+  EXPECT_GT(up.hi.y, arm->transform().position().y + 5.5f);
+  EXPECT_LT(up.hi.x, 1.0f);
+}
+
+TEST_F(RenderPrefabs, WindTurbineRotorSpinsAboutZ) {
+  GameObject& t = prefab::wind_turbine(*e, nullptr);
+  GameObject* rotor = t.child("rotor");
+  ASSERT_NE(rotor, nullptr);
+  const Bounds before = bounds(*rotor);
+  rotor->transform().rotate_self(2, 60);
+  const Bounds after = bounds(*rotor);
+  // Blades turn in the XY plane: depth unchanged, the outline moves.
+  EXPECT_NEAR(before.size().z, after.size().z, 1e-3f);
+  EXPECT_GT(glm::length(before.hi - after.hi), 0.5f);
+}
+
+TEST_F(RenderPrefabs, EveryModelStandsOnTheGroundWithMaterials) {
+  struct Case {
+    const char* name;
+    std::function<GameObject&()> make;
+  };
+  const Case cases[] = {
+      {"passenger", [&]() -> GameObject& { return prefab::passenger(*e, nullptr, 3); }},
+      {"tree 0", [&]() -> GameObject& { return prefab::tree(*e, nullptr, 0); }},
+      {"tree 1", [&]() -> GameObject& { return prefab::tree(*e, nullptr, 1); }},
+      {"tree 2", [&]() -> GameObject& { return prefab::tree(*e, nullptr, -7); }},
+      {"lamp post", [&]() -> GameObject& { return prefab::lamp_post(*e, nullptr); }},
+      {"building",
+       [&]() -> GameObject& {
+         return prefab::building(*e, nullptr, {10, 15, 8}, 4);
+       }},
+      {"shelter", [&]() -> GameObject& { return prefab::bus_shelter(*e, nullptr); }},
+      {"car", [&]() -> GameObject& { return prefab::traffic_car(*e, nullptr, 2); }},
+      {"van", [&]() -> GameObject& { return prefab::traffic_car(*e, nullptr, 3); }},
+      {"parked bus", [&]() -> GameObject& { return prefab::parked_bus(*e, nullptr, 1); }},
+      {"cone", [&]() -> GameObject& { return prefab::cone(*e, nullptr); }},
+      {"rock", [&]() -> GameObject& { return prefab::rock(*e, nullptr); }},
+      {"barrier", [&]() -> GameObject& { return prefab::barrier(*e, nullptr, 5); }},
+      {"locomotive", [&]() -> GameObject& { return prefab::train_car(*e, nullptr, true); }},
+      {"train car", [&]() -> GameObject& { return prefab::train_car(*e, nullptr, false); }},
+      {"signal",
+       [&]() -> GameObject& {
+         return prefab::signal_light(*e, nullptr, {1, 0, 0, 1});
+       }},
+      {"toll booth", [&]() -> GameObject& { return prefab::toll_booth(*e, nullptr); }},
+      {"wind turbine", [&]() -> GameObject& { return prefab::wind_turbine(*e, nullptr); }},
+      {"coin", [&]() -> GameObject& { return prefab::coin(*e, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    GameObject& o = c.make();
+    bool materials = true;
+    EXPECT_GT(count_meshes(o, &materials), 0) << c.name;
+    EXPECT_TRUE(materials) << c.name;
+    EXPECT_EQ(o.transform().local_scale, Vec3(1)) << c.name;
+    const Bounds b = bounds(o);
+    if (std::string(c.name) != "coin") {
+      EXPECT_NEAR(b.lo.y, 0.0f, 0.06f) << c.name;
+    }
+    EXPECT_GT(b.size().y, 0.1f) << c.name;
+  }
+}
+
+TEST_F(RenderPrefabs, ModelsOfAVariantShareMaterials) {
+  GameObject& a = prefab::tree(*e, nullptr, 1);
+  GameObject& b = prefab::tree(*e, nullptr, 4);  // same kind of tree
+  auto crown = [](GameObject& t) { return t.child("crown")->get<eng::MeshRenderer>()->material; };
+  EXPECT_EQ(crown(a), crown(b));
+  GameObject& h1 = prefab::building(*e, nullptr, {10, 15, 8}, 2);
+  GameObject& h2 = prefab::building(*e, nullptr, {10.4f, 14.6f, 8}, 2);
+  auto walls = [](GameObject& h) { return h.child("walls")->get<eng::MeshRenderer>()->material; };
+  EXPECT_EQ(walls(h1), walls(h2)) << "similar buildings batch together";
+  ASSERT_NE(walls(h1)->main_texture, nullptr);
+  EXPECT_EQ(walls(h1)->texture_scale, eng::Vec2(3, 5));
+}
+
+TEST_F(RenderPrefabs, ColorMaterialIsMadeOnceByName) {
+  eng::Material& m = prefab::color_material(*e, "paint", {1, 0, 0, 1});
+  eng::Material& again = prefab::color_material(*e, "paint", {0, 1, 0, 1});
+  EXPECT_EQ(&m, &again);
+  EXPECT_EQ(m.color, eng::Vec4(1, 0, 0, 1)) << "a later call does not repaint it";
+  EXPECT_FALSE(m.transparent);
+  EXPECT_TRUE(prefab::color_material(*e, "glass", {1, 1, 1, 0.4f}).transparent);
+}
+
+TEST_F(RenderPrefabs, SolidBoxCarriesAColliderOfItsFullSize) {
+  eng::Material& m = prefab::color_material(*e, "wall", {1, 1, 1, 1});
+  GameObject& w = prefab::solid_box(*e, nullptr, "wall", {1, 2, 3}, {4, 5, 6}, &m);
+  auto* c = w.get<eng::Collider>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->shape, eng::ColliderShape::Box);
+  EXPECT_EQ(c->size, Vec3(4, 5, 6));
+  EXPECT_FALSE(c->is_trigger);
+  EXPECT_EQ(w.transform().local_scale, Vec3(1));
+  const Bounds b = bounds(w);
+  EXPECT_NEAR(b.size().x, 4, 1e-4f);
+  EXPECT_NEAR(b.size().y, 5, 1e-4f);
+  EXPECT_NEAR(b.lo.z, 0, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// What the 3D pass draws: sky gradient, lit and unlit materials, fog, far clip, viewports,
+// textures and transparency, each checked on the pixels of an offscreen frame.
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+
+namespace {
+
+using eng::MeshKind;
+using eng::Vec3;
+using eng::Vec4;
+
+class RenderScene : public rt::GlTest {
+ protected:
+  void sky(Vec3 zenith, Vec3 horizon) {
+    eng::Material& m = engine_->assets().material("sky");
+    m.color = Vec4(zenith, 1);
+    m.color2 = Vec4(horizon, 1);
+    engine_->render_settings().skybox = &m;
+  }
+  eng::Light& light(Vec3 forward, float intensity) {
+    eng::GameObject& o = engine_->create("sun");
+    o.transform().look_at(forward);  // from the origin: forward() points at it
+    eng::Light& l = o.add<eng::Light>();
+    l.color = Vec3(1);
+    l.intensity = intensity;
+    return l;
+  }
+};
+
+TEST_F(RenderScene, SkyRunsFromHorizonToZenithBehindTheScene) {
+  const Vec3 zenith(0.05f, 0.1f, 0.9f), horizon(0.9f, 0.85f, 0.3f);
+  sky(zenith, horizon);
+  camera({0, 1, 0}, {0, 1, -10});
+  mesh("box", MeshKind::Box, {0, 1, -5}, Vec3(1), material("red", {1, 0, 0, 1}));
+  const rt::Image img = shot();
+  ASSERT_TRUE(img.ok());
+  EXPECT_COLOR_NEAR(rt::rgb(img, 160, 90), Vec3(1, 0, 0), 0.05f);  // the box
+  EXPECT_COLOR_NEAR(rt::rgb(img, 10, 90), horizon, 0.08f);         // level with the eye
+  const Vec3 top = rt::rgb(img, 160, 0);
+  EXPECT_LT(glm::length(top - zenith), glm::length(top - horizon));  // looking up: towards zenith
+  EXPECT_GT(rt::distinct_colors(img), 4);
+}
+
+TEST_F(RenderScene, DirectionalLightAndAmbientShadeLitMaterials) {
+  engine_->render_settings().ambient_color = Vec3(1);
+  engine_->render_settings().ambient_intensity = 0.3f;
+  camera({0, 0, 0}, {0, 0, -10});
+  mesh("box", MeshKind::Box, {0, 0, -4}, Vec3(1), material("white", {1, 1, 1, 1}, false));
+  eng::Light& sun = light({0, 0, -1}, 0.6f);  // shines along -Z onto the face we see
+  const Vec3 lit = rt::rgb(shot(), 160, 90);
+  EXPECT_COLOR_NEAR(lit, Vec3(0.9f), 0.04f);  // ambient 0.3 + light 0.6
+  sun.transform().look_at({0, 0, 1});         // now it lights the far side only
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(0.3f), 0.04f);
+  sun.set_enabled(false);
+  engine_->render_settings().ambient_intensity = 0.5f;
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(0.5f), 0.04f);
+}
+
+TEST_F(RenderScene, FacesTurnedFromTheLightAreDarkerThanFacesTowardsIt) {
+  eng::Camera& cam = camera({3, 3, 3}, {0, 0, 0});
+  mesh("box", MeshKind::Box, {0, 0, 0}, Vec3(2), material("grey", {0.8f, 0.8f, 0.8f, 1}, false));
+  light({-0.3f, -1.0f, -0.2f}, 1.0f);  // mostly from above
+  const rt::Image img = shot();
+  const eng::Vec2 top = rt::project(cam, {0, 1, 0}, 320, 180);   // centre of the top face
+  const eng::Vec2 side = rt::project(cam, {1, 0, 0}, 320, 180);  // centre of the +X face
+  const float top_light = rt::rgb(img, int(top.x), int(top.y)).x;
+  const float side_light = rt::rgb(img, int(side.x), int(side.y)).x;
+  EXPECT_GT(top_light, side_light + 0.15f);
+}
+
+TEST_F(RenderScene, FogBlendsDistantThingsIntoTheFogColour) {
+  auto& rs = engine_->render_settings();
+  rs.fog = true;
+  rs.fog_color = Vec3(0.2f, 0.8f, 0.3f);
+  rs.fog_start = 10;
+  rs.fog_end = 50;
+  camera({0, 0, 0}, {0, 0, -10});
+  eng::GameObject& box =
+      mesh("box", MeshKind::Box, {0, 0, -5}, Vec3(2), material("red", {1, 0, 0, 1}));
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(1, 0, 0), 0.05f);
+  box.transform().local_position = {0, 0, -35};  // its face 30 m away: halfway through the fog
+  box.transform().local_scale = Vec3(10);
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), glm::mix(Vec3(1, 0, 0), rs.fog_color, 0.5f), 0.04f);
+  box.transform().local_position = {0, 0, -120};
+  box.transform().local_scale = Vec3(40);
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), rs.fog_color, 0.03f);
+}
+
+TEST_F(RenderScene, EachCameraClipsAtItsOwnFarDistance) {
+  sky({0, 0, 1}, {0, 0, 1});
+  eng::Camera& cam = camera({0, 0, 0}, {0, 0, -10});
+  mesh("box", MeshKind::Box, {0, 0, -80}, Vec3(20), material("red", {1, 0, 0, 1}));
+  struct Case {
+    float far_clip;
+    Vec3 expect;
+  };
+  for (const Case c : {Case{50, {0, 0, 1}}, Case{200, {1, 0, 0}}, Case{1000, {1, 0, 0}}}) {
+    cam.far_clip = c.far_clip;
+    EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), c.expect, 0.05f) << "far clip " << c.far_clip;
+  }
+}
+
+TEST_F(RenderScene, ASmallCameraDrawsOverTheMainViewInItsViewport) {
+  camera({0, 0, 0}, {0, 0, -10}, "main");
+  mesh("ahead", MeshKind::Box, {0, 0, -5}, Vec3(30, 30, 1), material("red", {1, 0, 0, 1}));
+  mesh("behind", MeshKind::Box, {0, 0, 5}, Vec3(30, 30, 1), material("green", {0, 1, 0, 1}));
+  eng::Camera& mirror = camera({0, 0, 0}, {0, 0, 10}, "mirror");
+  mirror.depth = 1;
+  mirror.viewport = {0.75f, 0.75f, 0.25f, 0.25f};  // top-right quarter (y from the bottom)
+  // Draw order follows depth whatever the creation order.
+  const rt::Image img = shot();
+  EXPECT_COLOR_NEAR(rt::rgb(img, 300, 10), Vec3(0, 1, 0), 0.05f);  // inside the mirror
+  EXPECT_COLOR_NEAR(rt::rgb(img, 160, 90), Vec3(1, 0, 0), 0.05f);  // main view
+  EXPECT_COLOR_NEAR(rt::rgb(img, 300, 60), Vec3(1, 0, 0), 0.05f);  // just below the mirror
+}
+
+TEST_F(RenderScene, TexturesRepeatAndFollowTheirVersion) {
+  eng::Texture& t = engine_->assets().texture("halves");
+  t.width = 2;
+  t.height = 1;
+  t.rgba = {0xFF0000FFu, 0xFFFF0000u};  // red, blue (bytes R,G,B,A)
+  ++t.version;
+  eng::Material& m = material("textured", {1, 1, 1, 1});
+  m.set_main_texture(&t);
+  camera({0, 0, 0}, {0, 0, -10});
+  eng::GameObject& face = mesh("face", MeshKind::Box, {0, 0, -2}, Vec3(1.6f, 1.6f, 0.1f), m);
+  (void)face;
+  rt::Image img = shot();
+  // Sampled with linear filtering: well inside each half the colour is pure.
+  const Vec3 left = rt::rgb(img, 130, 90), right = rt::rgb(img, 190, 90);
+  EXPECT_GT(left.x, 0.6f);
+  EXPECT_LT(left.z, 0.4f);
+  EXPECT_GT(right.z, 0.6f);
+  EXPECT_LT(right.x, 0.4f);
+
+  t.rgba = {0xFF00FF00u, 0xFF00FF00u};  // both green now
+  ++t.version;
+  img = shot();
+  EXPECT_COLOR_NEAR(rt::rgb(img, 130, 90), Vec3(0, 1, 0), 0.05f);
+}
+
+TEST_F(RenderScene, TransparentMaterialsBlendOverWhatIsBehind) {
+  camera({0, 0, 0}, {0, 0, -10});
+  mesh("wall", MeshKind::Box, {0, 0, -6}, Vec3(10, 10, 1), material("red", {1, 0, 0, 1}));
+  mesh("glass", MeshKind::Box, {0, 0, -3}, Vec3(1, 1, 0.1f), material("glass", {0, 0, 1, 0.5f}));
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(0.5f, 0, 0.5f), 0.05f);
+}
+
+TEST_F(RenderScene, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
+  sky({0, 0, 1}, {0, 0, 1});
+  camera({0, 0, 0}, {0, 0, -10});
+  eng::GameObject& parent = engine_->create("parent");
+  eng::GameObject& box =
+      mesh("box", MeshKind::Box, {0, 0, -5}, Vec3(2), material("red", {1, 0, 0, 1}));
+  box.set_parent(&parent);
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(1, 0, 0), 0.05f);
+  parent.set_active(false);
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(0, 0, 1), 0.05f);
+  parent.set_active(true);
+  box.get<eng::MeshRenderer>()->set_enabled(false);
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(0, 0, 1), 0.05f);
+}
+
+TEST_F(RenderScene, NoCameraGivesAPlainBackgroundNotGarbage) {
+  mesh("box", MeshKind::Box, {0, 0, -5}, Vec3(2), material("red", {1, 0, 0, 1}));
+  const rt::Image img = shot();
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(rt::distinct_colors(img), 1);
+}
+
+TEST_F(RenderScene, ManyBoxesAllDraw) {
+  // A 50 x 40 wall of small boxes, each of its own world matrix, in two materials.
+  camera({0, 0, 0}, {0, 0, -10});
+  eng::Material& a = material("a", {1, 0, 0, 1});
+  eng::Material& b = material("b", {0, 1, 0, 1});
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x)
+      mesh("b", MeshKind::Box, {(x - 24.5f) * 0.16f, (y - 19.5f) * 0.16f, -6}, Vec3(0.1f),
+           (x + y) % 2 ? a : b);
+  const rt::Image img = shot(640, 360);
+  int red = 0, green = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Vec3 c = rt::rgb(img, x, y);
+      red += c.x > 0.9f && c.y < 0.1f;
+      green += c.y > 0.9f && c.x < 0.1f;
+    }
+  // Each box covers about 6x6 pixels here: a thousand boxes of each colour.
+  EXPECT_GT(red, 1000 * 20);
+  EXPECT_GT(green, 1000 * 20);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// What the UI pass draws: rounded images with outlines, button looks, text, layout at other
+// aspect ratios, and the ads network's banners over everything.
+#include <gtest/gtest.h>
+
+#include "adsdk/network.h"
+#include "gl_fixture.h"
+#include "render/ui_pass.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using eng::Vec3;
+using eng::Vec4;
+
+class RenderUi : public rt::GlTest {};
+
+// The background with no camera is the renderer's clear colour.
+Vec3 background(const rt::Image& img) {
+  return rt::rgb(img, 0, img.height - 1);
+}
+
+TEST_F(RenderUi, RoundedImagesLeaveTheirCornersOpenAndDrawTheirOutline) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  // 1280x720 reference on a 1280x720 screen: reference pixels are pixels.
+  eng::Image& img = rt::image(*engine_, c, "card", {640, 360}, {400, 200}, {0.2f, 0.6f, 1.0f, 1});
+  img.corner_radius = 40;
+  img.outline = {1, 1, 0, 1};
+  const rt::Image pic = shot(1280, 720);
+  const Vec3 fill(0.2f, 0.6f, 1.0f), yellow(1, 1, 0);
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 640, 360), fill, 0.02f);
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 441, 261), background(pic), 0.02f);  // rounded away
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 640, 261), yellow, 0.05f);           // outline, top edge
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 640, 270), fill, 0.02f);             // inside the outline
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 640, 250), background(pic), 0.02f);  // outside the rect
+}
+
+TEST_F(RenderUi, ButtonsShowNormalPressedAndDisabledLooks) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  eng::Button& b = rt::button(*engine_, c, "go", {640, 360}, {300, 120}, {1, 1, 1, 1}, nullptr);
+  b.normal_color = {0.9f, 0.5f, 0.1f, 1};
+  b.pressed_color = {0.4f, 0.2f, 0.05f, 1};
+  b.disabled_color = {0.5f, 0.5f, 0.5f, 1};
+  EXPECT_COLOR_NEAR(rt::rgb(shot(1280, 720), 640, 360), Vec3(0.9f, 0.5f, 0.1f), 0.02f);
+  engine_->pointer_down(0, {640, 360});
+  engine_->run_frame(1.0 / 60);
+  ASSERT_TRUE(b.held());
+  EXPECT_COLOR_NEAR(rt::rgb(shot(1280, 720), 640, 360), Vec3(0.4f, 0.2f, 0.05f), 0.02f);
+  engine_->pointer_up(0, {640, 360});
+  engine_->run_frame(1.0 / 60);
+  b.interactable = false;
+  EXPECT_COLOR_NEAR(rt::rgb(shot(1280, 720), 640, 360), Vec3(0.5f), 0.02f);
+}
+
+TEST_F(RenderUi, ImageTintFollowsTheButtonOnItsObject) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  eng::Button& b =
+      rt::button(*engine_, c, "tinted", {640, 360}, {10, 10}, {0.5f, 1, 1, 1}, nullptr);
+  b.normal_color = {1, 0.5f, 1, 1};
+  const Vec4 got = render::image_draw_color(*b.object().get<eng::Image>());
+  EXPECT_EQ(got, Vec4(0.5f, 0.5f, 1, 1));
+  b.set_enabled(false);  // a disabled button component no longer tints
+  EXPECT_EQ(render::image_draw_color(*b.object().get<eng::Image>()), Vec4(0.5f, 1, 1, 1));
+}
+
+// Bright pixels of a row band, as a horizontal extent [first, last] (-1 when none).
+std::pair<int, int> ink_extent(const rt::Image& img, int y0, int y1) {
+  int first = -1, last = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (rt::rgb(img, x, y).x > 0.5f) {
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
+TEST_F(RenderUi, TextIsDrawnInsideItsRectWithItsAlignment) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  struct Row {
+    eng::TextAlign align;
+    float y;
+  };
+  const Row rows[] = {
+      {eng::TextAlign::Left, 100}, {eng::TextAlign::Center, 300}, {eng::TextAlign::Right, 500}};
+  for (const Row& r : rows) {
+    eng::GameObject& o = engine_->create("label", &c);
+    rt::place(o, {640, r.y}, {800, 80});
+    eng::Text& t = o.add<eng::Text>();
+    t.text = "City Bus Driver";
+    t.font_size = 40;
+    t.align = r.align;
+    t.color = {1, 1, 1, 1};
+  }
+  const rt::Image pic = shot(1280, 720);
+  const auto left = ink_extent(pic, 60, 140), mid = ink_extent(pic, 260, 340),
+             right = ink_extent(pic, 460, 540);
+  ASSERT_GE(left.first, 0) << "no text drawn";
+  ASSERT_GE(mid.first, 0);
+  ASSERT_GE(right.first, 0);
+  const int rect_left = 240, rect_right = 1040;
+  EXPECT_NEAR(left.first, rect_left, 8);
+  EXPECT_NEAR(right.second, rect_right, 8);
+  EXPECT_NEAR((mid.first + mid.second) / 2.0, 640, 8);
+  // The same words are about as wide wherever they stand; a real font, not a box.
+  EXPECT_NEAR(left.second - left.first, mid.second - mid.first, 4);
+  EXPECT_GT(left.second - left.first, 200);
+  EXPECT_LT(left.second - left.first, 800);
+  // Nothing outside the text rows.
+  EXPECT_EQ(ink_extent(pic, 160, 240).first, -1);
+}
+
+TEST_F(RenderUi, LongTextWrapsWithinItsRect) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  eng::GameObject& o = engine_->create("note", &c);
+  rt::place(o, {640, 360}, {300, 300});
+  eng::Text& t = o.add<eng::Text>();
+  t.text = "Watch an advertisement to pass the toll without paying coins";
+  t.font_size = 30;
+  const rt::Image pic = shot(1280, 720);
+  const auto ext = ink_extent(pic, 210, 510);
+  ASSERT_GE(ext.first, 0);
+  EXPECT_GE(ext.first, 490 - 2);
+  EXPECT_LE(ext.second, 790 + 2);
+}
+
+TEST_F(RenderUi, CornerAnchoredControlsStayInTheirCornersAtEveryAspect) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  eng::GameObject& o = engine_->create("pause", &c);
+  auto& rt = o.add<eng::RectTransform>();
+  rt.anchor_min = rt.anchor_max = rt.pivot = {1, 0};  // top-right
+  rt.anchored_position = {-20, 20};
+  rt.size = {100, 100};
+  o.add<eng::Image>().color = {1, 0, 0, 1};
+  struct Case {
+    int w, h;
+  };
+  for (const Case s : {Case{1280, 720}, Case{1600, 720}, Case{960, 540}}) {
+    const rt::Image pic = shot(s.w, s.h);
+    const float k = s.h / 720.0f;
+    // Centre of the control: 70 reference pixels in from the right and down from the top.
+    const int x = static_cast<int>(s.w - 70 * k), y = static_cast<int>(70 * k);
+    EXPECT_COLOR_NEAR(rt::rgb(pic, x, y), Vec3(1, 0, 0), 0.02f) << s.w << "x" << s.h;
+    EXPECT_COLOR_NEAR(rt::rgb(pic, static_cast<int>(s.w - 10 * k), y), background(pic), 0.02f)
+        << s.w << "x" << s.h;
+  }
+}
+
+TEST_F(RenderUi, LaterCanvasesDrawOnTop) {
+  eng::GameObject& high = rt::canvas(*engine_, 5);
+  eng::GameObject& low = rt::canvas(*engine_, 0);
+  rt::image(*engine_, high, "top", {640, 360}, {200, 200}, {0, 1, 0, 1});
+  rt::image(*engine_, low, "under", {640, 360}, {400, 400}, {1, 0, 0, 1});
+  const rt::Image pic = shot(1280, 720);
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 640, 360), Vec3(0, 1, 0), 0.02f);
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 460, 360), Vec3(1, 0, 0), 0.02f);
+}
+
+TEST_F(RenderUi, AdBannersAreDrawnOverTheGame) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  rt::image(*engine_, c, "everything", {640, 360}, {1280, 720}, {0.1f, 0.1f, 0.5f, 1});
+  adsdk::NetworkConfig cfg;
+  cfg.headless = true;
+  adsdk::Network net(*engine_, cfg);
+  engine_->provide<adsdk::Network>(&net);
+  net.initialize([](const ads::InitializationStatus&) {});
+  auto banner = net.create_banner("right-unit", ads::AdSize::banner(), ads::AdPosition::TopRight);
+  banner->load_ad(ads::AdRequest());
+  for (int i = 0; i < 300 && net.overlay().banners.empty(); ++i) engine_->run_frame(1.0 / 60);
+  ASSERT_EQ(net.overlay().banners.size(), 1u);
+  const rt::Image pic = shot(1280, 720);
+  // The banner's light card fills 320x50 at the top right; the game shows elsewhere.
+  EXPECT_GT(rt::rgb(pic, 1275, 45).x, 0.9f);
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 900, 45), Vec3(0.1f, 0.1f, 0.5f), 0.02f);
+  EXPECT_COLOR_NEAR(rt::rgb(pic, 1275, 55), Vec3(0.1f, 0.1f, 0.5f), 0.02f);
+  engine_->provide<adsdk::Network>(nullptr);
+}
+
+}  // namespace
