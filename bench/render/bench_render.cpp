@@ -4,7 +4,7 @@
 //   2. time from process start to the first presented frame of the game itself (busgame),
 //      measured from fork to the frame-stats line it prints after its first swap.
 // Prints figures only; it never fails on a time.
-//   usage: bench_render [seconds]
+//   usage: bench_render [seconds [city.png]]   (the PNG: a picture of the city at 1 s)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -86,7 +86,7 @@ struct CityFigures {
   double cpu_ms_per_frame = 0;  // all threads of the process (llvmpipe's included)
 };
 
-CityFigures fps_of_city(double seconds) {
+CityFigures fps_of_city(double seconds, const char* picture) {
   eng::EngineConfig cfg;
   cfg.echo_log = false;
   eng::Engine engine(cfg);
@@ -94,6 +94,7 @@ CityFigures fps_of_city(double seconds) {
   sdlfe::RunOptions o;
   o.seconds = seconds + 0.5;
   o.vsync = false;
+  if (picture) o.screenshots.push_back({picture, 1.0});
   long frames = 0;
   double from = -1, to = 0, cpu_from = 0, cpu_to = 0;
   o.before_frame = [&](double now) {
@@ -174,9 +175,10 @@ int main(int argc, char** argv) {
   }
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-  const double fps = fps_of_city(seconds);
-  std::printf("city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60)\n",
-              fps);
+  const CityFigures city = fps_of_city(seconds, argc > 2 ? argv[2] : nullptr);
+  std::printf("city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
+              "%.1f ms of CPU per frame over all threads\n",
+              city.fps, city.cpu_ms_per_frame);
 
   const std::string data = "/tmp/bench_render_data_" + std::to_string(::getpid());
   std::vector<double> runs;

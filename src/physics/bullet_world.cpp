@@ -25,7 +25,9 @@ int mask_for(int group) {
   }
 }
 
-bool moved(const eng::Vec3& a, const eng::Vec3& b) { return glm::length(a - b) > 1e-4f; }
+bool moved(const eng::Vec3& a, const eng::Vec3& b) {
+  return glm::length(a - b) > 1e-4f;
+}
 bool turned(const eng::Quat& a, const eng::Quat& b) {
   return std::abs(glm::dot(a, b)) < 1.0f - 1e-7f;
 }
@@ -84,7 +86,7 @@ void BulletWorld::add_body(eng::RigidBody& b) {
   b.physics_handle = rec.get();
   body_order_.push_back(rec.get());
   bodies_[&b] = std::move(rec);
-  topology_dirty_ = true;
+  topology_dirty_ = bodies_changed_ = true;
 }
 
 void BulletWorld::remove_body(eng::RigidBody& b) {
@@ -113,7 +115,7 @@ void BulletWorld::remove_body(eng::RigidBody& b) {
   b.physics_handle = nullptr;
   body_order_.erase(std::remove(body_order_.begin(), body_order_.end(), &rec), body_order_.end());
   bodies_.erase(it);
-  topology_dirty_ = true;
+  topology_dirty_ = bodies_changed_ = true;
 }
 
 void BulletWorld::add_collider(eng::Collider& c) {
@@ -125,6 +127,7 @@ void BulletWorld::add_collider(eng::Collider& c) {
   rec->trigger = c.is_trigger;
   c.physics_handle = rec.get();
   collider_order_.push_back(rec.get());
+  pending_.push_back(rec.get());
   colliders_[&c] = std::move(rec);
   topology_dirty_ = true;
 }
@@ -138,6 +141,7 @@ void BulletWorld::remove_collider(eng::Collider& c) {
   collider_order_.erase(std::remove(collider_order_.begin(), collider_order_.end(), &rec),
                         collider_order_.end());
   hot_.erase(std::remove(hot_.begin(), hot_.end(), &rec), hot_.end());
+  pending_.erase(std::remove(pending_.begin(), pending_.end(), &rec), pending_.end());
   colliders_.erase(it);
 }
 
@@ -174,14 +178,18 @@ eng::GameObject* BulletWorld::object_of(const btCollisionObject* o) const {
 
 // -------------------------------------------------------------------------- ownership, shapes
 
+// Owners only change when bodies come or go; otherwise only new colliders need placing.
 void BulletWorld::resolve() {
   topology_dirty_ = false;
-  for (ColliderRec* r : collider_order_) {
+  const std::vector<ColliderRec*>& todo = bodies_changed_ ? collider_order_ : pending_;
+  for (ColliderRec* r : todo) {
     BodyRec* want = owner_for(*r->object);
     if (r->resolved && want == r->owner) continue;
     detach_collider(*r);
     attach_collider(*r, want);
   }
+  bodies_changed_ = false;
+  pending_.clear();
   for (BodyRec* b : body_order_)
     if (b->shape_dirty || !b->body) rebuild_body(*b);
 }
@@ -239,7 +247,8 @@ void BulletWorld::make_own_object(ColliderRec& r) {
   if (r.trigger) {
     auto ghost = std::make_unique<btGhostObject>();
     ghost->setCollisionShape(r.shape.get());
-    ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    ghost->setCollisionFlags(ghost->getCollisionFlags() |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ghost->setWorldTransform(to_bt(p, q));
     ghost->setUserPointer(static_cast<Tag*>(&r));
     const int group = r.owner ? kMovingTrigger : kStaticTrigger;
@@ -464,7 +473,8 @@ void BulletWorld::sync_in(double dt) {
       if (moved(p, cp) || turned(q, to_glm(cur.getRotation()))) {
         const btTransform t = to_bt(p, q);
         rb.setWorldTransform(t);
-        if (glm::length(p - cp) > std::max(2.0, kTeleportSpeed * dt)) rb.setInterpolationWorldTransform(t);
+        if (glm::length(p - cp) > std::max(2.0, kTeleportSpeed * dt))
+          rb.setInterpolationWorldTransform(t);
       }
     } else {
       const Pose pose = world_pose(b->comp->object());

@@ -16,6 +16,15 @@
 // Collision filtering (broadphase groups): static solids meet moving bodies and triggers that ride
 // on bodies; bodies that have only ever been kinematic (traffic) skip static solids and each
 // other, but meet dynamic bodies and every trigger; static triggers skip static things.
+//
+// Choices worth knowing:
+//  - One Bullet step per 50 Hz fixed step (Config::substeps); the bus is stable at that rate.
+//  - A kinematic body that jumps faster than 60 m/s was teleported: it gets no velocity from it.
+//  - Static colliders are expected to stay put. Those that move anyway (barrier arms, a passing
+//    train) are noticed within a few steps (a slice of them is checked each step) and are then
+//    followed every step until they have been still for 2 s.
+//  - A body's velocity as read by the game is the one it moved with in the last step.
+//  - Split impulses resolve overlaps by position, so a bus that hits a wall does not bounce off.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -87,7 +96,7 @@ struct BodyRec : Tag {
 class BulletWorld : public eng::PhysicsWorld {
  public:
   struct Config {
-    int substeps = 2;  // Bullet steps per fixed step
+    int substeps = 1;  // Bullet steps per fixed step
     float gravity = -9.81f;
   };
   explicit BulletWorld(Config cfg);
@@ -150,13 +159,15 @@ class BulletWorld : public eng::PhysicsWorld {
   // Registration order, so that every run builds and steps the world the same way.
   std::vector<ColliderRec*> collider_order_;
   std::vector<BodyRec*> body_order_;
-  std::vector<ColliderRec*> hot_;  // static colliders that moved lately
+  std::vector<ColliderRec*> hot_;      // static colliders that moved lately
   std::vector<ColliderRec*> watched_;  // static colliders and static triggers, for move checks
   std::size_t watch_cursor_ = 0;
   std::vector<std::unique_ptr<VehicleRig>> rigs_;
   std::uint32_t next_id_ = 1;
   std::size_t statics_ = 0;
   bool topology_dirty_ = false;
+  bool bodies_changed_ = false;
+  std::vector<ColliderRec*> pending_;  // colliders added since the last resolve
   ContactTracker tracker_;
 };
 

@@ -55,7 +55,9 @@ void OrbitCamera::LateUpdate() {
   tr.look_at(center);
 }
 
-void OrbitCamera::on_pointer_down(eng::Vec2 p) { last_ = p; }
+void OrbitCamera::on_pointer_down(eng::Vec2 p) {
+  last_ = p;
+}
 
 void OrbitCamera::on_pointer_drag(eng::Vec2 p) {
   const eng::Vec2 d = p - last_;

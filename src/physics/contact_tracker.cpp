@@ -87,8 +87,9 @@ void ContactTracker::finish(std::vector<eng::ContactEvent>& out) {
     p.keys = keys_for(p.a, p.b);
     for (const Key& k : p.keys) {
       if (++counts_[k] != 1) continue;
-      out.push_back({k.trigger ? eng::ContactEvent::TriggerEnter : eng::ContactEvent::CollisionEnter,
-                     k.self, k.other});
+      out.push_back(
+          {k.trigger ? eng::ContactEvent::TriggerEnter : eng::ContactEvent::CollisionEnter, k.self,
+           k.other});
     }
   }
   if (!lingering.empty()) {

@@ -19,8 +19,8 @@ namespace phys {
 
 // What the tracker needs to know of a collider.
 struct ContactSide {
-  std::uint32_t id = 0;                  // unique per collider record, never reused in a world
-  eng::GameObject* object = nullptr;     // the collider's own object
+  std::uint32_t id = 0;                    // unique per collider record, never reused in a world
+  eng::GameObject* object = nullptr;       // the collider's own object
   eng::GameObject* body_object = nullptr;  // the object of the body it belongs to, if any
   bool trigger = false;
 };

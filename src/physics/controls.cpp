@@ -32,8 +32,12 @@ void Pedal::Update() {
   written_ = input_;
 }
 
-void Pedal::on_pointer_down(eng::Vec2) { pressed = true; }
-void Pedal::on_pointer_up(eng::Vec2, bool) { pressed = false; }
+void Pedal::on_pointer_down(eng::Vec2) {
+  pressed = true;
+}
+void Pedal::on_pointer_up(eng::Vec2, bool) {
+  pressed = false;
+}
 
 // ------------------------------------------------------------------------------ gear selector
 
@@ -50,7 +54,9 @@ void GearSelector::Update() {
   written_ = position;
 }
 
-void GearSelector::on_pointer_down(eng::Vec2 p) { down_ = p; }
+void GearSelector::on_pointer_down(eng::Vec2 p) {
+  down_ = p;
+}
 
 void GearSelector::on_pointer_up(eng::Vec2 p, bool inside) {
   auto* rt = object().get<eng::RectTransform>();
@@ -78,7 +84,9 @@ void DrivingControls::show_scheme() {
     if (scheme_roots[i]) scheme_roots[i]->set_active(i == scheme_);
 }
 
-void DrivingControls::OnEnable() { show_scheme(); }
+void DrivingControls::OnEnable() {
+  show_scheme();
+}
 
 void DrivingControls::Update() {
   const float dt = static_cast<float>(engine().time().delta_time());
@@ -98,7 +106,8 @@ void DrivingControls::Update() {
         const eng::Vec2 screen = engine().screen_size();
         const float x = screen.x > 0 ? (in.mouse.x / screen.x - 0.5f) * 2.0f : 0.0f;
         const float dead = 0.1f;
-        target = std::abs(x) < dead ? 0.0f : std::clamp((x - std::copysign(dead, x)) / 0.7f, -1.0f, 1.0f);
+        target = std::abs(x) < dead ? 0.0f
+                                    : std::clamp((x - std::copysign(dead, x)) / 0.7f, -1.0f, 1.0f);
       }
       // Tilt and mouse jitter: smooth them a little.
       target = steering_ + (target - steering_) * std::min(1.0f, dt * 10.0f);
@@ -132,7 +141,9 @@ void SteerButton::on_pointer_up(eng::Vec2, bool) {
 }
 
 // Hidden with its scheme while held: let go.
-void SteerButton::OnDisable() { on_pointer_up(eng::Vec2(0.0f), false); }
+void SteerButton::OnDisable() {
+  on_pointer_up(eng::Vec2(0.0f), false);
+}
 
 float SteeringWheel::finger_angle(eng::Vec2 p) const {
   const eng::Vec2 d = p - rect_center(object());
@@ -155,7 +166,9 @@ void SteeringWheel::on_pointer_drag(eng::Vec2 p) {
   controls->wheel_angle = std::clamp(controls->wheel_angle + d, -max_angle, max_angle);
 }
 
-void SteeringWheel::on_pointer_up(eng::Vec2, bool) { dragging_ = false; }
+void SteeringWheel::on_pointer_up(eng::Vec2, bool) {
+  dragging_ = false;
+}
 
 void SteeringWheel::Update() {
   if (!controls) return;
@@ -163,7 +176,8 @@ void SteeringWheel::Update() {
     const float dt = static_cast<float>(engine().time().unscaled_delta());
     controls->wheel_angle = approach(controls->wheel_angle, 0.0f, return_rate, dt);
   }
-  transform().local_rotation = glm::angleAxis(-glm::radians(controls->wheel_angle), eng::Vec3(0, 0, 1));
+  transform().local_rotation =
+      glm::angleAxis(-glm::radians(controls->wheel_angle), eng::Vec3(0, 0, 1));
 }
 
 // v in screen directions (y down); the stick reports up as +y.
@@ -173,7 +187,9 @@ void Joystick::set(eng::Vec2 v) {
     if (auto* rt = knob->get<eng::RectTransform>()) rt->anchored_position = v * radius;
 }
 
-void Joystick::on_pointer_down(eng::Vec2 p) { on_pointer_drag(p); }
+void Joystick::on_pointer_down(eng::Vec2 p) {
+  on_pointer_drag(p);
+}
 
 void Joystick::on_pointer_drag(eng::Vec2 p) {
   const float r = radius * engine().ui_scale();
@@ -183,6 +199,8 @@ void Joystick::on_pointer_drag(eng::Vec2 p) {
   set(v);
 }
 
-void Joystick::on_pointer_up(eng::Vec2, bool) { set(eng::Vec2(0.0f)); }
+void Joystick::on_pointer_up(eng::Vec2, bool) {
+  set(eng::Vec2(0.0f));
+}
 
 }  // namespace veh

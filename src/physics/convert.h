@@ -8,10 +8,18 @@
 
 namespace phys {
 
-inline btVector3 to_bt(const eng::Vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline eng::Vec3 to_glm(const btVector3& v) { return eng::Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion to_bt(const eng::Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline eng::Quat to_glm(const btQuaternion& q) { return eng::Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 to_bt(const eng::Vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline eng::Vec3 to_glm(const btVector3& v) {
+  return eng::Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion to_bt(const eng::Quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline eng::Quat to_glm(const btQuaternion& q) {
+  return eng::Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 // Position, rotation and lossy scale in world space (scale is per-axis, skew ignored).
 struct Pose {

@@ -10,9 +10,13 @@ constexpr float kHeavySeconds = 0.35f, kHeavyStrength = 1.0f;
 constexpr float kSelectionSeconds = 0.12f, kSelectionStrength = 0.3f;
 }  // namespace
 
-void Haptics::heavy_impact() { play(eng::AppServices::HapticKind::HeavyImpact, kHeavyStrength); }
+void Haptics::heavy_impact() {
+  play(eng::AppServices::HapticKind::HeavyImpact, kHeavyStrength);
+}
 
-void Haptics::selection() { play(eng::AppServices::HapticKind::Selection, kSelectionStrength); }
+void Haptics::selection() {
+  play(eng::AppServices::HapticKind::Selection, kSelectionStrength);
+}
 
 void Haptics::play(eng::AppServices::HapticKind kind, float strength) {
   ++played_;

@@ -126,7 +126,8 @@ eng::Vec3 SplineFollower::point_at(float d) const {
   if (samples_.size() == 1 || total_ <= 0.0f) return samples_[0];
   d = loop ? std::fmod(std::fmod(d, total_) + total_, total_) : std::clamp(d, 0.0f, total_);
   const auto it = std::upper_bound(lengths_.begin(), lengths_.end(), d);
-  const std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - lengths_.begin()));
+  const std::size_t i =
+      static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - lengths_.begin()));
   if (i >= samples_.size()) return samples_.back();
   const float a = lengths_[i - 1], b = lengths_[i];
   const float f = b > a ? (d - a) / (b - a) : 0.0f;

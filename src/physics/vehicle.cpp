@@ -12,11 +12,11 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr float kAirDensity = 1.2f;
-constexpr float kDragArea = 4.5f;       // Cd x frontal area of a city bus, m^2
-constexpr float kRollRoad = 0.12f;      // rolling resistance, m/s^2
-constexpr float kRollOffroad = 1.4f;    // soft ground
-constexpr float kCoastDecel = 0.25f;    // engine braking with the pedal up
-constexpr float kHoldDecel = 3.0f;      // holds a stopped bus still
+constexpr float kDragArea = 4.5f;     // Cd x frontal area of a city bus, m^2
+constexpr float kRollRoad = 0.12f;    // rolling resistance, m/s^2
+constexpr float kRollOffroad = 1.4f;  // soft ground
+constexpr float kCoastDecel = 0.25f;  // engine braking with the pedal up
+constexpr float kHoldDecel = 3.0f;    // holds a stopped bus still
 constexpr float kKeyRise = 2.5f, kKeyFall = 4.0f, kKeySteer = 2.0f;
 constexpr float kRestLength = 0.35f;
 constexpr float kStiffness = 30.0f;
@@ -41,13 +41,17 @@ float VehicleController::forward_speed_kmh() const {
   return glm::dot(body_->velocity, object().transform().forward()) * 3.6f;
 }
 
-int VehicleController::current_gear() const { return gear_; }
+int VehicleController::current_gear() const {
+  return gear_;
+}
 
 float VehicleController::shift_up_kmh(int gear) const {
   return max_speed_kmh * static_cast<float>(gear + 1) / (static_cast<float>(gears) + 0.45f);
 }
 
-void VehicleController::Awake() { body_ = object().get<eng::RigidBody>(); }
+void VehicleController::Awake() {
+  body_ = object().get<eng::RigidBody>();
+}
 
 void VehicleController::OnEnable() {
   if (!body_) body_ = object().get<eng::RigidBody>();
@@ -58,7 +62,9 @@ void VehicleController::OnDisable() {
   physics_handle = nullptr;
 }
 
-void VehicleController::OnDestroy() { physics_handle = nullptr; }
+void VehicleController::OnDestroy() {
+  physics_handle = nullptr;
+}
 
 void VehicleController::read_keyboard(float dt) {
   const eng::Input& in = engine().input();
@@ -171,8 +177,8 @@ void VehicleController::FixedUpdate() {
     if (offroad_) top = std::min(top, offroad_max_kmh);
     const float along = fwd_kmh * static_cast<float>(dir);
     const float limiter = std::clamp((top - along) / 6.0f, 0.0f, 1.0f);
-    force = static_cast<float>(dir) * thr * drive_accel * gear_factor * (turbo ? 1.3f : 1.0f) *
-            m * limiter;
+    force = static_cast<float>(dir) * thr * drive_accel * gear_factor * (turbo ? 1.3f : 1.0f) * m *
+            limiter;
   }
 
   // --- brakes: Bullet takes a per-wheel impulse per substep
@@ -204,12 +210,14 @@ void VehicleController::FixedUpdate() {
   for (int i = 0; i < n && i < 4; ++i) {
     const btWheelInfo& w = v.getWheelInfo(i);
     spin_[i] = std::fmod(spin_[i] - fwd_ms * dt / std::max(0.1f, w.m_wheelsRadius), 6.2831853f);
-    wheel_drop_[i] = w.m_raycastInfo.m_isInContact ? w.m_raycastInfo.m_suspensionLength - rest_eq_[i]
-                                                   : 0.0f;
+    wheel_drop_[i] =
+        w.m_raycastInfo.m_isInContact ? w.m_raycastInfo.m_suspensionLength - rest_eq_[i] : 0.0f;
   }
 }
 
-void VehicleController::Update() { update_wheel_visuals(); }
+void VehicleController::Update() {
+  update_wheel_visuals();
+}
 
 void VehicleController::update_wheel_visuals() {
   if (!visuals_captured_) {
@@ -226,7 +234,8 @@ void VehicleController::update_wheel_visuals() {
     const float yaw = i < 2 ? -glm::radians(steer_angle_) : 0.0f;
     w->transform().local_rotation = glm::angleAxis(yaw, eng::Vec3(0, 1, 0)) * visual_rot_[i] *
                                     glm::angleAxis(spin_[i], eng::Vec3(1, 0, 0));
-    w->transform().local_position = visual_base_[i] - eng::Vec3(0, std::clamp(wheel_drop_[i], -0.3f, 0.3f), 0);
+    w->transform().local_position =
+        visual_base_[i] - eng::Vec3(0, std::clamp(wheel_drop_[i], -0.3f, 0.3f), 0);
   }
 }
 

@@ -85,7 +85,9 @@ VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis,
   vehicle_->resetSuspension();
 }
 
-VehicleRig::~VehicleRig() { set_active(false); }
+VehicleRig::~VehicleRig() {
+  set_active(false);
+}
 
 void VehicleRig::set_active(bool on) {
   if (on == active_) return;
@@ -96,6 +98,8 @@ void VehicleRig::set_active(bool on) {
     world_->removeAction(vehicle_.get());
 }
 
-const btCollisionObject* VehicleRig::ground(int wheel) const { return caster_->hit(wheel); }
+const btCollisionObject* VehicleRig::ground(int wheel) const {
+  return caster_->hit(wheel);
+}
 
 }  // namespace phys

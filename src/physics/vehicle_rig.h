@@ -23,13 +23,13 @@ struct WheelSetup {
 };
 
 struct RigTuning {
-  float stiffness = 30.0f;          // per unit of chassis mass (Bullet multiplies by the mass)
+  float stiffness = 30.0f;  // per unit of chassis mass (Bullet multiplies by the mass)
   float damping_compression = 3.3f;
   float damping_relaxation = 5.5f;
-  float friction_slip = 1.6f;       // tyre grip, about a friction coefficient
-  float roll_influence = 0.08f;     // keeps a tall bus on its wheels in corners
+  float friction_slip = 1.6f;    // tyre grip, about a friction coefficient
+  float roll_influence = 0.08f;  // keeps a tall bus on its wheels in corners
   float max_travel_cm = 25.0f;
-  float max_force_per_kg = 12.0f;   // suspension force cap, per kg of chassis mass
+  float max_force_per_kg = 12.0f;  // suspension force cap, per kg of chassis mass
 };
 
 class VehicleRig {

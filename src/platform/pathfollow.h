@@ -14,12 +14,12 @@ class GroundPathFollower : public eng::Component {
  public:
   std::vector<eng::Vec3> waypoints;  // world positions
   bool loop = true;
-  bool hold = false;    // while set, does not move on from a waypoint it has reached
-  float speed = 8.0f;   // travel speed of its navigation agent, world units per second
+  bool hold = false;        // while set, does not move on from a waypoint it has reached
+  float speed = 8.0f;       // travel speed of its navigation agent, world units per second
   float turn_rate = 90.0f;  // degrees per second
   int current() const { return index_; }
   bool at_waypoint() const { return at_waypoint_; }  // standing on waypoints[current()]
-  bool finished() const { return done_; }             // reached the last point of an open path
+  bool finished() const { return done_; }            // reached the last point of an open path
   void FixedUpdate() override;
   void Start() override;
 
@@ -40,8 +40,8 @@ class SplineFollower : public eng::Component {
   void resume();
   bool paused() const { return paused_; }
   float progress() const { return distance_; }  // metres travelled along the curve
-  float length() const { return total_; }        // of the whole curve
-  eng::Vec3 point_at(float distance) const;      // world point at that distance along the curve
+  float length() const { return total_; }       // of the whole curve
+  eng::Vec3 point_at(float distance) const;     // world point at that distance along the curve
   void FixedUpdate() override;
   void Start() override;
 

@@ -35,7 +35,7 @@ class VehicleController : public eng::Component {
   // --- what the game reads and writes
   bool engine_running = false;  // false: no drive at all
   bool turbo = false;
-  float speed_kmh() const;  // magnitude of the body's velocity in km/h
+  float speed_kmh() const;   // magnitude of the body's velocity in km/h
   int current_gear() const;  // 0 in first gear and while reversing, 1 in second, more above
 
   // --- inputs, set by the controls each frame (or by the autopilot)
@@ -52,16 +52,16 @@ class VehicleController : public eng::Component {
   float wheelbase = 6.0f;
   int gears = 4;
   float wheel_radius = 0.5f;
-  float track = 2.05f;               // distance between left and right wheels (no visuals)
-  float hub_height = 0.5f;           // wheel centre above the bus's origin (no visuals)
-  float drive_accel = 2.2f;          // m/s^2 of drive in first gear
-  float brake_decel = 7.0f;          // m/s^2 at full brake
+  float track = 2.05f;       // distance between left and right wheels (no visuals)
+  float hub_height = 0.5f;   // wheel centre above the bus's origin (no visuals)
+  float drive_accel = 2.2f;  // m/s^2 of drive in first gear
+  float brake_decel = 7.0f;  // m/s^2 at full brake
   float reverse_max_kmh = 15.0f;
   float offroad_max_kmh = 35.0f;
   float steer_rate_degrees = 45.0f;  // how fast the front wheels turn, degrees per second
 
   // --- read-outs
-  float forward_speed_kmh() const;  // signed: > 0 forward, < 0 backward
+  float forward_speed_kmh() const;                    // signed: > 0 forward, < 0 backward
   float steer_angle() const { return steer_angle_; }  // degrees, > 0 right
   bool offroad() const { return offroad_; }
   bool has_vehicle() const { return physics_handle != nullptr; }
@@ -104,7 +104,7 @@ class Pedal : public eng::PointerHandler {
  public:
   enum class Kind { Accelerator, Brake };
   Kind kind = Kind::Accelerator;
-  bool pressed = false;  // the finger is on it (set false to release it from code)
+  bool pressed = false;       // the finger is on it (set false to release it from code)
   float rise_rate = 2.5f;     // input per second while pressed
   float release_rate = 4.0f;  // input per second while released
   float input() const { return input_; }
@@ -153,8 +153,8 @@ class DrivingControls : public eng::Component {
   void Update() override;
   // Inputs from the widgets of the schemes.
   bool left_held = false, right_held = false;  // scheme 0
-  float wheel_angle = 0.0f;                     // scheme 2, degrees, +-450
-  eng::Vec2 joystick{0.0f};                     // scheme 3, -1..1
+  float wheel_angle = 0.0f;                    // scheme 2, degrees, +-450
+  eng::Vec2 joystick{0.0f};                    // scheme 3, -1..1
   float button_rate = 2.0f;  // scheme 0 and keys: steering per second towards the held side
 
  private:
@@ -180,8 +180,8 @@ class SteerButton : public eng::PointerHandler {
 class SteeringWheel : public eng::PointerHandler {
  public:
   DrivingControls* controls = nullptr;
-  float max_angle = 450.0f;     // degrees each way
-  float return_rate = 540.0f;   // degrees per second back to the middle when released
+  float max_angle = 450.0f;    // degrees each way
+  float return_rate = 540.0f;  // degrees per second back to the middle when released
   void Update() override;
   void on_pointer_down(eng::Vec2 p) override;
   void on_pointer_drag(eng::Vec2 p) override;
@@ -214,7 +214,7 @@ class ChaseCamera : public eng::Component {
   float distance = 16.0f;
   float height = 6.0f;
   float stiffness = 4.0f;
-  float look_ahead = 6.0f;   // looks at a point this far ahead of the bus
+  float look_ahead = 6.0f;  // looks at a point this far ahead of the bus
   float look_height = 1.5f;
   hap::Haptics* haptics = nullptr;  // shakes with its fallback shake (found in the scene if unset)
   void LateUpdate() override;

@@ -11,12 +11,16 @@
 namespace render {
 
 using eng::Mat4;
+using eng::Vec2;
 using eng::Vec3;
 using eng::Vec4;
 
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
+// Flat shading: every vertex of a face carries the face normal, so the light is worked out per
+// vertex and passed on "flat"; the fragment stage only samples, adds emission and fogs, which
+// keeps fill cheap on software GL. The textured variant is the same source with TEXTURED defined.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -26,80 +30,84 @@ layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
 uniform mat4 u_view_proj;
 uniform vec2 u_uv_scale;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform int u_unlit;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
 out vec3 v_world;
-out vec3 v_normal;
+flat out vec3 v_lit;
+flat out vec3 v_glow;
+#ifdef TEXTURED
 out vec2 v_uv;
+#endif
 void main() {
   mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
   vec4 world = m * vec4(a_pos, 1.0);
   // Inverse-transpose for a rotation times a scale, without a per-vertex inverse().
   vec3 s2 = vec3(dot(a_m0.xyz, a_m0.xyz), dot(a_m1.xyz, a_m1.xyz), dot(a_m2.xyz, a_m2.xyz));
-  v_normal = mat3(m) * (a_normal / max(s2, vec3(1e-12)));
+  vec3 n = normalize(mat3(m) * (a_normal / max(s2, vec3(1e-12))));
+  float lambert = max(dot(n, -u_light_dir), 0.0);
+  v_lit = u_unlit == 1 ? u_color.rgb : u_color.rgb * (u_ambient + u_light_color * lambert);
+  v_glow = u_unlit == 1 ? vec3(0.0) : u_emission;
   v_world = world.xyz;
+#ifdef TEXTURED
   v_uv = a_uv * u_uv_scale;
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
-const char* kMeshFragment = R"(#version 300 es
+const char* kMeshFragment = R"(
 precision highp float;
 in vec3 v_world;
-in vec3 v_normal;
+flat in vec3 v_lit;
+flat in vec3 v_glow;
+#ifdef TEXTURED
 in vec2 v_uv;
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform int u_unlit;
-uniform int u_textured;
 uniform sampler2D u_tex;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
+#endif
+uniform float u_alpha;
 uniform vec3 u_eye;
-uniform int u_fog;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;
+uniform vec2 u_fog_range;  // start, 1 / (end - start); no fog: a start beyond everything
 out vec4 o_color;
 void main() {
-  vec4 base = u_color;
-  if (u_textured == 1) base *= texture(u_tex, v_uv);
-  vec3 c = base.rgb;
-  if (u_unlit == 0) {
-    vec3 n = normalize(v_normal);
-    float lambert = max(dot(n, -u_light_dir), 0.0);
-    c = base.rgb * (u_ambient + u_light_color * lambert) + u_emission;
-  }
-  if (u_fog == 1) {
-    float dist = length(v_world - u_eye);
-    float f = clamp((dist - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1e-3), 0.0, 1.0);
-    c = mix(c, u_fog_color, f);
-  }
-  o_color = vec4(c, base.a);
+  vec3 c = v_lit;
+  float a = u_alpha;
+#ifdef TEXTURED
+  vec4 t = texture(u_tex, v_uv);
+  c *= t.rgb;
+  a *= t.a;
+#endif
+  c += v_glow;
+  float f = clamp((length(v_world - u_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
+  o_color = vec4(mix(c, u_fog_color, f), a);
 }
 )";
 
 // A full-screen triangle; the view ray of each pixel picks the gradient colour.
 const char* kSkyVertex = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+out vec4 v_far;  // far-plane point, homogeneous: linear across the screen
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
+in vec4 v_far;
 uniform vec3 u_eye;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 out vec4 o_color;
 void main() {
-  vec4 far_point = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far_point.xyz / far_point.w - u_eye);
-  float up = dir.y;
-  vec3 c = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.55))
+  float up = normalize(v_far.xyz / v_far.w - u_eye).y;
+  vec3 c = up >= 0.0 ? mix(u_horizon, u_zenith, sqrt(up))
                      : mix(u_horizon, u_horizon * 0.8, clamp(-up * 3.0, 0.0, 1.0));
   o_color = vec4(c, 1.0);
 }
@@ -114,31 +122,37 @@ ScenePass::~ScenePass() {
   glDeleteVertexArrays(kKinds, vao_.data());
   if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
-  if (white_) glDeleteTextures(1, &white_);
-  if (program_) glDeleteProgram(program_);
+  for (auto& p : programs_)
+    if (p.id) glDeleteProgram(p.id);
   if (sky_program_) glDeleteProgram(sky_program_);
 }
 
+bool ScenePass::build(MeshProgram& p, bool textured, std::string* error) {
+  const std::string head =
+      std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "");
+  p.id = build_program((head + kMeshVertex).c_str(), (head + kMeshFragment).c_str(), error);
+  if (!p.id) return false;
+  auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.view_proj = loc("u_view_proj");
+  p.uv_scale = loc("u_uv_scale");
+  p.color = loc("u_color");
+  p.emission = loc("u_emission");
+  p.unlit = loc("u_unlit");
+  p.tex = loc("u_tex");
+  p.light_dir = loc("u_light_dir");
+  p.light_color = loc("u_light_color");
+  p.ambient = loc("u_ambient");
+  p.eye = loc("u_eye");
+  p.fog_color = loc("u_fog_color");
+  p.fog_range = loc("u_fog_range");
+  p.alpha = loc("u_alpha");
+  return true;
+}
+
 bool ScenePass::init(std::string* error) {
-  program_ = build_program(kMeshVertex, kMeshFragment, error);
-  if (!program_) return false;
+  if (!build(programs_[0], false, error) || !build(programs_[1], true, error)) return false;
   sky_program_ = build_program(kSkyVertex, kSkyFragment, error);
   if (!sky_program_) return false;
-  auto loc = [&](const char* n) { return glGetUniformLocation(program_, n); };
-  u_view_proj_ = loc("u_view_proj");
-  u_uv_scale_ = loc("u_uv_scale");
-  u_color_ = loc("u_color");
-  u_emission_ = loc("u_emission");
-  u_unlit_ = loc("u_unlit");
-  u_textured_ = loc("u_textured");
-  u_tex_ = loc("u_tex");
-  u_light_dir_ = loc("u_light_dir");
-  u_light_color_ = loc("u_light_color");
-  u_ambient_ = loc("u_ambient");
-  u_eye_ = loc("u_eye");
-  u_fog_ = loc("u_fog");
-  u_fog_color_ = loc("u_fog_color");
-  u_fog_range_ = loc("u_fog_range");
   s_inv_view_proj_ = glGetUniformLocation(sky_program_, "u_inv_view_proj");
   s_eye_ = glGetUniformLocation(sky_program_, "u_eye");
   s_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
@@ -172,13 +186,6 @@ bool ScenePass::init(std::string* error) {
   glBindVertexArray(0);
   glGenVertexArrays(1, &sky_vao_);
 
-  // A 1x1 white texture stands in for "no texture" so the sampler is always valid.
-  const std::uint32_t white = 0xFFFFFFFFu;
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return true;
 }
 
@@ -303,6 +310,7 @@ void ScenePass::draw_list(const std::vector<Draw>& list) {
     return m;
   }();
   int bound_kind = -1;
+  GLuint bound_program = 0;
   for (const Draw& d : list) {
     const Batch& b = *d.batch;
     const eng::Material& m = b.material ? *b.material : kDefault;
@@ -315,13 +323,20 @@ void ScenePass::draw_list(const std::vector<Draw>& list) {
     for (int c = 0; c < 4; ++c)
       glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
                             reinterpret_cast<void*>((d.first * 16 + c * 4) * sizeof(float)));
-    GLuint tex = m.main_texture ? textures_->get(*m.main_texture) : 0;
-    glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-    glUniform1i(u_textured_, tex ? 1 : 0);
-    glUniform2f(u_uv_scale_, m.texture_scale.x, m.texture_scale.y);
-    glUniform4fv(u_color_, 1, glm::value_ptr(m.color));
-    glUniform3fv(u_emission_, 1, glm::value_ptr(m.emission));
-    glUniform1i(u_unlit_, m.unlit ? 1 : 0);
+    const GLuint tex = m.main_texture ? textures_->get(*m.main_texture, true) : 0;
+    const MeshProgram& p = programs_[tex ? 1 : 0];
+    if (p.id != bound_program) {
+      glUseProgram(p.id);
+      bound_program = p.id;
+    }
+    if (tex) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
+    }
+    glUniform4fv(p.color, 1, glm::value_ptr(m.color));
+    glUniform1f(p.alpha, m.color.a);
+    glUniform3fv(p.emission, 1, glm::value_ptr(m.emission));
+    glUniform1i(p.unlit, m.unlit ? 1 : 0);
     glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[k], static_cast<GLsizei>(d.count));
   }
 }
@@ -377,27 +392,28 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     for (const Draw& d : opaque) stats.drawn += static_cast<int>(d.count);
     for (const Draw& d : transparent) stats.drawn += static_cast<int>(d.count);
 
-    auto use_mesh_program = [&] {
-      glUseProgram(program_);
-      glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniform3fv(u_eye_, 1, glm::value_ptr(eye));
-      glUniform3fv(u_light_dir_, 1, glm::value_ptr(light_dir));
-      glUniform3fv(u_light_color_, 1, glm::value_ptr(light_color));
-      glUniform3fv(u_ambient_, 1, glm::value_ptr(ambient));
-      glUniform1i(u_fog_, rs.fog ? 1 : 0);
-      glUniform3fv(u_fog_color_, 1, glm::value_ptr(rs.fog_color));
-      glUniform2f(u_fog_range_, rs.fog_start, rs.fog_end);
-      glUniform1i(u_tex_, 0);
-      glActiveTexture(GL_TEXTURE0);
-    };
+    // Without fog the fog starts beyond everything.
+    const Vec2 fog_range =
+        rs.fog ? Vec2(rs.fog_start, 1.0f / std::max(rs.fog_end - rs.fog_start, 1e-3f))
+               : Vec2(1e30f, 0.0f);
+    for (const MeshProgram& p : programs_) {
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+      glUniform3fv(p.eye, 1, glm::value_ptr(eye));
+      glUniform3fv(p.light_dir, 1, glm::value_ptr(light_dir));
+      glUniform3fv(p.light_color, 1, glm::value_ptr(light_color));
+      glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
+      glUniform3fv(p.fog_color, 1, glm::value_ptr(rs.fog_color));
+      glUniform2fv(p.fog_range, 1, glm::value_ptr(fog_range));
+      glUniform1i(p.tex, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    use_mesh_program();
     draw_list(opaque);
     if (cam->clear_to_sky) draw_sky(rs, glm::inverse(view_proj), eye);
     if (!transparent.empty()) {
-      use_mesh_program();
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);

@@ -55,17 +55,22 @@ class ScenePass {
   void draw_sky(const eng::RenderSettings& rs, const eng::Mat4& inv_view_proj, eng::Vec3 eye);
   void draw_list(const std::vector<Draw>& list);
 
+  // One variant of the mesh program and its uniform locations.
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint view_proj = -1, uv_scale = -1, color = -1, emission = -1, unlit = -1, tex = -1,
+          light_dir = -1, light_color = -1, ambient = -1, eye = -1, fog_color = -1, fog_range = -1,
+          alpha = -1;
+  };
+  bool build(MeshProgram& p, bool textured, std::string* error);
+
   static constexpr int kKinds = 7;
-  GLuint program_ = 0, sky_program_ = 0;
+  MeshProgram programs_[2];  // untextured, textured
+  GLuint sky_program_ = 0;
   std::array<GLuint, kKinds> vao_{}, vbo_{};
   std::array<GLsizei, kKinds> vertex_count_{};
-  GLuint instance_vbo_ = 0, sky_vao_ = 0, white_ = 0;
+  GLuint instance_vbo_ = 0, sky_vao_ = 0;
   size_t instance_capacity_ = 0;
-  // uniforms of the mesh program
-  GLint u_view_proj_ = -1, u_uv_scale_ = -1, u_color_ = -1, u_emission_ = -1, u_unlit_ = -1,
-        u_textured_ = -1, u_tex_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_ambient_ = -1,
-        u_eye_ = -1, u_fog_color_ = -1, u_fog_range_ = -1, u_fog_ = -1;
-  // uniforms of the sky program
   GLint s_inv_view_proj_ = -1, s_eye_ = -1, s_zenith_ = -1, s_horizon_ = -1;
 
   std::vector<Batch> batches_;

@@ -16,14 +16,17 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The GL texture for t, or 0 when it has no pixels (draw untextured).
-  GLuint get(const eng::Texture& t);
+  // The GL texture for t, or 0 when it has no pixels (draw untextured). Mipmaps are made on the
+  // first use that asks for them (textures repeated across the world); UI sprites drawn near
+  // 1:1 skip them, which keeps a big splash picture's first upload cheap.
+  GLuint get(const eng::Texture& t, bool mipmaps);
 
  private:
   struct Entry {
     GLuint id = 0;
     std::uint64_t version = 0;
     int width = 0, height = 0;
+    bool mipmapped = false;
   };
   std::unordered_map<const eng::Texture*, Entry> entries_;
 };

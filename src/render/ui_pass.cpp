@@ -26,7 +26,7 @@ void draw_ui(eng::Engine& engine, Painter& painter, TextureCache& textures) {
       b.radius = img->corner_radius * el.scale;
       b.outline = img->outline;
       b.outline_width = img->outline.a > 0 ? std::max(1.0f, 2.0f * el.scale) : 0.0f;
-      b.texture = img->sprite ? textures.get(*img->sprite) : 0;
+      b.texture = img->sprite ? textures.get(*img->sprite, false) : 0;
       painter.box(b);
     } else if (const auto* txt = dynamic_cast<const eng::Text*>(el.graphic)) {
       painter.text(el.rect, txt->text, txt->font_size * el.scale, txt->bold, txt->color,

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include "level/gameplay.h"
@@ -27,6 +25,7 @@ constexpr float kComfortDecel = 1.4f;         // m/s^2 when planning to slow dow
 constexpr float kCreep = 2.0f;                // m/s into a stop's zone
 constexpr float kParkForward = 7.0f / 3.6f;   // m/s in the yard
 constexpr float kParkReverse = 5.0f / 3.6f;
+constexpr double kThink = 1.5;                // seconds a held driver looks before pressing
 
 enum class Phase { Menu, WaitScene, Start, Drive, Finished };
 
@@ -80,6 +79,10 @@ struct Autopilot::State {
   float movers_speed(eng::Vec2 front, eng::Vec2 fwd, float s_front);
   void apply(const ap::Pedals& p, float steer, bool reverse);
   void check_outcome();
+  // A line of the engine's trace (with --trace), for following a run.
+  void note(const std::string& what) {
+    if (e.tracing()) e.trace("autopilot: " + what);
+  }
 };
 
 Autopilot::Autopilot(eng::Engine& engine, Mode mode, int level)
@@ -173,6 +176,7 @@ void Autopilot::State::check_outcome() {
     finished = true;
   }
   if (finished) {
+    note(won ? "the level is won" : "the level is lost");
     finish_time = now;
     phase = Phase::Finished;
     apply({}, 0.0f, false);
@@ -225,11 +229,12 @@ float Autopilot::State::halt_speed(float s_front, float v) {
       case RouteMark::Stop:
         // Creep into the zone; it freezes the bus; then the door, then on when released.
         if (frozen && gp->door == 2) {
+          if (!was_frozen) next_action = now + kThink;  // a look at the door camera first
+          was_frozen = true;
           if (!door_pressed && now >= next_action && e.press_op("dooranimation")) {
             door_pressed = true;
+            note("opened the door at stop " + std::to_string(m.index + 1));
           }
-          next_action = std::max(next_action, now + 0.5);
-          was_frozen = true;
           v_here = 0.0f;
         } else if (was_frozen && !frozen) {
           done = true;
@@ -239,9 +244,12 @@ float Autopilot::State::halt_speed(float s_front, float v) {
         break;
       case RouteMark::Toll:
         if (frozen) {
-          if (now >= next_action && e.press_op("coin")) coin_pressed = true;
-          next_action = std::max(next_action, now + 0.5);
+          if (!was_frozen) next_action = now + kThink;  // read the toll panel
           was_frozen = true;
+          if (!coin_pressed && now >= next_action && e.press_op("coin")) {
+            coin_pressed = true;
+            note("paid the toll");
+          }
           v_here = 0.0f;
         } else if (was_frozen) {
           done = true;
@@ -302,6 +310,8 @@ float Autopilot::State::halt_speed(float s_front, float v) {
         break;
     }
     if (done) {
+      static const char* names[] = {"stop", "toll", "gate", "crossing", "zebra", "junction", "end"};
+      note(std::string("passed the ") + names[m.kind] + " at " + std::to_string(static_cast<int>(m.s)) + " m");
       ++next_mark;
       was_frozen = door_pressed = coin_pressed = false;
       green_since = -1.0;
@@ -366,12 +376,7 @@ void Autopilot::State::drive_pickup(float dt) {
   }
   target = std::min(target, halt_speed(s_front, v));
   target = std::min(target, movers_speed(pos + fwd * ap::kFrontOverhang, fwd, s_front));
-  const ap::Pedals pd = ap::speed_control(v, target);
-  if (std::getenv("BUS_AP_DEBUG") && std::fmod(now, 1.0) < 1.0 / 60.0)
-    std::fprintf(stderr, "ap t=%.1f pos=(%.1f,%.1f) v=%.1f s=%.1f tgt=%.1f mark=%zu thr=%.2f brk=%.2f steer=%.2f kin=%d run=%d\n",
-                 now, pos.x, pos.y, v, s_front, target, next_mark, pd.throttle, pd.brake, steer,
-                 body->is_kinematic(), vc->engine_running);
-  apply(pd, steer, false);
+  apply(ap::speed_control(v, target), steer, false);
 }
 
 void Autopilot::State::drive_parking(float dt) {
@@ -394,23 +399,28 @@ void Autopilot::State::drive_parking(float dt) {
   const float goal = leg == last_leg ? end + 1.2f : end;
   const float remaining = goal - s;
 
+  const float ld = 4.0f;
+  const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(std::abs(v) * 3.6f / 70.0f, 0.0f, 1.0f));
+  const float steer =
+      ap::pursuit_steer(rear, fwd, right, track->point_on_leg(s + ld, leg), reverse, lock);
   if (leg_wait_until >= 0.0) {
-    // Stopped at the end of a leg: shift, then go on.
-    apply({0.0f, 1.0f}, 0.0f, reverse);
+    // Stopped at the end of a leg: shift and turn the wheels for the next one, then go.
+    apply({0.0f, 1.0f}, steer, reverse);
     if (now >= leg_wait_until) leg_wait_until = -1.0;
     return;
   }
   if (remaining <= 0.15f && leg < last_leg) {
     if (std::abs(v) < 0.08f) {
       ++leg;
-      leg_wait_until = now + 0.6;
+      leg_wait_until = now + 1.0;
+      bool next_reverse = false;
+      for (const auto& p : pts)
+        if (p.leg == leg) next_reverse = p.reverse;
+      note("leg " + std::to_string(leg + 1) + (next_reverse ? " in reverse" : " forwards"));
     }
-    apply({0.0f, 1.0f}, 0.0f, reverse);
+    apply({0.0f, 1.0f}, steer, reverse);
     return;
   }
-  const float ld = 4.0f;
-  const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(std::abs(v) * 3.6f / 70.0f, 0.0f, 1.0f));
-  const float steer = ap::pursuit_steer(rear, fwd, right, track->point_at(std::min(s + ld, end + ld)), reverse, lock);
   const float cap = reverse ? kParkReverse : kParkForward;
   float target = std::min(cap, ap::approach_speed(remaining, 0.0f, 0.35f));
   if (leg == last_leg) target = std::max(target, remaining > 0.0f ? 0.35f : 0.0f);

@@ -40,9 +40,12 @@ std::vector<PathPoint> rear_axle_path(const std::vector<eng::Vec3>& centre,
 
 float Tracker::project(eng::Vec2 p, int leg) {
   if (pts_.size() < 2) return 0.0f;
-  // Search a window around the last answer: far enough for a frame's travel and re-spawns nearby.
-  const std::size_t lo = hint_ > 40 ? hint_ - 40 : 0;
-  const std::size_t hi = std::min(pts_.size() - 1, hint_ + 80);
+  // Search a window around the last answer: 25 m on (more than a frame's travel) and 60 m back (a
+  // reset zone puts the bus back up to 30 m), so a later stretch passing close is never taken.
+  std::size_t lo = hint_, hi = hint_;
+  while (lo > 0 && pts_[hint_].s - pts_[lo - 1].s < 60.0f) --lo;
+  while (hi + 1 < pts_.size() && pts_[hi + 1].s - pts_[hint_].s < 25.0f) ++hi;
+  if (hi == lo) hi = std::min(pts_.size() - 1, lo + 1);
   float best = std::numeric_limits<float>::max(), best_s = pts_[hint_].s;
   std::size_t best_i = hint_;
   for (std::size_t i = lo; i < hi; ++i) {
@@ -77,6 +80,23 @@ eng::Vec2 Tracker::point_at(float s) const {
   const PathPoint& a = *(it - 1);
   const float u = b.s > a.s ? (s - a.s) / (b.s - a.s) : 0.0f;
   return a.p + (b.p - a.p) * u;
+}
+
+eng::Vec2 Tracker::point_on_leg(float s, int leg) const {
+  std::size_t a = pts_.size(), b = 0;
+  for (std::size_t i = 0; i < pts_.size(); ++i)
+    if (pts_[i].leg == leg) {
+      a = std::min(a, i);
+      b = i;
+    }
+  if (a >= pts_.size()) return point_at(s);
+  if (s >= pts_[b].s && b > a) {
+    const eng::Vec2 d = pts_[b].p - pts_[b - 1].p;
+    const float len = glm::length(d);
+    return pts_[b].p + (len > 1e-4f ? d / len : eng::Vec2(0.0f)) * (s - pts_[b].s);
+  }
+  if (s <= pts_[a].s) return pts_[a].p;
+  return point_at(s);
 }
 
 float Tracker::curvature_at(float s, float span) const {

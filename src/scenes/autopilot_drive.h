@@ -37,6 +37,8 @@ class Tracker {
   // close to itself is not confused); limited to one leg when leg >= 0.
   float project(eng::Vec2 p, int leg = -1);
   eng::Vec2 point_at(float s) const;
+  // The same within one leg: before its start or past its end the leg's end direction carries on.
+  eng::Vec2 point_on_leg(float s, int leg) const;
   // Unsigned curvature (1/m) of the path around station s, measured over +-span metres.
   float curvature_at(float s, float span = 6.0f) const;
   float length() const { return pts_.empty() ? 0.0f : pts_.back().s; }

@@ -49,7 +49,7 @@ void concrete(eng::Texture& t) {
   fill(t, 128, 128, [](int x, int y) {
     const bool joint = x % 64 < 2 || y % 64 < 2;
     const float n = 0.5f * hash(x, y, 4) + 0.5f * hash(x / 8, y / 8, 5);
-    const float v = joint ? 0.38f : 0.58f + 0.08f * n;
+    const float v = joint ? 0.3f : 0.46f + 0.07f * n;
     return rgba(v, v * 0.99f, v * 0.96f);
   });
 }
@@ -76,7 +76,7 @@ void yard(eng::Texture& t) {
 }
 
 // 5x7 glyphs of the gear letters, one row a string.
-constexpr const char* kGlyphD[7] = {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."};
+constexpr const char* kGlyphD[7] = {"###..", "#..#.", "#...#", "#...#", "#...#", "#..#.", "###.."};
 constexpr const char* kGlyphN[7] = {"#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"};
 constexpr const char* kGlyphR[7] = {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"};
 

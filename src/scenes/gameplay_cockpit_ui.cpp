@@ -24,6 +24,8 @@ constexpr Vec4 kStop{0.82f, 0.18f, 0.16f, 1.0f};
 constexpr Vec4 kDark{0.1f, 0.12f, 0.16f, 0.82f};
 constexpr Vec4 kControl{0.2f, 0.24f, 0.32f, 0.9f};
 constexpr Vec4 kLamp{0.25f, 0.95f, 0.35f, 1.0f};
+constexpr Vec4 kMenu{0.38f, 0.42f, 0.52f, 1.0f};
+constexpr Vec4 kCard{0.06f, 0.09f, 0.16f, 0.97f};
 
 eng::Image& outlined(eng::Image& img, Vec4 outline, float radius) {
   img.outline = outline;
@@ -187,6 +189,17 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
 
 void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   gameplay& gp = b.gp_;
+  // The rear-view mirror's frame, over the mirror camera's viewport at the top centre.
+  eng::GameObject& holder = b.e_.create("mirror_holder", &canvs);
+  ui::stretch(holder);
+  eng::Image& frame =
+      ui::image(holder, "mirror_frame", ui::kTopLeft, {0, 0}, {10, 10}, {0, 0, 0, 0});
+  outlined(frame, {0.08f, 0.08f, 0.1f, 1.0f}, 12.0f);
+  auto& mf = holder.add<gpw::MirrorFrame>();
+  mf.mirror = gp.cam_cube ? gp.cam_cube->get<eng::Camera>() : nullptr;
+  mf.frame = &frame.object();
+  frame.object().set_active(false);
+
   // Engine start and stop share one place; one of them shows at a time.
   eng::Button& start = b.op_button(canvs, "start_button", "startbus", "START", ui::kBottomRight,
                                    {-152, -168}, {140, 76}, kGo, 28.0f);
@@ -242,7 +255,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   b.op_button(canvs, "lights_button", "headlights", "LIGHTS", ui::kTopRight, {-280, 20}, {80, 72},
               kControl, 19.0f);
   eng::Button& mirror = b.op_button(canvs, "mirror_button", "mirror", "MIRROR", ui::kTopRight,
-                                    {-368, 20}, {80, 72}, kControl, 18.0f);
+                                    {-368, 20}, {80, 72}, kControl, 15.0f);
   gp.mirror_button = &mirror.object();
   mirror.object().set_active(false);
 
@@ -273,17 +286,21 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
               kControl, 34.0f);
 }
 
-// A full-screen dimmed panel with a centred card, a title and a line of text.
+// A full-screen dimmed panel with a centred card: the title on top, a line below it, a large
+// mark in the middle and the buttons at the bottom. The band between the title and the line is
+// left free for the reward display that the won panels carry.
 eng::GameObject& result_panel(eng::GameObject& canvs, const std::string& name,
-                              const std::string& title, const std::string& line, Vec4 accent) {
+                              const std::string& title, const std::string& line,
+                              const std::string& mark, Vec4 accent, float line_y = 170.0f) {
   eng::GameObject& panel = ui::panel(canvs, name, ui::color::dim);
-  eng::Image& card =
-      ui::image(panel, "card", ui::kCenter, {0, 0}, {620, 430}, ui::color::panel, true);
+  eng::Image& card = ui::image(panel, "card", ui::kCenter, {0, 0}, {640, 540}, kCard, true);
   outlined(card, accent, 28.0f);
   eng::Text& t =
-      ui::text(card.object(), "title", title, ui::kTop, {0, 34}, {600, 60}, 46.0f, accent);
+      ui::text(card.object(), "title", title, ui::kTop, {0, 22}, {620, 60}, 46.0f, accent);
   t.bold = true;
-  ui::text(card.object(), "line", line, ui::kTop, {0, 100}, {600, 40}, 26.0f);
+  ui::text(card.object(), "line", line, ui::kTop, {0, line_y}, {620, 40}, 26.0f);
+  if (!mark.empty())
+    ui::text(card.object(), "mark", mark, ui::kCenter, {0, 40}, {200, 130}, 110.0f, accent);
   panel.set_active(false);
   return panel;
 }
@@ -298,41 +315,42 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
   auto row = [&](eng::GameObject& panel, bool with_next, const char* next_op) {
     eng::GameObject& card = card_of(panel);
     b.op_button(card, "menu", "gametomain", "MENU", ui::kBottom,
-                {with_next ? -195.0f : -100.0f, -34}, row_size, ui::color::neutral, 26.0f);
-    b.op_button(card, "restart", "restart", "RETRY", ui::kBottom, {with_next ? 0.0f : 100.0f, -34},
+                {with_next ? -195.0f : -100.0f, -30}, row_size, kMenu, 26.0f);
+    b.op_button(card, "restart", "restart", "RETRY", ui::kBottom, {with_next ? 0.0f : 100.0f, -30},
                 row_size, ui::color::secondary, 26.0f);
     if (with_next)
-      b.op_button(card, "next", next_op, "NEXT \u25B6", ui::kBottom, {195, -34}, row_size, kGo,
+      b.op_button(card, "next", next_op, "NEXT \u25B6", ui::kBottom, {195, -30}, row_size, kGo,
                   26.0f);
   };
 
   eng::GameObject& pk_done =
       result_panel(canvs, "pk_cmpltpanel", "LEVEL COMPLETE", "Every passenger got to the terminal.",
-                   ui::color::primary);
+                   "\u2714", ui::color::primary);
   row(pk_done, true, "pk_nxtlevel");
   pk_done.add<levellock>();
   gp.pk_cmpltpanel = &pk_done;
 
-  eng::GameObject& pr_done = result_panel(canvs, "pr_cmpltpanel", "PARKED!",
-                                          "Right in the bay. Well driven.", ui::color::good);
+  eng::GameObject& pr_done =
+      result_panel(canvs, "pr_cmpltpanel", "PARKED!", "Right in the bay. Well driven.", "\u2714",
+                   ui::color::good);
   row(pr_done, true, "pr_nxtlevel");
   pr_done.add<levellock>();
   gp.pr_cmpltpanel = &pr_done;
 
   eng::GameObject& failed = result_panel(canvs, "pr_failpanel", "PARKING FAILED",
-                                         "No chances left. Try again?", ui::color::bad);
+                                         "No chances left. Try again?", "\u2716", ui::color::bad, 100.0f);
   row(failed, false, nullptr);
   gp.pr_failpanel = &failed;
 
-  eng::GameObject& paused = result_panel(canvs, "pausepanel", "PAUSED", "", ui::color::white);
+  eng::GameObject& paused = result_panel(canvs, "pausepanel", "PAUSED", "", "", ui::color::white);
   eng::GameObject& card = card_of(paused);
   eng::Button& resume =
       b.op_button(card, "resume", "resume", "RESUME", ui::kCenter, {0, -40}, {320, 76}, kGo, 30.0f);
   resume.back_key = true;
   b.op_button(card, "restart", "restart", "RESTART", ui::kCenter, {0, 50}, {320, 68},
               ui::color::secondary, 26.0f);
-  b.op_button(card, "menu", "gametomain", "MAIN MENU", ui::kCenter, {0, 132}, {320, 68},
-              ui::color::neutral, 26.0f);
+  b.op_button(card, "menu", "gametomain", "MAIN MENU", ui::kCenter, {0, 132}, {320, 68}, kMenu,
+              26.0f);
   gp.pausepanel = &paused;
 
   eng::GameObject& loading = ui::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});

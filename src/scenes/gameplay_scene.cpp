@@ -3,6 +3,17 @@
 // level loader, builds the bus with its cameras, lamps, door and sounds, the cockpit UI and the
 // panels, and wires every field of `gameplay` and `spoin`. Staging itself (what is shown, the
 // sky, where the bus starts) is the components' work at scene start.
+//
+// Choices the controller leaves to the scene:
+//  - `bt` is the pause button: after the arrival a pick-up level cannot be paused any more.
+//  - `breek` runs when a finger lands on the brake pedal (its squeal above 5 km/h).
+//  - `re`, the re-spawn point, is the level's start point.
+//  - `way_p` rides with the bus beside its door: passengers walk from the kerb into the door.
+//  - The stop messages (`please_door_sound`, `drive_safe_sound`) switch themselves off after a
+//    few seconds, so that every stop of a route plays them again.
+//  - The door leaf opens within the door animation's 2 s and slides shut once the cycle is over.
+//  - Camera, indicator lamps (first set on the bus, second set on the dashboard), sky materials
+//    and ground textures are made here; the ground is grass on routes and floor_mat in yards.
 #include <array>
 #include <string>
 
@@ -187,13 +198,21 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp.way_p = &way;
 
   // Cameras: cab (in_camera/cammm), door, mirror. The chase and finale cameras are roots.
+  // The cab camera sits at the driver's eye just inside the windscreen line, so that the model's
+  // front does not block the view; a dashboard and wheel of its own fill the bottom of the view.
   GameObject& in_cam = e.create("in_camera", &bus);
-  if (parts.cab_mount) {
-    in_cam.transform().local_position = parts.cab_mount->transform().local_position;
-    in_cam.transform().local_rotation = parts.cab_mount->transform().local_rotation;
-  }
+  const Vec3 eye =
+      parts.cab_mount ? parts.cab_mount->transform().local_position : Vec3(-0.7f, 2.15f, -4.7f);
+  in_cam.transform().local_position = eye + Vec3(0.15f, 0.1f, -1.45f);
+  in_cam.transform().set_euler({-7.0f, 0.0f, 0.0f});
   GameObject& cammm = camera_object(e, "cammm", &in_cam, 70.0f);
-  cammm.get<eng::Camera>()->near_clip = 0.1f;
+  cammm.get<eng::Camera>()->near_clip = 0.05f;
+  eng::Material& dash = prefab::color_material(e, "cab_dashboard", {0.12f, 0.13f, 0.15f, 1.0f});
+  eng::Material& wheel_mat = prefab::color_material(e, "cab_wheel", {0.05f, 0.05f, 0.06f, 1.0f});
+  prefab::box(e, &in_cam, "dashboard", {0.55f, -0.62f, -0.75f}, {2.6f, 0.3f, 0.5f}, &dash);
+  GameObject& wheel = prefab::shape(e, &in_cam, "cab_wheel", eng::MeshKind::Cylinder,
+                                    {0.0f, -0.55f, -0.5f}, {0.46f, 0.04f, 0.46f}, &wheel_mat);
+  wheel.transform().set_euler({62.0f, 0.0f, 0.0f});
   in_cam.set_active(false);
   gp.in_camera = &in_cam;
   gp.cammm = &cammm;
@@ -324,12 +343,13 @@ void build_gameplay_scene(eng::Engine& e) {
   camm.add<veh::ChaseCamera>().target = &bus;
   gp->rc_camera = &rc;
   gp->camm = &camm;
+  e.create("atmosphere").add<gpw::Atmosphere>().camera = camm.get<eng::Camera>();
 
   GameObject& last = camera_object(e, "last_camera", nullptr, 55.0f);
   auto& orbit = last.add<veh::OrbitCamera>();
   orbit.target = &bus;
-  orbit.distance = 22.0f;
-  orbit.set_orbit_angles(200.0f, 18.0f);
+  orbit.distance = 34.0f;
+  orbit.set_orbit_angles(200.0f, 58.0f);
   orbit.auto_spin = 14.0f;
   last.set_active(false);
   gp->last_camera = &last;

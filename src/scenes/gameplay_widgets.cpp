@@ -193,4 +193,33 @@ void OneShot::Update() {
   if (left_ <= 0.0f) object().set_active(false);
 }
 
+// --- Atmosphere
+
+void Atmosphere::LateUpdate() {
+  auto& rs = engine().render_settings();
+  if (camera) {
+    rs.fog_end = camera->far_clip * 0.97f;
+    rs.fog_start = camera->far_clip * 0.35f;
+  }
+  if (rs.skybox) rs.fog_color = eng::Vec3(rs.skybox->color2);
+}
+
+// --- MirrorFrame
+
+void MirrorFrame::LateUpdate() {
+  if (!mirror || !frame) return;
+  const bool shown = mirror->object().active_in_hierarchy();
+  frame->set_active(shown);
+  auto* rt = frame->get<eng::RectTransform>();
+  if (!shown || !rt) return;
+  const eng::Vec2 screen = engine().screen_size();
+  const float scale = std::max(engine().ui_scale(), 1e-3f);
+  const eng::Vec4& v = mirror->viewport;  // from the bottom-left, normalised
+  rt->anchor_min = rt->anchor_max = {0.0f, 0.0f};
+  rt->pivot = {0.0f, 0.0f};
+  rt->anchored_position = {v.x * screen.x / scale - border,
+                           (1.0f - v.y - v.w) * screen.y / scale - border};
+  rt->size = {v.z * screen.x / scale + 2 * border, v.w * screen.y / scale + 2 * border};
+}
+
 }  // namespace gpw

@@ -127,4 +127,22 @@ class OneShot : public eng::Component {
   float left_ = 0.0f;
 };
 
+// Keeps the distance fog inside the driving camera's range and tinted like the sky's horizon, so
+// that the levels and zones that shorten the range fade the city out instead of cutting it off.
+class Atmosphere : public eng::Component {
+ public:
+  eng::Camera* camera = nullptr;
+  void LateUpdate() override;
+};
+
+// The frame round the mirror view: shown while the mirror camera is, and sized to its viewport
+// whatever the screen's shape. Sits on an object that stays active; the frame is its child.
+class MirrorFrame : public eng::Component {
+ public:
+  eng::Camera* mirror = nullptr;
+  eng::GameObject* frame = nullptr;
+  float border = 6.0f;  // reference pixels
+  void LateUpdate() override;
+};
+
 }  // namespace gpw

@@ -12,6 +12,7 @@
 #include "menu/mainmanu.h"
 #include "menu/parkinglevelockimg.h"
 #include "menu/picklevellockimg.h"
+#include "menu/showroom_art.h"
 #include "platform/vehicle.h"
 #include "scenes/prefabs.h"
 #include "scenes/props_builders.h"
@@ -28,7 +29,8 @@ namespace {
 
 constexpr Vec4 kGold{0.99f, 0.78f, 0.16f, 1.0f};
 constexpr Vec4 kGoldDark{0.80f, 0.52f, 0.06f, 1.0f};
-constexpr Vec4 kLockPlate{0.10f, 0.12f, 0.18f, 0.93f};
+constexpr Vec4 kLockPlate{0.10f, 0.12f, 0.18f, 1.0f};  // opaque: nothing under it shows
+constexpr Vec4 kTeal{0.10f, 0.55f, 0.60f, 1.0f};
 constexpr Vec4 kMuted{0.72f, 0.76f, 0.84f, 1.0f};
 
 struct Build {
@@ -108,25 +110,30 @@ GameObject& build_showroom(Build& b) {
   rs.skybox = &sky;
 
   GameObject& room = e.create("showroom");
-  auto& floor = prefab::color_material(e, "showroom_floor", {0.20f, 0.22f, 0.27f, 1});
-  auto& wall = prefab::color_material(e, "showroom_wall", {0.70f, 0.72f, 0.77f, 1});
+  auto& floor = prefab::color_material(e, "showroom_floor", {0.50f, 0.53f, 0.60f, 1});
+  floor.set_main_texture(&menu::floor_tiles(e.assets()));
+  floor.texture_scale = {10.0f, 10.0f};
+  auto& wall = prefab::color_material(e, "showroom_wall", {0.74f, 0.76f, 0.80f, 1});
   auto& trim = prefab::color_material(e, "showroom_trim", {0.13f, 0.15f, 0.20f, 1});
   auto& ceiling = prefab::color_material(e, "showroom_ceiling", {0.16f, 0.17f, 0.21f, 1});
   auto& glow = prefab::color_material(e, "showroom_glow", {1.0f, 0.95f, 0.85f, 1});
   glow.emission = {1.0f, 0.95f, 0.85f};
-  auto& accent = prefab::color_material(e, "showroom_accent", ui::color::primary);
-  accent.emission = Vec3(ui::color::primary) * 0.8f;
-  auto& metal = prefab::color_material(e, "showroom_turntable", {0.24f, 0.26f, 0.30f, 1});
+  auto& accent = prefab::color_material(e, "showroom_accent", {0.78f, 0.40f, 0.06f, 1});
+  accent.emission = {0.12f, 0.06f, 0.01f};
+  auto& metal = prefab::color_material(e, "showroom_turntable", {0.30f, 0.32f, 0.37f, 1});
+  const Vec4 banner_colors[3] = {ui::color::secondary, ui::color::primary, ui::color::good};
 
   const float half = 20.0f, height = 10.0f;
   prefab::box(e, &room, "floor", {0, -0.1f, 0}, {2 * half, 0.2f, 2 * half}, &floor);
-  // Four walls all round, since the camera circles the bus; a dark skirting and a glowing strip.
+  // Four walls all round, since the camera circles the bus: a dark skirting, an amber strip,
+  // posters in the studio's colours and a dark upper band.
   for (int i = 0; i < 4; ++i) {
     const bool along_x = i % 2 == 0;
     const float sgn = i < 2 ? -1.0f : 1.0f;
     const Vec3 c = along_x ? Vec3(0, 0, sgn * half) : Vec3(sgn * half, 0, 0);
     const Vec3 size = along_x ? Vec3(2 * half, height, 0.4f) : Vec3(0.4f, height, 2 * half);
     const Vec3 in = -glm::normalize(c) * 0.25f;
+    const Vec3 along = along_x ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
     const std::string n = "wall" + std::to_string(i);
     prefab::box(e, &room, n, c + Vec3(0, height * 0.5f, 0), size, &wall)
         .get<eng::MeshRenderer>()
@@ -137,6 +144,17 @@ GameObject& build_showroom(Build& b) {
     prefab::box(e, &room, n + "_upper", c + in + Vec3(0, 7.0f, 0), size * Vec3(1, 0.4f, 1), &trim)
         .get<eng::MeshRenderer>()
         ->cast_shadow = false;
+    for (int k = 0; k < 3; ++k) {
+      const std::string pn = n + "_poster" + std::to_string(k);
+      auto& mat =
+          prefab::color_material(e, "showroom_poster" + std::to_string(k), banner_colors[k]);
+      const Vec3 at =
+          c + in * 1.8f + along * (12.0f * static_cast<float>(k - 1)) + Vec3(0, 3.1f, 0);
+      const Vec3 poster = along_x ? Vec3(4.0f, 3.0f, 0.1f) : Vec3(0.1f, 3.0f, 4.0f);
+      prefab::box(e, &room, pn, at, poster, &mat);
+      prefab::box(e, &room, pn + "_stripe", at + in * 0.3f + Vec3(0, -0.6f, 0),
+                  poster * Vec3(along_x ? 1.0f : 1.4f, 0.08f, along_x ? 1.4f : 1.0f), &glow);
+    }
   }
   prefab::box(e, &room, "ceiling", {0, height, 0}, {2 * half, 0.3f, 2 * half}, &ceiling)
       .get<eng::MeshRenderer>()
@@ -166,7 +184,8 @@ GameObject& build_showroom(Build& b) {
   prefab::bus(e, &stand, b.m.busmaterial);
 
   GameObject& focus = e.create("bus_focus", &table);
-  focus.transform().local_position = {0, 1.9f, 0};
+  // Below the bus's middle, so the camera's level view puts the bus above the price plate.
+  focus.transform().local_position = {0, 1.0f, 0};
 
   GameObject& sun = e.create("key_light", &room);
   sun.transform().set_euler({-55.0f, 35.0f, 0.0f});
@@ -176,7 +195,7 @@ GameObject& build_showroom(Build& b) {
   cam.add<eng::Camera>().far_clip = 200.0f;
   auto& orbit = cam.add<veh::OrbitCamera>();
   orbit.target = &focus;
-  orbit.distance = 15.5f;
+  orbit.distance = 13.0f;
   orbit.set_orbit_angles(160.0f, 0.01f);
   b.m.rcccam = &orbit;
   return room;
@@ -211,8 +230,8 @@ GameObject& build_main_panel(Build& b) {
   m.offbtn->set_active(!mainmanu::forsound);
   ui::button(side, "rate", "Rate_Us", "Rate Us", ui::kTop, right, size, ui::color::secondary,
              call(m, &mainmanu::Rate_Us), 24);
-  ui::button(side, "privacy", "PrivacyPolicy", "Privacy", ui::kTop, left + Vec2(0, 82), size,
-             ui::color::neutral, call(m, &mainmanu::PrivacyPolicy), 24);
+  ui::button(side, "privacy", "PrivacyPolicy", "Privacy", ui::kTop, left + Vec2(0, 82), size, kTeal,
+             call(m, &mainmanu::PrivacyPolicy), 24);
   eng::Button& exit = ui::button(side, "exit", "maintoexit", "Exit", ui::kTop, right + Vec2(0, 82),
                                  size, ui::color::bad, call(m, &mainmanu::maintoexit), 24);
   exit.back_key = true;
@@ -318,6 +337,8 @@ GameObject& build_level_panel(Build& b, const char* name, const char* heading,
     ui::text(lock.object(), "number", n, ui::kBottom, {0, -10}, {156, 34}, 26, kMuted);
     locks.levels[k] = &lock.object();
   }
+  ui::text(p, "hint", "Win a level to open the next one", ui::kBottom, {0, -56}, {800, 32}, 22,
+           kMuted);
   p.set_active(false);
   return p;
 }

@@ -204,7 +204,7 @@ BusParts bus(Engine& e, GameObject* parent, Material* livery) {
   for (int s = -1; s <= 1; s += 2) {
     rotated_shape(e, p.head_light, s < 0 ? "beam_l" : "beam_r", MeshKind::Cone,
                   Vec3(static_cast<float>(s) * (side - 0.3f), 0, -4.0f), Vec3(2.2f, 8.0f, 1.2f),
-                  glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)), &beam);
+                  glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0)), &beam);
   }
   p.head_light->set_active(false);
 

@@ -292,10 +292,8 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
   card.outline = {kGold.r, kGold.g, kGold.b, 0.9f};
   GameObject& c = card.object();
 
-  coin_icon(c, "coin_icon", ui::kTop, {-150, 28}, 54);
-  ui::text(c, "title", "Toll 100 coins", ui::kTop, {30, 26}, {340, 58}, 42, ui::color::white,
-           eng::TextAlign::Left)
-      .bold = true;
+  coin_icon(c, "coin_icon", ui::kTop, {-196, 28}, 54);
+  ui::text(c, "title", "Toll 100 coins", ui::kTop, {24, 26}, {380, 58}, 42).bold = true;
   ui::text(c, "hint", "Pay the toll or watch a short ad to open the gate", ui::kTop, {0, 96},
            {560, 34}, 22, {0.8f, 0.84f, 0.9f, 1});
 
@@ -442,7 +440,7 @@ void build_promotions(Engine& e, GameObject& main_panel) {
 void build_menu_spinners(Engine& e, GameObject& showroom) {
   // Coins turning over a plinth and a turning sign, in the corners the orbit passes.
   eng::Material& stone = prefab::color_material(e, "props_plinth", {0.85f, 0.84f, 0.8f, 1});
-  const Vec3 plinth_at(11.0f, 0, -9.0f);
+  const Vec3 plinth_at(8.0f, 0, -7.5f);
   prefab::box(e, &showroom, "coin_plinth", plinth_at + Vec3(0, 0.5f, 0), Vec3(1.4f, 1.0f, 1.4f),
               &stone);
   for (int i = 0; i < 3; ++i) {
@@ -456,7 +454,7 @@ void build_menu_spinners(Engine& e, GameObject& showroom) {
   eng::Material& metal = prefab::color_material(e, "props_post", {0.55f, 0.57f, 0.6f, 1});
   eng::Material& board = prefab::color_material(e, "props_sign_board", ui::color::secondary);
   eng::Material& band = prefab::color_material(e, "props_sign_band", ui::color::primary);
-  GameObject& pole = node(e, &showroom, "spinning_sign", Vec3(-11.0f, 0, 9.0f));
+  GameObject& pole = node(e, &showroom, "spinning_sign", Vec3(-8.0f, 0, 7.5f));
   prefab::shape(e, &pole, "pole", eng::MeshKind::Cylinder, Vec3(0, 1.5f, 0),
                 Vec3(0.16f, 3.0f, 0.16f), &metal);
   GameObject& head = node(e, &pole, "head", Vec3(0, 3.6f, 0));
@@ -475,14 +473,14 @@ void build_menu_orbit(Engine& e, const MenuHooks& hooks) {
   GameObject& focus = node(e, hooks.showroom_root, "menu_orbit_focus", focus_at);
   GameObject& rig = e.create("menu_orbit_camera");
   rig.transform().local_position =
-      hooks.showroom_root->transform().position() + focus_at + Vec3(9.0f, 2.6f, 12.0f);
+      hooks.showroom_root->transform().position() + focus_at + Vec3(10.2f, 3.2f, 13.6f);
   auto& orbit = rig.add<CameraaaRotatee>();
   orbit.target = &focus.transform();
   orbit.speedMod = 0.6f;
   GameObject& lens = node(e, &rig, "lens", Vec3(0));
-  lens.transform().local_rotation = yaw(17.0f);
+  lens.transform().local_rotation = yaw(16.0f);
   auto& camera = lens.add<eng::Camera>();
-  camera.fov = 50.0f;
+  camera.fov = 60.0f;
   camera.far_clip = 200.0f;
   rig.set_active(false);
 

@@ -57,7 +57,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
     std::fprintf(stderr, "busgame: %s\n", err.c_str());
     return 1;
   }
-  const bool vsync = o.vsync && window->set_vsync(true);
+  bool vsync = o.vsync && window->set_vsync(true);
   if (!o.vsync) window->set_vsync(false);
   int refresh = 60;
   SDL_DisplayMode mode;
@@ -142,6 +142,9 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
     if (o.seconds >= 0 && now >= o.seconds - 1e-9) break;
     if (engine.app().quit_requested) break;
 
+    // A swap interval the driver accepts may still not wait (Xvfb, some compositors): when the
+    // first frames come much faster than the display's rate, pace them ourselves.
+    if (vsync && frames == 30 && seconds_since(loop_start) < 30 * 0.6 / refresh) vsync = false;
     // Without a working swap interval, sleep to the display's rate rather than spin.
     if (o.vsync && !vsync) {
       const double spent = seconds_since(frame_start), target = 1.0 / refresh;

@@ -1,23 +1,44 @@
 #include "level_fixture.h"
-TEST(Scratch, FromMenu) {
-  bt::Options o; o.ad_latency = 0.35;
-  bt::Harness h(o);
-  h.boot();
-  auto until = [&](double t) { while (h.e().time().unscaled_time() + 1e-9 < t) h.frames(1); };
-  until(3.5); EXPECT_TRUE(h.e().press_op("maintobus"));
-  until(4.0); EXPECT_TRUE(h.e().press_op("bustomod"));
-  until(4.5); EXPECT_TRUE(h.e().press_op("modetopick"));
-  until(5.0); EXPECT_TRUE(h.e().press_op("pk_level1"));
-  until(10.0);
-  for (int i = 0; i < 20; ++i) {
-    h.frames(1);
-    auto* g = h.comp<gameplay>();
-    if (!g) continue;
-    auto p = g->myplayer->transform().position();
-    printf("t=%.3f v=%.2f start=%d y=%.3f z=%.3f\n", h.e().time().unscaled_time(), g->carspeed->speed_kmh(), g->start_button->active_self(), p.y, p.z);
+#include "sdl/frontend.h"
+using lt::LevelTest;
+TEST_F(LevelTest, ScratchShots) {
+  std::string err;
+  pickup(1);
+  auto cap = sdlfe::OffscreenCapture::create(e(), 1280, 720, &err);
+  ASSERT_TRUE(cap) << err;
+  ASSERT_TRUE(h().press("startbus"));
+  h().advance(2.5);
+  enter("start_parking");
+  h().advance(0.5);
+  cap->capture("/tmp/gpshot/s_stop.png");
+  enter("arrive");
+  h().advance(2.0);
+  cap->capture("/tmp/gpshot/s_fireworks.png");
+  h().advance(4.2);
+  cap->capture("/tmp/gpshot/s_complete.png");
+  for (auto& el : e().ui_elements()) {
+    const auto& r = el.rect;
+    if (r.y < 545 && r.y + r.h > 465 && r.x < 920 && r.x + r.w > 360) {
+      std::string path;
+      for (auto* o = &el.graphic->object(); o; o = o->parent()) path = o->name() + "/" + path;
+      printf("%s %.0f %.0f %.0f %.0f\n", path.c_str(), r.x, r.y, r.w, r.h);
+    }
   }
-  auto* gp = h.comp<gameplay>();
-  ASSERT_NE(gp, nullptr);
-  printf("canvs=%d start=%d start2=%d speed=%.2f btn=%p\n", gp->canvs->active_in_hierarchy(), gp->start_button->active_in_hierarchy(), gp->start_button2->active_self(), gp->carspeed->speed_kmh(), (void*)h.e().find_button("startbus"));
-  for (auto* c = gp->start_button; c; c = c->parent()) printf("  %s self=%d hier=%d\n", c->name().c_str(), c->active_self(), c->active_in_hierarchy());
+  ASSERT_TRUE(h().press("pk_nxtlevel"));
+  h().advance(1.0);
+  cap->capture("/tmp/gpshot/s_loading.png");
+  parking(2);
+  auto cap2 = sdlfe::OffscreenCapture::create(e(), 1280, 720, &err);
+  h().advance(0.5);
+  cap2->capture("/tmp/gpshot/s_parking.png");
+  for (int i = 0; i < 3; ++i) collide("parkingfail");
+  h().advance(4.2);
+  cap2->capture("/tmp/gpshot/s_failed.png");
+  parking(3);
+  auto cap3 = sdlfe::OffscreenCapture::create(e(), 1280, 720, &err);
+  enter("parkingpark");
+  h().advance(2.0);
+  cap3->capture("/tmp/gpshot/s_parked.png");
+  h().advance(4.2);
+  cap3->capture("/tmp/gpshot/s_parkwin.png");
 }

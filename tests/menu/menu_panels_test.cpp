@@ -315,3 +315,17 @@ TEST(MenuAds, CoinButtonWithNoAdReadyShowsNothingAndPaysNothing) {
   open_menu(h);
   EXPECT_EQ(mainmanu::reward_coins_count, 1);
 }
+
+TEST(MenuScene, SoundsPlayTheGameClips) {
+  bt::Harness h;
+  mainmanu& m = open_menu(h);
+  const std::pair<eng::AudioSource*, const char*> sounds[] = {
+      {m.btnclickl, "click"}, {m.enoughcash_sound, "no_coins"}, {m.purchas_sound, "purchase"}};
+  for (const auto& [source, clip] : sounds) {
+    ASSERT_NE(source, nullptr) << clip;
+    EXPECT_EQ(source->clip, clip);
+    EXPECT_TRUE(
+        std::filesystem::exists(h.e().assets().path(std::string("sounds/") + clip + ".wav")))
+        << clip;
+  }
+}

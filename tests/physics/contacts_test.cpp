@@ -119,6 +119,23 @@ TEST(Contacts, ADeactivatedZoneEndsWithoutExitAndEntersAgainWhenBack) {
   EXPECT_EQ(d.bus.rec->events, (std::vector<std::string>{"enter pbus", "enter pbus"}));
 }
 
+TEST(Contacts, FreezingAndFreeingTheBusInsideAZoneIsNoNewPass) {
+  Drive d;
+  d.s = std::make_unique<pt::Scene>([&](eng::Engine& e) {
+    pt::ground(e);
+    d.bus = pt::make_bus(e);
+    pt::box(e, "stop", "pbus", Vec3(0, 1.5f, 0), Vec3(8, 3, 16), true);
+  });
+  d.s->seconds(0.5);
+  for (int i = 0; i < 3; ++i) {
+    d.bus.body->set_kinematic(true);
+    d.s->seconds(0.5);
+    d.bus.body->set_kinematic(false);
+    d.s->seconds(0.5);
+  }
+  EXPECT_EQ(d.bus.rec->events, std::vector<std::string>{"enter pbus"});
+}
+
 TEST(Contacts, OneShotZonesThatSwitchThemselvesOffFireOnce) {
   Drive d;
   OneShot* shot = nullptr;
@@ -147,7 +164,8 @@ TEST(Contacts, KinematicTrafficCarEntersAHoldZone) {
     car->tag = "backcube";
     car->transform().local_position = Vec3(-30, 0, 0);
     car->add<eng::RigidBody>().set_kinematic(true);
-    car->add<eng::Collider>(eng::ColliderShape::Box, Vec3(1.8f, 1.4f, 4.3f)).center = Vec3(0, 0.7f, 0);
+    car->add<eng::Collider>(eng::ColliderShape::Box, Vec3(1.8f, 1.4f, 4.3f)).center =
+        Vec3(0, 0.7f, 0);
     auto& f = car->add<path::GroundPathFollower>();
     f.waypoints = {Vec3(-30, 0, 0), Vec3(30, 0, 0)};
     f.loop = false;
@@ -171,7 +189,8 @@ TEST(Contacts, TheBusCollidesWithAKinematicCarAndIsPushed) {
     car->tag = "car";
     car->transform().local_position = Vec3(0, 0, -40);
     car->add<eng::RigidBody>().set_kinematic(true);
-    car->add<eng::Collider>(eng::ColliderShape::Box, Vec3(1.8f, 1.4f, 4.3f)).center = Vec3(0, 0.7f, 0);
+    car->add<eng::Collider>(eng::ColliderShape::Box, Vec3(1.8f, 1.4f, 4.3f)).center =
+        Vec3(0, 0.7f, 0);
     auto& f = car->add<path::GroundPathFollower>();
     f.waypoints = {Vec3(0, 0, -40), Vec3(0, 0, 40)};
     f.loop = false;

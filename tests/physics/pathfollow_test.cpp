@@ -1,6 +1,7 @@
 // Traffic path followers: hold flag and speed, spline pause and resume.
-#include "physics_fixture.h"
 #include "platform/pathfollow.h"
+
+#include "physics_fixture.h"
 
 namespace {
 

@@ -88,7 +88,8 @@ inline Bus make_bus(eng::Engine& e, eng::Vec3 pos = eng::Vec3(0.0f), float yaw_d
   b.root = &e.create("bus");
   b.root->tag = "Player";
   b.root->transform().local_position = pos;
-  b.root->transform().local_rotation = glm::angleAxis(glm::radians(yaw_degrees), eng::Vec3(0, 1, 0));
+  b.root->transform().local_rotation =
+      glm::angleAxis(glm::radians(yaw_degrees), eng::Vec3(0, 1, 0));
   b.body = &b.root->add<eng::RigidBody>();
   b.body->mass = 12000.0f;
   auto& col = b.root->add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(2.55f, 2.7f, 12.0f));

@@ -19,13 +19,14 @@ struct World {
   ContactSide zone_t{3, &zone, nullptr, true};
   ContactSide wall_s{4, &wall, nullptr, false};
   ContactTracker t;
-  std::vector<std::string> step(std::initializer_list<std::pair<const ContactSide*, const ContactSide*>> touching) {
+  std::vector<std::string> step(
+      std::initializer_list<std::pair<const ContactSide*, const ContactSide*>> touching) {
     for (auto& [a, b] : touching) t.touch(a, b);
     std::vector<eng::ContactEvent> out;
     t.finish(out);
     std::vector<std::string> s;
     for (auto& e : out) {
-      const char* k = e.kind == eng::ContactEvent::TriggerEnter ? "enter"
+      const char* k = e.kind == eng::ContactEvent::TriggerEnter  ? "enter"
                       : e.kind == eng::ContactEvent::TriggerExit ? "exit"
                                                                  : "hit";
       s.push_back(std::string(k) + " " + e.self->name() + "<-" + e.other->name());

@@ -59,12 +59,12 @@ TEST(Vehicle, EngineOffGivesNoDrive) {
   EXPECT_GT(b.bus.vc->speed_kmh(), 10.0f);
   EXPECT_LT(b.pos().z, start.z - 5.0f);  // forward is -Z
 
-  // Switching the engine off while rolling cuts the drive: the bus only slows from then on.
+  // Switching the engine off while rolling cuts the drive: from then on the bus only slows.
   b.bus.vc->engine_running = false;
   float last = b.bus.vc->speed_kmh();
-  for (int i = 0; i < 60; ++i) {
-    b.s->frames(1);
-    EXPECT_LE(b.bus.vc->speed_kmh(), last + 0.1f);  // (it rocks on its springs a little)
+  for (int i = 0; i < 4; ++i) {
+    b.s->seconds(0.5);
+    EXPECT_LT(b.bus.vc->speed_kmh(), last) << i;
     last = b.bus.vc->speed_kmh();
   }
 }
@@ -205,7 +205,8 @@ TEST(Vehicle, TeleportMovesTheBodyAndKeepsItsVelocity) {
 }
 
 TEST(Vehicle, CannotClimbAWall) {
-  BusScene b([](eng::Engine& e) { pt::box(e, "wall", "wall", Vec3(0, 0.6f, -30), Vec3(20, 1.2f, 1)); });
+  BusScene b(
+      [](eng::Engine& e) { pt::box(e, "wall", "wall", Vec3(0, 0.6f, -30), Vec3(20, 1.2f, 1)); });
   b.drive(1.0f);
   b.s->seconds(12.0);
   // The bus's nose (6 m ahead of its origin) stays before the wall's face.
@@ -257,7 +258,8 @@ TEST(Vehicle, WheelVisualsSetTheWheelPositionsAndTurn) {
   pt::Scene s([&](eng::Engine& e) {
     pt::ground(e);
     bus = pt::make_bus(e);
-    const Vec3 hubs[4] = {{-1.1f, 0.5f, -3.4f}, {1.1f, 0.5f, -3.4f}, {-1.1f, 0.5f, 3.1f}, {1.1f, 0.5f, 3.1f}};
+    const Vec3 hubs[4] = {
+        {-1.1f, 0.5f, -3.4f}, {1.1f, 0.5f, -3.4f}, {-1.1f, 0.5f, 3.1f}, {1.1f, 0.5f, 3.1f}};
     for (int i = 0; i < 4; ++i) {
       wheels[i] = &e.create("wheel" + std::to_string(i), bus.root);
       wheels[i]->transform().local_position = hubs[i];

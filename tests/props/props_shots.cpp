@@ -58,12 +58,17 @@ int main(int argc, char** argv) {
   adsdk::Network ads(engine, ads_cfg);
   register_game_scenes(engine);
 
-  constexpr double kToGameplay = 3.5, kTollAt = 6.0, kCrossingAt = 12.0;
-  bool loaded = false, at_toll = false, at_crossing = false;
+  // Timeline (seconds since start): the menu, then the level; at the toll the panel, a failed
+  // payment, a paid one and the opening gate; then the crossing.
+  constexpr double kToGameplay = 3.5, kToll = 6.0, kCrossing = 15.0;
+  bool loaded = false, at_toll = false, at_crossing = false, closer = false;
+  int presses = 0;
   sdlfe::RunOptions run;
-  run.seconds = kCrossingAt + 9.0;
-  run.screenshots = {{out + "/toll_panel.png", kTollAt + 2.0},
-                     {out + "/crossing_train.png", kCrossingAt + 7.5}};
+  run.seconds = kCrossing + 9.0;
+  run.screenshots = {{out + "/toll_panel.png", kToll + 2.0},
+                     {out + "/toll_not_enough.png", kToll + 3.0},
+                     {out + "/toll_gate_open.png", kToll + 7.0},
+                     {out + "/crossing_train.png", kCrossing + 7.5}};
   run.before_frame = [&](double now) {
     if (!loaded && now >= kToGameplay) {
       loaded = true;
@@ -74,16 +79,29 @@ int main(int argc, char** argv) {
     }
     const LevelBuildResult* lvl = engine.service<LevelBuildResult>();
     if (!lvl) return;
-    if (!at_toll && now >= kTollAt && !lvl->route.toll_zones.empty()) {
+    if (!at_toll && now >= kToll && !lvl->route.toll_zones.empty()) {
       at_toll = true;
       place_bus(engine, lvl->route, lvl->route.toll_zones.front());
     }
-    if (!at_crossing && now >= kCrossingAt && !lvl->route.crossing_zones.empty()) {
+    if (presses == 0 && now >= kToll + 2.5) {
+      ++presses;
+      engine.press_op("coin");  // 60 coins: not enough
+    }
+    if (presses == 1 && now >= kToll + 3.5) {
+      ++presses;
+      engine.store().set_int("coins", 160);
+      engine.press_op("coin");
+    }
+    if (!at_crossing && now >= kCrossing && !lvl->route.crossing_zones.empty()) {
       at_crossing = true;
-      if (eng::GameObject* panel = engine.find("tool_panel", true)) panel->set_active(false);
-      if (eng::GameObject* bus = engine.find("bus", true))
-        if (auto* body = bus->get<eng::RigidBody>()) body->set_kinematic(false);
       place_bus(engine, lvl->route, lvl->route.crossing_zones.front());
+    }
+    // Once the train is on its way, roll up to the stop line for a closer look.
+    if (at_crossing && !closer && now >= kCrossing + 1.0 && lvl->crossing.root) {
+      closer = true;
+      const eng::Vec3 c = lvl->crossing.root->transform().position();
+      const eng::Vec3 z = lvl->route.crossing_zones.front();
+      place_bus(engine, lvl->route, c + glm::normalize(z - c) * 17.0f);
     }
   };
   const int rc = sdlfe::run_windowed(engine, run);

@@ -1,6 +1,7 @@
 #include "render/png.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +44,10 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
-                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{64, 17}, Size{1280, 4}));
+                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{64, 17}, Size{1280, 4}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST(RenderPng, FlatPicturesCompressWell) {
   std::vector<std::uint8_t> px(1280 * 720 * 4, 200);

@@ -4,7 +4,9 @@
 
 #include "adsdk/network.h"
 #include "gl_fixture.h"
+#include "render/ad_overlay.h"
 #include "render/ui_pass.h"
+#include "sdl/input.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -172,6 +174,55 @@ TEST_F(RenderUi, AdBannersAreDrawnOverTheGame) {
   EXPECT_GT(rt::rgb(pic, 1275, 45).x, 0.9f);
   EXPECT_COLOR_NEAR(rt::rgb(pic, 900, 45), Vec3(0.1f, 0.1f, 0.5f), 0.02f);
   EXPECT_COLOR_NEAR(rt::rgb(pic, 1275, 55), Vec3(0.1f, 0.1f, 0.5f), 0.02f);
+  engine_->provide<adsdk::Network>(nullptr);
+}
+
+TEST_F(RenderUi, AFullScreenAdCoversTheGameAndItsCloseControlTakesTheTouch) {
+  eng::GameObject& c = rt::canvas(*engine_);
+  int clicks = 0;
+  rt::button(*engine_, c, "under", {640, 360}, {1280, 720}, {0.1f, 0.1f, 0.5f, 1}, &clicks);
+  adsdk::NetworkConfig cfg;
+  cfg.headless = true;
+  adsdk::Network net(*engine_, cfg);
+  engine_->provide<adsdk::Network>(&net);
+  net.initialize([](const ads::InitializationStatus&) {});
+  auto ad = net.create_rewarded("reward-unit");
+  ad->load_ad(ads::AdRequest());
+  for (int i = 0; i < 300 && !ad->is_loaded(); ++i) engine_->run_frame(1.0 / 60);
+  ASSERT_TRUE(ad->is_loaded());
+  ad->show();
+  for (int i = 0; i < 300 && !net.overlay().fullscreen; ++i) engine_->run_frame(1.0 / 60);
+  ASSERT_TRUE(net.overlay().fullscreen.has_value());
+
+  const rt::Image pic = shot(1280, 720);
+  const auto layout = render::layout_ad_overlay(net.overlay(), {1280, 720});
+  // The game's blue is gone under the card; the close control is drawn where it takes touches.
+  EXPECT_GT(glm::length(rt::rgb(pic, 20, 700) - Vec3(0.1f, 0.1f, 0.5f)), 0.2f);
+  EXPECT_GT(rt::distinct_colors(pic), 8);
+  const eng::Rect close = layout.close;
+  EXPECT_GT(rt::rgb(pic, int(close.x + close.w * 0.5f), int(close.y + 1)).x, 0.8f) << "white ring";
+
+  sdlfe::InputRouter input(*engine_);
+  auto tap = [&](eng::Vec2 p) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.x = int(p.x);
+    ev.button.y = int(p.y);
+    input.handle(ev);
+    ev.type = SDL_MOUSEBUTTONUP;
+    input.handle(ev);
+    engine_->run_frame(1.0 / 60);
+  };
+  tap({640, 600});  // on the card: the ad keeps it
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(net.overlay().fullscreen.has_value());
+  tap(close.center());
+  for (int i = 0; i < 60 && net.overlay().fullscreen; ++i) engine_->run_frame(1.0 / 60);
+  EXPECT_FALSE(net.overlay().fullscreen.has_value()) << "closed by its close control";
+  EXPECT_EQ(clicks, 0);
+  tap({640, 600});
+  EXPECT_EQ(clicks, 1) << "with the ad gone the game gets touches again";
   engine_->provide<adsdk::Network>(nullptr);
 }
 

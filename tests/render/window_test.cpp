@@ -2,6 +2,7 @@
 // and the windowed loop routes keys, follows a resize, takes screenshots and quits cleanly.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +156,23 @@ TEST_F(RenderLoop, AResizedWindowResizesTheScreen) {
   };
   EXPECT_EQ(sdlfe::run_windowed(engine, o), 0);
   EXPECT_EQ(seen, eng::Vec2(1000, 450)) << "after " << frames << " frames";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderHeadless, ScreenshotsWithoutAnyDisplay) {
+  const fs::path dir = temp_dir("headless");
+  const std::string boot = (dir / "boot.png").string();
+  const int rc = rt::run_process({BUSGAME_BIN, "--headless", "--screenshot", boot + "@1",
+                                  "--seconds", "1.2", "--data-dir", (dir / "data").string()},
+                                 {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+                                 (dir / "log.txt").string());
+  ASSERT_EQ(rc, 0) << "see " << (dir / "log.txt");
+  std::string err;
+  expect_real_content(rt::read_png(boot, &err), "headless boot.png");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// Broken level files are refused with a message that names the file and the field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "e2e/run_support.h"
+#include "scenes/level_data.h"
+#include "scenes/level_targets.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A small sound pick-up route: 600 m straight, one stop, the toll.
+json good_pickup(int level = 2) {
+  return json::parse(R"({
+    "mode": "pickup", "level": )" + std::to_string(level) + R"(, "title": "Test Road",
+    "start": {"x": 0, "z": 0, "heading": 0},
+    "route": [{"straight": 300}, {"left": 90, "radius": 25}, {"straight": 300}],
+    "features": [
+      {"type": "stop", "at": 120},
+      {"type": "toll", "at": 450},
+      {"type": "zone", "tag": "cityhide", "at": 200}
+    ],
+    "scenery": [{"from": 0, "to": 600, "kind": "city", "group": "city"}]
+  })");
+}
+
+json good_parking() {
+  return json::parse(R"({
+    "mode": "parking", "level": 1,
+    "start": {"x": 0, "z": 0, "heading": 0},
+    "yard": {"x": 0, "z": -30, "width": 40, "length": 90},
+    "bay": {"x": 0, "z": -40, "heading": 0, "width": 4, "length": 14},
+    "obstacles": [{"kind": "cone", "x": 6, "z": -20}],
+    "drive": [{"gear": "forward", "route": [{"straight": 40}]}]
+  })");
+}
+
+// Writes `doc` as `name` in a temporary folder and checks it as the game does.
+std::string problem_of(const std::string& name, const std::string& text) {
+  e2e::TempDir dir;
+  const std::string path = dir.path + "/" + name;
+  std::ofstream(path) << text;
+  try {
+    validate_level_file(path);
+  } catch (const LevelError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+struct Case {
+  const char* what;
+  const char* file;
+  std::function<json()> doc;
+  const char* expected;  // the start of the message (file and field), then a part of it
+  const char* detail;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class BrokenFile : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BrokenFile, IsRefusedNamingFileAndField) {
+  const Case& c = GetParam();
+  const std::string msg = problem_of(c.file, c.doc().dump(2));
+  EXPECT_EQ(msg.rfind(c.expected, 0), 0u) << c.what << ": " << msg;
+  EXPECT_NE(msg.find(c.detail), std::string::npos) << c.what << ": " << msg;
+}
+
+json with(json j, const std::function<void(json&)>& edit) {
+  edit(j);
+  return j;
+}
+
+const Case kCases[] = {
+    {"unknown tag", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][2]["tag"] = "cityhidee"; }); },
+     "pickup_2.json: features[2].tag: ", "unknown tag 'cityhidee'"},
+    {"a tag another feature makes", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][2]["tag"] = "toolcube"; }); },
+     "pickup_2.json: features[2].tag: ", "its own feature"},
+    {"zone past the end of the road", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][2]["at"] = 900; }); },
+     "pickup_2.json: features[2].at: ", "off the road"},
+    {"zone beside the road", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][2]["offset"] = 6.5; }); },
+     "pickup_2.json: features[2].offset: ", "off the road"},
+    {"missing start point", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j.erase("start"); }); }, "pickup_2.json: start: ",
+     "missing"},
+    {"start point without x", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["start"].erase("x"); }); },
+     "pickup_2.json: start.x: ", "missing"},
+    {"unknown field", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["colour"] = "red"; }); },
+     "pickup_2.json: colour: ", "unknown field"},
+    {"unknown feature type", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][0]["type"] = "halt"; }); },
+     "pickup_2.json: features[0].type: ", "unknown feature type 'halt'"},
+    {"number given as text", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][0]["at"] = "120"; }); },
+     "pickup_2.json: features[0].at: ", "must be a number"},
+    {"stop on a bend", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][0]["at"] = 310; }); },
+     "pickup_2.json: features[0].at: ", "straight stretch"},
+    {"features on top of each other", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"][1]["at"] = 140; }); },
+     "pickup_2.json: features[", "overlaps"},
+    {"turn tighter than the bus", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["route"][1]["radius"] = 6; }); },
+     "pickup_2.json: route[1].radius: ", "tighter than the bus can turn"},
+    {"road running into itself", "pickup_2.json",
+     [] {
+       return with(good_pickup(), [](json& j) {
+         j["route"] = json::parse(
+             R"([{"straight": 300}, {"left": 90, "radius": 12}, {"straight": 60},
+                 {"left": 90, "radius": 12}, {"straight": 60}, {"left": 90, "radius": 12},
+                 {"straight": 300}])");
+       });
+     },
+     "pickup_2.json: route: ", "runs into itself"},
+    {"no toll where the toll table opens a gate", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["features"].erase(1); }); },
+     "pickup_2.json: features: ", "exactly one toll"},
+    {"a toll on level 10, which has no gate", "pickup_10.json", [] { return good_pickup(10); },
+     "pickup_10.json: features: ", "no toll gate"},
+    {"no crossing on a level that switches scenery there", "pickup_5.json",
+     [] { return good_pickup(5); }, "pickup_5.json: features: ", "railway crossing"},
+    {"file named for another level", "pickup_4.json", [] { return good_pickup(2); },
+     "pickup_4.json: level: ", "named pickup_4.json"},
+    {"bay outside the yard", "parking_1.json",
+     [] { return with(good_parking(), [](json& j) { j["bay"]["z"] = -80; }); },
+     "parking_1.json: bay: ", "outside the yard"},
+    {"obstacle in the bus's way", "parking_1.json",
+     [] { return with(good_parking(), [](json& j) { j["obstacles"][0]["x"] = 1; }); },
+     "parking_1.json: obstacles[0]: ", "in the bus's way"},
+    {"obstacle in the bay", "parking_1.json",
+     [] {
+       return with(good_parking(), [](json& j) {
+         j["obstacles"][0]["x"] = 0;
+         j["obstacles"][0]["z"] = -45;
+       });
+     },
+     "parking_1.json: obstacles[0]: ", "in the bay"},
+    {"manoeuvre that misses the bay", "parking_1.json",
+     [] { return with(good_parking(), [](json& j) { j["drive"][0]["route"][0]["straight"] = 30; }); },
+     "parking_1.json: drive: ", "from the bay"},
+    {"unknown obstacle", "parking_1.json",
+     [] { return with(good_parking(), [](json& j) { j["obstacles"][0]["kind"] = "tree"; }); },
+     "parking_1.json: obstacles[0].kind: ", "unknown obstacle 'tree'"},
+    {"parking without a bay", "parking_1.json",
+     [] { return with(good_parking(), [](json& j) { j.erase("bay"); }); }, "parking_1.json: bay: ",
+     "missing"},
+    {"parking start point missing", "parking_1.json",
+     [] { return with(good_parking(), [](json& j) { j.erase("start"); }); },
+     "parking_1.json: start: ", "missing"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, BrokenFile, ::testing::ValuesIn(kCases));
+
+TEST(LevelFile, SoundFilesPass) {
+  EXPECT_EQ(problem_of("pickup_2.json", good_pickup().dump()), "");
+  EXPECT_EQ(problem_of("parking_1.json", good_parking().dump()), "");
+}
+
+TEST(LevelFile, NotJsonIsNamed) {
+  const std::string msg = problem_of("pickup_2.json", "{\"mode\": \"pickup\", ");
+  EXPECT_EQ(msg.rfind("pickup_2.json: not valid JSON", 0), 0u) << msg;
+}
+
+TEST(LevelFile, MissingFileIsNamed) {
+  e2e::TempDir dir;
+  try {
+    validate_level_file(dir.path + "/pickup_7.json");
+    FAIL() << "a missing file passed";
+  } catch (const LevelError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("pickup_7.json: cannot be read", 0), 0u) << e.what();
+  }
+}
+
+TEST(LevelFile, ResetZonesAreNumberedInFileOrderUpToSix) {
+  json j = good_pickup();
+  for (int i = 0; i < 6; ++i) j["features"].push_back({{"type", "reset"}, {"at", 50 + 80 * i}});
+  const lvl::LevelData d = lvl::parse_level(j.dump(), "pickup_2.json");
+  int n = 0;
+  for (const auto& f : d.pickup.features) {
+    if (f.kind != lvl::Feature::Reset) continue;
+    EXPECT_EQ(f.cube, ++n);
+  }
+  j["features"].push_back({{"type", "reset"}, {"at", 580}});
+  EXPECT_THROW(lvl::parse_level(j.dump(), "pickup_2.json"), LevelError);
+}
+
+}  // namespace
