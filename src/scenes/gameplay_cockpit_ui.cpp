@@ -337,8 +337,9 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
   pr_done.add<levellock>();
   gp.pr_cmpltpanel = &pr_done;
 
-  eng::GameObject& failed = result_panel(canvs, "pr_failpanel", "PARKING FAILED",
-                                         "No chances left. Try again?", "\u2716", ui::color::bad, 100.0f);
+  eng::GameObject& failed =
+      result_panel(canvs, "pr_failpanel", "PARKING FAILED", "No chances left. Try again?", "\u2716",
+                   ui::color::bad, 100.0f);
   row(failed, false, nullptr);
   gp.pr_failpanel = &failed;
 
