@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
       } else {
         const auto pts = lvl::sample_drive(d.parking, 0.5f);
         float len = 0;
-        for (std::size_t k = 1; k < pts.size(); ++k) len += glm::length(pts[k].pose.p - pts[k - 1].pose.p);
+        for (std::size_t k = 1; k < pts.size(); ++k)
+          len += glm::length(pts[k].pose.p - pts[k - 1].pose.p);
         std::printf("%-18s ok  %-24s %6.0f m manoeuvre, %zu legs, %zu obstacles\n", d.file.c_str(),
                     d.title.c_str(), len, d.parking.drive.size(), d.parking.obstacles.size());
       }

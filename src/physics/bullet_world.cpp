@@ -380,6 +380,7 @@ void BulletWorld::apply_mass(BodyRec& b) {
 void BulletWorld::apply_kinematic(BodyRec& b) {
   const bool k = b.comp->is_kinematic();
   if (k == b.kinematic && b.in_world) return;
+  unpresent(b);  // freeze where physics has it, not where it was drawn
   b.kinematic = k;
   if (!k) b.ever_dynamic = true;
   set_body_in_world(b, false);
@@ -484,9 +485,9 @@ void BulletWorld::sync_in(double dt) {
         const btTransform t = to_bt(p, q);
         rb.setWorldTransform(t);
         rb.setInterpolationWorldTransform(t);
-        b->written_position = pose.position;
-        b->written_rotation = pose.rotation;
-        b->written = true;
+        b->written_position = b->step_position = b->prev_position = pose.position;
+        b->written_rotation = b->step_rotation = b->prev_rotation = pose.rotation;
+        b->written = b->has_step = true;
         if (b->rig) b->rig->vehicle().resetSuspension();
       }
     }
@@ -575,6 +576,11 @@ void BulletWorld::write_back() {
       b->written_position = pose.position;
       b->written_rotation = pose.rotation;
       b->written = true;
+      b->prev_position = b->has_step ? b->step_position : pose.position;
+      b->prev_rotation = b->has_step ? b->step_rotation : pose.rotation;
+      b->step_position = pose.position;
+      b->step_rotation = pose.rotation;
+      b->has_step = true;
     }
     // The velocity the body moved with in the last substep. (Right after a step the dynamic
     // velocity already holds impulses for the next one, e.g. a vehicle's springs against gravity,
@@ -584,8 +590,47 @@ void BulletWorld::write_back() {
   }
 }
 
+void BulletWorld::present(double alpha) {
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  for (BodyRec* b : body_order_) {
+    if (!b->in_world || b->kinematic || !b->has_step) continue;
+    unpresent(*b);
+    const float a = static_cast<float>(alpha);
+    const eng::Vec3 p = glm::mix(b->prev_position, b->step_position, a);
+    const eng::Quat q = glm::slerp(b->prev_rotation, b->step_rotation, a);
+    eng::Transform& tr = b->comp->object().transform();
+    tr.set_position(p);
+    tr.set_rotation(q);
+    const Pose shown = world_pose(b->comp->object());
+    b->shown_position = b->written_position = shown.position;
+    b->shown_rotation = b->written_rotation = shown.rotation;
+    b->presented = any_presented_ = true;
+  }
+}
+
+void BulletWorld::unpresent(BodyRec& b) {
+  if (!b.presented) return;
+  b.presented = false;
+  const Pose now = world_pose(b.comp->object());
+  // Moved by code since it was shown: leave it there, the next step takes it as a teleport.
+  if (moved(now.position, b.shown_position) || turned(now.rotation, b.shown_rotation)) return;
+  eng::Transform& tr = b.comp->object().transform();
+  tr.set_position(b.step_position);
+  tr.set_rotation(b.step_rotation);
+  const Pose back = world_pose(b.comp->object());
+  b.written_position = back.position;
+  b.written_rotation = back.rotation;
+}
+
+void BulletWorld::unpresent() {
+  if (!any_presented_) return;
+  any_presented_ = false;
+  for (BodyRec* b : body_order_) unpresent(*b);
+}
+
 void BulletWorld::step(double dt, std::vector<eng::ContactEvent>& out) {
   if (dt <= 0) return;
+  unpresent();
   if (topology_dirty_) resolve();
   sync_in(dt);
   substep_ = static_cast<float>(dt / cfg_.substeps);

@@ -24,6 +24,7 @@
 //    train) are noticed within a few steps (a slice of them is checked each step) and are then
 //    followed every step until they have been still for 2 s.
 //  - A body's velocity as read by the game is the one it moved with in the last step.
+//  - Between steps, dynamic bodies are drawn between their last two poses (see present()).
 //  - Split impulses resolve overlaps by position, so a bus that hits a wall does not bounce off.
 #pragma once
 
@@ -89,6 +90,12 @@ struct BodyRec : Tag {
   eng::Vec3 written_position{0.0f};
   eng::Quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool written = false;
+  // The object's pose after the last two steps, and the in-between pose shown this frame.
+  eng::Vec3 step_position{0.0f}, prev_position{0.0f}, shown_position{0.0f};
+  eng::Quat step_rotation{1.0f, 0.0f, 0.0f, 0.0f}, prev_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  eng::Quat shown_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool has_step = false;
+  bool presented = false;
   VehicleRig* rig = nullptr;
   int group() const { return ever_dynamic ? kDynamicBody : kKinematicBody; }
 };
@@ -124,6 +131,14 @@ class BulletWorld : public eng::PhysicsWorld {
   // The engine object of a Bullet object of this world (a collider's object or a body's object).
   eng::GameObject* object_of(const btCollisionObject* o) const;
 
+  // Frames come at their own rate (60 Hz and more) and steps at 50 Hz: between steps, dynamic
+  // bodies are shown at the pose between their last two steps that the frame's time falls on.
+  // present() puts them there (once a frame, after the steps); unpresent() puts them back at
+  // their last step's pose before the next steps (the engine's frame hook calls it; a step does
+  // too). Code that moves a shown body teleports it, as always.
+  void present(double alpha);
+  void unpresent();
+
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::size_t static_count() const { return statics_; }
   std::size_t live_pairs() const { return tracker_.live_pairs(); }
@@ -145,6 +160,7 @@ class BulletWorld : public eng::PhysicsWorld {
   void collect_contacts(std::vector<eng::ContactEvent>& out);
   void write_back();
   void destroy_rig(BodyRec& b);
+  void unpresent(BodyRec& b);
 
   Config cfg_;
   float substep_ = 0.01f;
@@ -168,6 +184,7 @@ class BulletWorld : public eng::PhysicsWorld {
   bool topology_dirty_ = false;
   bool bodies_changed_ = false;
   std::vector<ColliderRec*> pending_;  // colliders added since the last resolve
+  bool any_presented_ = false;
   ContactTracker tracker_;
 };
 

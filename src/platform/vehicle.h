@@ -95,6 +95,7 @@ class VehicleController : public eng::Component {
   float spin_[4] = {0, 0, 0, 0};
   float wheel_drop_[4] = {0, 0, 0, 0};
   float rest_eq_[4] = {0.3f, 0.3f, 0.3f, 0.3f};  // suspension length at rest under load
+  std::uint64_t presented_frame_ = ~std::uint64_t{0};
   friend class VehicleAccess;
 };
 

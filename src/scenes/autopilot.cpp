@@ -17,15 +17,17 @@
 
 namespace {
 
-eng::Vec2 flat(const eng::Vec3& v) { return {v.x, v.z}; }
+eng::Vec2 flat(const eng::Vec3& v) {
+  return {v.x, v.z};
+}
 
 constexpr float kCruise = 50.0f / 3.6f;      // m/s on open road
-constexpr float kLateralAccel = 1.6f;         // m/s^2 through bends
-constexpr float kComfortDecel = 1.4f;         // m/s^2 when planning to slow down
-constexpr float kCreep = 2.0f;                // m/s into a stop's zone
-constexpr float kParkForward = 7.0f / 3.6f;   // m/s in the yard
+constexpr float kLateralAccel = 1.6f;        // m/s^2 through bends
+constexpr float kComfortDecel = 1.4f;        // m/s^2 when planning to slow down
+constexpr float kCreep = 2.0f;               // m/s into a stop's zone
+constexpr float kParkForward = 7.0f / 3.6f;  // m/s in the yard
 constexpr float kParkReverse = 5.0f / 3.6f;
-constexpr double kThink = 1.5;                // seconds a held driver looks before pressing
+constexpr double kThink = 1.5;  // seconds a held driver looks before pressing
 
 enum class Phase { Menu, WaitScene, Start, Drive, Finished };
 
@@ -90,14 +92,22 @@ Autopilot::Autopilot(eng::Engine& engine, Mode mode, int level)
 
 Autopilot::~Autopilot() = default;
 
-bool Autopilot::finished() const { return s_->finished; }
-bool Autopilot::won() const { return s_->won; }
-double Autopilot::finish_time() const { return s_->finish_time; }
+bool Autopilot::finished() const {
+  return s_->finished;
+}
+bool Autopilot::won() const {
+  return s_->won;
+}
+double Autopilot::finish_time() const {
+  return s_->finish_time;
+}
 std::string Autopilot::describe() const {
   return std::string(s_->mode == Mode::Pickup ? "pickup " : "parking ") + std::to_string(s_->level);
 }
 
-void Autopilot::before_frame(double unscaled_now) { s_->frame(unscaled_now); }
+void Autopilot::before_frame(double unscaled_now) {
+  s_->frame(unscaled_now);
+}
 
 void Autopilot::State::frame(double t) {
   const float dt = static_cast<float>(std::max(0.0, t - now));
@@ -161,7 +171,8 @@ bool Autopilot::State::find_scene() {
   body = gp->object().get<eng::RigidBody>();
   if (!vc || !body) return false;
   const RouteInfo& r = level_info->route;
-  track = std::make_unique<ap::Tracker>(ap::rear_axle_path(r.path, r.path_reverse, r.path_leg, r.path_s));
+  track = std::make_unique<ap::Tracker>(
+      ap::rear_axle_path(r.path, r.path_reverse, r.path_leg, r.path_s));
   scene_time = now;
   next_action = now + 1.0;
   return !track->empty();
@@ -260,8 +271,10 @@ float Autopilot::State::halt_speed(float s_front, float v) {
       case RouteMark::Gate: {
         const eng::Animator* a = level_info->toll_gate;
         const bool open = !a || (a->enabled() && a->time() >= a->length() - 1e-3f);
-        if (open) done = true;
-        else v_here = 0.0f;
+        if (open)
+          done = true;
+        else
+          v_here = 0.0f;
         break;
       }
       case RouteMark::Crossing: {
@@ -281,16 +294,21 @@ float Autopilot::State::halt_speed(float s_front, float v) {
         bool busy = false;
         for (eng::GameObject* m2 : level_info->movers)
           if (auto* w = m2->get<lvl::ZebraWalker>())
-            busy = busy || (w->on_road() && glm::length(flat(m2->transform().position()) - flat(m.pos)) < 8.0f);
-        if (d < -1.0f) done = true;
-        else if (busy) v_here = 0.0f;
-        else v_here = -1.0f;
+            busy = busy || (w->on_road() &&
+                            glm::length(flat(m2->transform().position()) - flat(m.pos)) < 8.0f);
+        if (d < -1.0f)
+          done = true;
+        else if (busy)
+          v_here = 0.0f;
+        else
+          v_here = -1.0f;
         break;
       }
       case RouteMark::Junction: {
         const RouteJunction& j = r.junctions[m.index];
         const eng::Vec2 c = flat(j.centre);
-        const eng::Vec2 along = {-std::sin(glm::radians(j.heading)), -std::cos(glm::radians(j.heading))};
+        const eng::Vec2 along = {-std::sin(glm::radians(j.heading)),
+                                 -std::cos(glm::radians(j.heading))};
         const eng::Vec2 across = {along.y * -1.0f, along.x};  // any unit normal
         bool busy = false;
         for (eng::GameObject* car : j.cars) {
@@ -299,10 +317,13 @@ float Autopilot::State::halt_speed(float s_front, float v) {
           const eng::Vec2 cv = vel.count(car) ? vel[car] : eng::Vec2(0.0f);
           const float closing = -glm::dot(cv, across) * (x > 0 ? 1.0f : -1.0f);
           // In the junction, or coming at it and close.
-          if (a < 6.0f && (std::abs(x) < 8.5f || (closing > 0.5f && std::abs(x) < 26.0f))) busy = true;
+          if (a < 6.0f && (std::abs(x) < 8.5f || (closing > 0.5f && std::abs(x) < 26.0f)))
+            busy = true;
         }
-        if (d < -(8.0f + ap::kFrontOverhang)) done = true;
-        else if (busy && d > -2.0f) v_here = 0.0f;
+        if (d < -(8.0f + ap::kFrontOverhang))
+          done = true;
+        else if (busy && d > -2.0f)
+          v_here = 0.0f;
         break;
       }
       case RouteMark::End:
@@ -311,7 +332,8 @@ float Autopilot::State::halt_speed(float s_front, float v) {
     }
     if (done) {
       static const char* names[] = {"stop", "toll", "gate", "crossing", "zebra", "junction", "end"};
-      note(std::string("passed the ") + names[m.kind] + " at " + std::to_string(static_cast<int>(m.s)) + " m");
+      note(std::string("passed the ") + names[m.kind] + " at " +
+           std::to_string(static_cast<int>(m.s)) + " m");
       ++next_mark;
       was_frozen = door_pressed = coin_pressed = false;
       green_since = -1.0;
@@ -320,8 +342,9 @@ float Autopilot::State::halt_speed(float s_front, float v) {
     if (v_here >= 0.0f) {
       // Pull up at the halt: the front reaches it at v_here.
       const float stop_d = d - (v_here == 0.0f ? 0.8f : -1.5f);
-      limit = std::min(limit, v_here == 0.0f && stop_d <= 0.0f ? 0.0f
-                                                            : ap::approach_speed(stop_d, v_here, kComfortDecel));
+      limit = std::min(limit, v_here == 0.0f && stop_d <= 0.0f
+                                  ? 0.0f
+                                  : ap::approach_speed(stop_d, v_here, kComfortDecel));
     }
     // Later marks matter only once this one is settled, except that a far one may still slow
     // the bus earlier: look one mark ahead.
@@ -329,7 +352,10 @@ float Autopilot::State::halt_speed(float s_front, float v) {
       const RouteMark& n2 = r.marks[next_mark + 1];
       const float d2 = n2.s - s_front;
       const bool stops_there = n2.kind != RouteMark::Zebra && n2.kind != RouteMark::Junction;
-      if (stops_there) limit = std::min(limit, ap::approach_speed(d2 - 0.8f, n2.kind == RouteMark::End ? 3.0f : kCreep, kComfortDecel));
+      if (stops_there)
+        limit =
+            std::min(limit, ap::approach_speed(d2 - 0.8f, n2.kind == RouteMark::End ? 3.0f : kCreep,
+                                               kComfortDecel));
     }
     break;
   }
@@ -364,7 +390,8 @@ void Autopilot::State::drive_pickup(float dt) {
   const float ld = std::clamp(5.0f + 0.8f * std::abs(v), 6.0f, 18.0f);
   const float kmh = std::abs(v) * 3.6f;
   const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(kmh / 70.0f, 0.0f, 1.0f));
-  const float steer = ap::pursuit_steer(rear, fwd, right, track->point_at(s_rear + ld), false, lock);
+  const float steer =
+      ap::pursuit_steer(rear, fwd, right, track->point_at(s_rear + ld), false, lock);
 
   // Speed: bends ahead, halts, people and cars in the way.
   float target = kCruise;
@@ -400,7 +427,8 @@ void Autopilot::State::drive_parking(float dt) {
   const float remaining = goal - s;
 
   const float ld = 4.0f;
-  const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(std::abs(v) * 3.6f / 70.0f, 0.0f, 1.0f));
+  const float lock =
+      vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(std::abs(v) * 3.6f / 70.0f, 0.0f, 1.0f));
   const float steer =
       ap::pursuit_steer(rear, fwd, right, track->point_on_leg(s + ld, leg), reverse, lock);
   if (leg_wait_until >= 0.0) {

@@ -16,7 +16,7 @@ class Autopilot {
   void before_frame(double unscaled_now);
   bool finished() const;
   bool won() const;
-  double finish_time() const;  // unscaled seconds when the result panel showed
+  double finish_time() const;    // unscaled seconds when the result panel showed
   std::string describe() const;  // "pickup 1"
 
  private:

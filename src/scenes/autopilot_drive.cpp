@@ -29,7 +29,9 @@ std::vector<PathPoint> rear_axle_path(const std::vector<eng::Vec3>& centre,
     const eng::Vec2 heading = rev ? -travel : travel;
     PathPoint p;
     p.p = eng::Vec2(centre[i].x, centre[i].z) - heading * kRearAxle;
-    if (i > 0) s += glm::length(eng::Vec2(centre[i].x, centre[i].z) - eng::Vec2(centre[i - 1].x, centre[i - 1].z));
+    if (i > 0)
+      s += glm::length(eng::Vec2(centre[i].x, centre[i].z) -
+                       eng::Vec2(centre[i - 1].x, centre[i - 1].z));
     p.s = i < stations.size() ? stations[i] : s;
     p.reverse = rev;
     p.leg = flag(leg, i);

@@ -9,8 +9,8 @@
 
 namespace ap {
 
-inline constexpr float kRearAxle = 3.1f;   // the bus's rear axle behind its centre, metres
-inline constexpr float kWheelbase = 6.5f;  // front to rear axle
+inline constexpr float kRearAxle = 3.1f;       // the bus's rear axle behind its centre, metres
+inline constexpr float kWheelbase = 6.5f;      // front to rear axle
 inline constexpr float kFrontOverhang = 6.0f;  // bus front ahead of its centre
 
 struct PathPoint {

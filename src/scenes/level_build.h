@@ -49,7 +49,9 @@ void build_route_info(BuildCtx& c);
 void build_parking(BuildCtx& c);
 
 // The bus's lane: lateral offset of its centre from the road's centre line.
-inline float lane_offset(const PickupLevel& p) { return p.road_width / 4.0f; }
+inline float lane_offset(const PickupLevel& p) {
+  return p.road_width / 4.0f;
+}
 eng::Vec2 lane_point(const PickupLevel& p, float s);
 
 }  // namespace lvl

@@ -85,7 +85,8 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   rs.shelter = to3(shelter_at);
   rs.station = f.at;
   c.r.route.stops.push_back(rs);
-  c.r.route.marks.push_back({RouteMark::Stop, f.at, rs.halt, static_cast<int>(c.r.route.stops.size()) - 1});
+  c.r.route.marks.push_back(
+      {RouteMark::Stop, f.at, rs.halt, static_cast<int>(c.r.route.stops.size()) - 1});
 }
 
 void build_toll(BuildCtx& c, const Feature& f) {
@@ -122,8 +123,8 @@ void build_crossing(BuildCtx& c, const Feature& f) {
   c.keep_out.push_back({q.p, {170.0f, 4.0f}, q.heading});
   road_zone(c, "traincube", f.at - layout::kTrainZone, 2.0f);
   c.r.route.crossing_zones.push_back(to3(lane_point(p, f.at - layout::kTrainZone + 1.0f)));
-  c.r.route.marks.push_back({RouteMark::Crossing, f.at - layout::kCrossStopLine,
-                             to3(lane_point(p, f.at)), 0});
+  c.r.route.marks.push_back(
+      {RouteMark::Crossing, f.at - layout::kCrossStopLine, to3(lane_point(p, f.at)), 0});
 }
 
 void build_junction(BuildCtx& c, const Feature& f, int index) {
@@ -136,8 +137,10 @@ void build_junction(BuildCtx& c, const Feature& f, int index) {
   // The sign's trigger covers the approach and the junction itself.
   const float from = std::max(0.0f, f.at - 60.0f), to = f.at + half + 8.0f;
   const Pose mid = p.route.at((from + to) * 0.5f);
-  auto& sign = c.node("junction_" + std::to_string(index + 1), nullptr, to3(mid.p, 2.5f), mid.heading);
-  sign.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(p.road_width + 2.0f, 5.0f, to - from), true);
+  auto& sign =
+      c.node("junction_" + std::to_string(index + 1), nullptr, to3(mid.p, 2.5f), mid.heading);
+  sign.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(p.road_width + 2.0f, 5.0f, to - from),
+                          true);
   auto& signal = sign.add<JunctionSignal>();
   c.r.route.marks.push_back({RouteMark::Junction, f.at - half - 3.0f, to3(q.p), index});
   c.r.route.junctions.push_back({to3(q.p), q.heading, {}});
@@ -147,12 +150,12 @@ void build_junction(BuildCtx& c, const Feature& f, int index) {
     // A loop: out along one lane to the street's end, round, and back along the other lane,
     // through the junction both ways. Car k starts at the other end.
     const float lane = half / 2;
-    const eng::Vec2 lane_out = -fw * lane, lane_back = fw * lane;  // right-hand traffic along +u / -u
+    const eng::Vec2 lane_out = -fw * lane,
+                    lane_back = fw * lane;  // right-hand traffic along +u / -u
     const float far = f.arm - 4.0f, stop = half + 5.0f;
-    std::vector<eng::Vec3> pts = {
-        to3(q.p - u * far + lane_out),  to3(q.p - u * stop + lane_out),
-        to3(q.p + u * far + lane_out),  to3(q.p + u * far + lane_back),
-        to3(q.p + u * stop + lane_back), to3(q.p - u * far + lane_back)};
+    std::vector<eng::Vec3> pts = {to3(q.p - u * far + lane_out),   to3(q.p - u * stop + lane_out),
+                                  to3(q.p + u * far + lane_out),   to3(q.p + u * far + lane_back),
+                                  to3(q.p + u * stop + lane_back), to3(q.p - u * far + lane_back)};
     if (k == 1) std::rotate(pts.begin(), pts.begin() + 3, pts.end());
     auto& car = prefab::traffic_car(c.e, g, index * 2 + k + 1);
     car.set_name("traffic_car");
@@ -204,10 +207,12 @@ void build_zebra(BuildCtx& c, const Feature& f, int index) {
   const eng::Vec2 u = right_of(q.heading), fw = forward_of(q.heading);
   eng::Material* white = c.mat("zebra", {0.95f, 0.95f, 0.93f, 1});
   for (float x = -half + 0.6f; x < half - 0.3f; x += 1.0f)
-    c.flat("zebra_stripe", nullptr, q.p + u * (x + 0.25f), q.heading, {0.5f, 0.012f, 3.0f}, white, 0.02f);
+    c.flat("zebra_stripe", nullptr, q.p + u * (x + 0.25f), q.heading, {0.5f, 0.012f, 3.0f}, white,
+           0.02f);
   for (int i = 0; i < f.count; ++i) {
     const float along = -1.0f + static_cast<float>(i);
-    auto& walker = c.node("pedestrian", nullptr, to3(q.p - u * (half + 1.2f) + fw * along), q.heading);
+    auto& walker =
+        c.node("pedestrian", nullptr, to3(q.p - u * (half + 1.2f) + fw * along), q.heading);
     walker.tag = "plz";
     auto& body = walker.add<eng::RigidBody>();
     body.mass = 75.0f;
@@ -277,12 +282,14 @@ void build_parked(BuildCtx& c, const Feature& f) {
   const eng::Vec2 centre = q.p + u * (f.side * (half + layout::kPavement + 0.8f + depth * 0.5f));
   const Box2 lot{centre, {depth * 0.5f, along * 0.5f}, q.heading};
   if (!c.free_ground(lot)) return;
-  c.flat("car_park", nullptr, centre, q.heading, {depth, 0.03f, along}, c.mat("lot", {0.26f, 0.26f, 0.28f, 1}));
+  c.flat("car_park", nullptr, centre, q.heading, {depth, 0.03f, along},
+         c.mat("lot", {0.26f, 0.26f, 0.28f, 1}));
   eng::Material* white = c.mat("paint", {0.94f, 0.94f, 0.9f, 1});
   eng::GameObject* g = c.group("car2");
   for (int i = 0; i < f.count; ++i) {
     const float off = -along * 0.5f + 2.5f + 3.0f * static_cast<float>(i);
-    c.flat("lot_line", nullptr, centre + fw * (off - 1.5f), q.heading, {depth - 1.0f, 0.01f, 0.12f}, white, 0.03f);
+    c.flat("lot_line", nullptr, centre + fw * (off - 1.5f), q.heading, {depth - 1.0f, 0.01f, 0.12f},
+           white, 0.03f);
     if (c.pick(5) == 0) continue;  // a free space here and there
     auto& car = prefab::traffic_car(c.e, g, i + f.count);
     car.set_name("parked_car");
@@ -304,7 +311,8 @@ void build_terminal(BuildCtx& c) {
   const Pose cq = p.route.at(len - 10.0f);
   for (int k = -1; k <= 1; k += 2)
     for (float a : {-8.0f, 0.0f, 8.0f})
-      c.flat("canopy_post", nullptr, cq.p + right_of(cq.heading) * (k * (half + 0.6f)) + forward_of(cq.heading) * a,
+      c.flat("canopy_post", nullptr,
+             cq.p + right_of(cq.heading) * (k * (half + 0.6f)) + forward_of(cq.heading) * a,
              cq.heading, {0.3f, 4.6f, 0.3f}, frame);
   c.flat("canopy_roof", nullptr, cq.p, cq.heading, {p.road_width + 2.4f, 0.3f, 19.0f}, roof, 4.6f);
   c.flat("terminal_sign", nullptr, cq.p + forward_of(cq.heading) * -9.6f, cq.heading,
@@ -313,7 +321,8 @@ void build_terminal(BuildCtx& c) {
   auto& b = prefab::building(c.e, c.t.set_piece, {p.road_width + 14.0f, 9.0f, 10.0f}, 3);
   b.transform().local_position = to3(end.p + fw * 9.0f);
   b.transform().local_rotation = heading_rotation(end.heading);
-  auto& col = b.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(p.road_width + 14.0f, 9.0f, 10.0f));
+  auto& col =
+      b.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(p.road_width + 14.0f, 9.0f, 10.0f));
   col.center = {0, 4.5f, 0};
   c.flat("plaza", nullptr, end.p + fw * 2.0f, end.heading, {p.road_width + 16.0f, 0.14f, 4.0f},
          c.mat("pavement", {0.55f, 0.54f, 0.52f, 1}));
@@ -321,7 +330,8 @@ void build_terminal(BuildCtx& c) {
   c.keep_out.push_back({cq.p, {half + 3.0f, 11.0f}, cq.heading});
   (void)u;
   c.count += 20;
-  c.r.route.marks.push_back({RouteMark::End, len - layout::kArriveFromEnd, to3(lane_point(p, len)), 0});
+  c.r.route.marks.push_back(
+      {RouteMark::End, len - layout::kArriveFromEnd, to3(lane_point(p, len)), 0});
 }
 
 }  // namespace
@@ -334,19 +344,36 @@ void build_features(BuildCtx& c) {
   // Ground-claiming features first, so the scenery keeps clear of them.
   for (const Feature& f : p.features) {
     switch (f.kind) {
-      case Feature::Stop: build_stop(c, f, stops++); break;
-      case Feature::Toll: build_toll(c, f); break;
-      case Feature::Crossing: build_crossing(c, f); break;
-      case Feature::Junction: build_junction(c, f, junctions++); break;
-      case Feature::Zebra: build_zebra(c, f, zebras++); break;
-      case Feature::Rocks: build_rocks(c, f); break;
-      case Feature::Reset: build_reset(c, f); break;
-      case Feature::Parked: build_parked(c, f); break;
+      case Feature::Stop:
+        build_stop(c, f, stops++);
+        break;
+      case Feature::Toll:
+        build_toll(c, f);
+        break;
+      case Feature::Crossing:
+        build_crossing(c, f);
+        break;
+      case Feature::Junction:
+        build_junction(c, f, junctions++);
+        break;
+      case Feature::Zebra:
+        build_zebra(c, f, zebras++);
+        break;
+      case Feature::Rocks:
+        build_rocks(c, f);
+        break;
+      case Feature::Reset:
+        build_reset(c, f);
+        break;
+      case Feature::Parked:
+        build_parked(c, f);
+        break;
       case Feature::Zone: {
         const float width = f.offset != 0.0f ? p.road_width / 2 : 0.0f;
         auto& z = road_zone(c, f.tag, f.at, 3.0f, f.offset, width);
         if (f.tag == "arrow") {
-          const float h0 = r.at(f.at).heading, h1 = r.at(std::min(r.length(), f.at + 30.0f)).heading;
+          const float h0 = r.at(f.at).heading,
+                      h1 = r.at(std::min(r.length(), f.at + 30.0f)).heading;
           arrow_visual(c, z, h1 - h0);
         }
         break;

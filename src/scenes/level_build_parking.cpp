@@ -26,7 +26,10 @@ void obstacle(BuildCtx& c, const Obstacle& o, int index, eng::Material* red) {
   const Box2 fp = obstacle_box(o);
   auto& root = c.node("obstacle_" + o.kind, nullptr, to3(o.p), o.heading);
   root.tag = "parkingfail";
-  const float height = o.kind == "cone" ? 0.8f : o.kind == "bus" ? 3.2f : o.kind == "car" ? 1.5f : 1.2f;
+  const float height = o.kind == "cone"  ? 0.8f
+                       : o.kind == "bus" ? 3.2f
+                       : o.kind == "car" ? 1.5f
+                                         : 1.2f;
   auto& col = root.add<eng::Collider>(eng::ColliderShape::Box,
                                       eng::Vec3(fp.half.x * 2, height, fp.half.y * 2));
   col.center = {0, height * 0.5f, 0};
@@ -44,8 +47,9 @@ void obstacle(BuildCtx& c, const Obstacle& o, int index, eng::Material* red) {
     eng::Material* white = c.mat("barrier_white", {0.95f, 0.95f, 0.93f, 1});
     const int n = std::max(1, static_cast<int>(o.length / 0.8f));
     for (int i = 0; i < n; ++i) {
-      auto& seg = c.node("barrier_band", &root,
-                         {-o.length * 0.5f + o.length * (static_cast<float>(i) + 0.5f) / n, 0.8f, 0});
+      auto& seg =
+          c.node("barrier_band", &root,
+                 {-o.length * 0.5f + o.length * (static_cast<float>(i) + 0.5f) / n, 0.8f, 0});
       seg.transform().local_scale = {o.length / n, 0.3f, 0.12f};
       seg.add<eng::MeshRenderer>(eng::MeshKind::Box, i % 2 ? white : red);
     }
@@ -96,7 +100,8 @@ void build_parking(BuildCtx& c) {
     c.flat("bay_p", nullptr, o - r * 0.6f, p.bay.heading, {0.3f, 0.012f, 3.0f}, yellow, 0.03f);
     c.flat("bay_p", nullptr, o + f * 1.35f, p.bay.heading, {1.2f, 0.012f, 0.3f}, yellow, 0.03f);
     c.flat("bay_p", nullptr, o + f * 0.15f, p.bay.heading, {1.2f, 0.012f, 0.3f}, yellow, 0.03f);
-    c.flat("bay_p", nullptr, o + r * 0.6f + f * 0.75f, p.bay.heading, {0.3f, 0.012f, 1.5f}, yellow, 0.03f);
+    c.flat("bay_p", nullptr, o + r * 0.6f + f * 0.75f, p.bay.heading, {0.3f, 0.012f, 1.5f}, yellow,
+           0.03f);
   }
   const bool reverse_in = !p.drive.empty() && p.drive.back().reverse;
   const Box2 trig = bay_trigger(p, reverse_in);
@@ -148,7 +153,8 @@ void build_parking(BuildCtx& c) {
         c.flat("yard_fence", nullptr, {side < 0 ? lo.x - 2.0f : hi.x + 2.0f, p.yard_centre.y}, 0.0f,
                {0.08f, 1.8f, p.yard_size.y + 4.0f}, metal);
       }
-      c.flat("yard_fence", nullptr, {p.yard_centre.x, lo.y - 2.0f}, 0.0f, {p.yard_size.x + 4.0f, 1.8f, 0.08f}, metal);
+      c.flat("yard_fence", nullptr, {p.yard_centre.x, lo.y - 2.0f}, 0.0f,
+             {p.yard_size.x + 4.0f, 1.8f, 0.08f}, metal);
     }
   }
 

@@ -16,7 +16,9 @@ float BuildCtx::rand(float lo, float hi) {
   return std::uniform_real_distribution<float>(lo, hi)(rng);
 }
 
-int BuildCtx::pick(int n) { return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(rng); }
+int BuildCtx::pick(int n) {
+  return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(rng);
+}
 
 eng::Material* BuildCtx::mat(const std::string& name, eng::Vec4 color) {
   return &prefab::color_material(e, "lv_" + name, color);
@@ -31,16 +33,26 @@ eng::Material* BuildCtx::lit(const std::string& name, eng::Vec4 color) {
 
 eng::GameObject* BuildCtx::group(const std::string& name) const {
   eng::GameObject* g = nullptr;
-  if (name == "city") g = t.city;
-  else if (name == "m_env") g = t.m_env;
-  else if (name == "new_env") g = t.new_env;
-  else if (name == "mountains") g = t.mountains;
-  else if (name == "stp_8") g = t.stp_8;
-  else if (name == "stooop") g = t.stooop;
-  else if (name == "trafic") g = t.trafic;
-  else if (name == "motor_cars") g = t.motor_cars;
-  else if (name == "motor_cars2") g = t.motor_cars2;
-  else if (name == "car2") g = t.car2;
+  if (name == "city")
+    g = t.city;
+  else if (name == "m_env")
+    g = t.m_env;
+  else if (name == "new_env")
+    g = t.new_env;
+  else if (name == "mountains")
+    g = t.mountains;
+  else if (name == "stp_8")
+    g = t.stp_8;
+  else if (name == "stooop")
+    g = t.stooop;
+  else if (name == "trafic")
+    g = t.trafic;
+  else if (name == "motor_cars")
+    g = t.motor_cars;
+  else if (name == "motor_cars2")
+    g = t.motor_cars2;
+  else if (name == "car2")
+    g = t.car2;
   return g ? g : t.set_piece;
 }
 
@@ -109,7 +121,8 @@ void strip(BuildCtx& c, const std::string& name, float a, float b, float off, fl
     const float mid = s + chunk * 0.5f;
     const Pose q = r.at(mid);
     float len = chunk;
-    if (p.kind == Piece::Arc) len = chunk * (p.radius - static_cast<float>(p.turn) * off) / p.radius;
+    if (p.kind == Piece::Arc)
+      len = chunk * (p.radius - static_cast<float>(p.turn) * off) / p.radius;
     c.flat(name, parent, q.p + right_of(q.heading) * off, q.heading,
            {width, height, std::max(0.05f, len) + (p.kind == Piece::Arc ? 0.25f : 0.02f)}, m, y);
     s += chunk;
@@ -138,9 +151,9 @@ void build_cross_street(BuildCtx& c, const Feature& f, eng::Material* asphalt, e
            cross_heading, {half, 0.012f, 0.4f}, paint, 0.02f);
     c.flat("street_end", nullptr, q.p + u * (side * (f.arm + 0.5f)), cross_heading,
            {p.road_width + 2.0f, 0.9f, 1.0f}, c.mat("planter", {0.35f, 0.42f, 0.3f, 1}));
-    c.keep_out.push_back(
-        {q.p + u * (side * (half + len * 0.5f)), {half + layout::kSetback, len * 0.5f + 2.0f},
-         cross_heading});
+    c.keep_out.push_back({q.p + u * (side * (half + len * 0.5f)),
+                          {half + layout::kSetback, len * 0.5f + 2.0f},
+                          cross_heading});
   }
 }
 
@@ -156,8 +169,8 @@ void build_backdrop(BuildCtx& c) {
   const float radius = glm::length(hi - lo) * 0.5f + 320.0f;
   eng::GameObject* g = c.group("mountains");
   const bool peaks = p.backdrop == "mountains";
-  eng::Material* rock = c.mat(peaks ? "peak" : "hill",
-                              peaks ? eng::Vec4(0.45f, 0.47f, 0.52f, 1) : eng::Vec4(0.36f, 0.52f, 0.3f, 1));
+  eng::Material* rock = c.mat(peaks ? "peak" : "hill", peaks ? eng::Vec4(0.45f, 0.47f, 0.52f, 1)
+                                                             : eng::Vec4(0.36f, 0.52f, 0.3f, 1));
   eng::Material* snow = c.mat("snow", {0.93f, 0.95f, 0.98f, 1});
   const int n = 18;
   for (int i = 0; i < n; ++i) {
@@ -241,7 +254,8 @@ void build_road(BuildCtx& c) {
       float e = s;
       const Piece& piece = r.pieces()[r.piece_at(s + 0.01f)];
       const float piece_end = piece.s0 + piece.length;
-      while (e < piece_end - 0.01f && urban_at(e, side) == urban) e = std::min(piece_end, e + 10.0f);
+      while (e < piece_end - 0.01f && urban_at(e, side) == urban)
+        e = std::min(piece_end, e + 10.0f);
       // Cut the run around gaps.
       float a = s;
       for (float k = s; k < e - 0.01f;) {
@@ -250,8 +264,9 @@ void build_road(BuildCtx& c) {
           if (k > a) {
             strip(c, "kerb", a, k, side * (half + 0.125f), 0.25f, 0.17f, kerb);
             strip(c, urban ? "pavement" : "verge", a, k,
-                  side * (half + 0.25f + layout::kPavement / 2), layout::kPavement, urban ? 0.15f : 0.03f,
-                  urban ? pave : verge, 0.0f, urban ? c.t.floor_cube : nullptr);
+                  side * (half + 0.25f + layout::kPavement / 2), layout::kPavement,
+                  urban ? 0.15f : 0.03f, urban ? pave : verge, 0.0f,
+                  urban ? c.t.floor_cube : nullptr);
           }
           a = k1;
         }

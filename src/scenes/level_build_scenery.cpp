@@ -107,7 +107,8 @@ struct Side {
       if (auto* barn = building(s, c.rand(16, 24), 14.0f, 10.0f, 7.0f, 1)) {
         auto& silo = c.node("silo", barn, {0.0f, 5.0f, -10.0f});
         silo.transform().local_scale = {3.5f, 10.0f, 3.5f};
-        silo.add<eng::MeshRenderer>(eng::MeshKind::Cylinder, c.mat("silo", {0.75f, 0.76f, 0.78f, 1}));
+        silo.add<eng::MeshRenderer>(eng::MeshKind::Cylinder,
+                                    c.mat("silo", {0.75f, 0.76f, 0.78f, 1}));
       }
     }
     for (float s = sc.from + 120.0f; s < sc.to; s += 300.0f) {
@@ -135,7 +136,8 @@ struct Side {
         const Box2 b = footprint(s + 15.0f, 5.0f, 30.0f, 10.0f);
         if (!clear(b, 4.5f)) continue;
         const float h = c.rand(14, 34);
-        auto& cliff = prefab::solid_box(c.e, g, "cliff", to3(b.c, h * 0.5f), {10.0f, h, 30.0f}, stone);
+        auto& cliff =
+            prefab::solid_box(c.e, g, "cliff", to3(b.c, h * 0.5f), {10.0f, h, 30.0f}, stone);
         cliff.transform().local_rotation = heading_rotation(b.heading);
         c.count += 2;
         c.keep_out.push_back(b);
@@ -170,7 +172,8 @@ struct Side {
             const int levels = 1 + c.pick(3);
             for (int l = 0; l < levels; ++l) {
               const eng::Vec2 at = b.c + right_of(b.heading) * (side * (i * 2.6f - 3.9f));
-              c.flat("container", g, at, b.heading, {2.4f, 2.6f, 12.0f}, boxes[c.pick(4)], l * 2.6f);
+              c.flat("container", g, at, b.heading, {2.4f, 2.6f, 12.0f}, boxes[c.pick(4)],
+                     l * 2.6f);
             }
           }
           c.keep_out.push_back(b);

@@ -36,14 +36,18 @@ bool overlap(const Box2& a, const Box2& b, float margin) {
                            forward_of(b.heading)};
   const eng::Vec2 d = b.c - a.c;
   for (const eng::Vec2& n : ax) {
-    const float ra = a.half.x * std::abs(glm::dot(ax[0], n)) + a.half.y * std::abs(glm::dot(ax[1], n));
-    const float rb = b.half.x * std::abs(glm::dot(ax[2], n)) + b.half.y * std::abs(glm::dot(ax[3], n));
+    const float ra =
+        a.half.x * std::abs(glm::dot(ax[0], n)) + a.half.y * std::abs(glm::dot(ax[1], n));
+    const float rb =
+        b.half.x * std::abs(glm::dot(ax[2], n)) + b.half.y * std::abs(glm::dot(ax[3], n));
     if (std::abs(glm::dot(d, n)) > ra + rb + margin) return false;
   }
   return true;
 }
 
-Box2 bus_box(const Pose& pose) { return {pose.p, {kBusWidth / 2, kBusLength / 2}, pose.heading}; }
+Box2 bus_box(const Pose& pose) {
+  return {pose.p, {kBusWidth / 2, kBusLength / 2}, pose.heading};
+}
 
 Box2 obstacle_box(const Obstacle& o) {
   if (o.kind == "cone") return {o.p, {0.3f, 0.3f}, 0.0f};
@@ -63,7 +67,8 @@ void check_pickup(LevelData& d) {
   const RoutePath& r = p.route;
   const float len = r.length();
   const float half = p.road_width / 2;
-  if (len < 300.0f) level_fail(d.file, "route", "a route is at least 300 m long (this one " + m(len) + ")");
+  if (len < 300.0f)
+    level_fail(d.file, "route", "a route is at least 300 m long (this one " + m(len) + ")");
 
   // The scene's ground is 3 km square about the origin.
   for (const eng::Vec2& q : r.sample(10.0f))
@@ -127,8 +132,8 @@ void check_pickup(LevelData& d) {
       case Feature::Zone:
         if (std::abs(f.offset) > half)
           level_fail(d.file, f.field + ".offset",
-                     "a zone " + m(f.offset) + " from the centre line is off the road (half width " +
-                         m(half) + ")");
+                     "a zone " + m(f.offset) +
+                         " from the centre line is off the road (half width " + m(half) + ")");
         break;
       case Feature::Reset:
         f.cube = ++resets;
@@ -144,9 +149,9 @@ void check_pickup(LevelData& d) {
   }
   for (const Span& s : spans) {
     if (s.a < layout::kStartClear || s.b > len - layout::kEndClear)
-      level_fail(d.file, s.f->field + ".at",
-                 "too close to the start or the terminal (" + m(s.f->at) + " on a " + m(len) +
-                     " route)");
+      level_fail(
+          d.file, s.f->field + ".at",
+          "too close to the start or the terminal (" + m(s.f->at) + " on a " + m(len) + " route)");
     if (!straight_between(r, s.sa, s.sb))
       level_fail(d.file, s.f->field + ".at", "must stand on a straight stretch of road");
   }
@@ -156,18 +161,21 @@ void check_pickup(LevelData& d) {
         level_fail(d.file, spans[j].f->field + ".at", "overlaps " + spans[i].f->field);
 
   if (stops < 1 || stops > 4)
-    level_fail(d.file, "features", "a route has 1 to 4 stops (this one " + std::to_string(stops) + ")");
+    level_fail(d.file, "features",
+               "a route has 1 to 4 stops (this one " + std::to_string(stops) + ")");
   // The toll booth opens one gate per level, on levels 1 to 9 only.
   if (d.level == 10 && tolls > 0)
     level_fail(d.file, "features", "pick-up level 10 has no toll gate to open; remove the toll");
   if (d.level <= 9 && tolls != 1)
-    level_fail(d.file, "features", "pick-up level " + std::to_string(d.level) +
-                                       " needs exactly one toll (it has " + std::to_string(tolls) + ")");
+    level_fail(d.file, "features",
+               "pick-up level " + std::to_string(d.level) + " needs exactly one toll (it has " +
+                   std::to_string(tolls) + ")");
   if (crossings > 1) level_fail(d.file, "features", "at most one railway crossing per route");
   const bool needs_crossing = d.level == 1 || d.level == 5 || d.level == 7 || d.level == 8;
   if (needs_crossing && crossings == 0)
-    level_fail(d.file, "features", "pick-up level " + std::to_string(d.level) +
-                                       " switches its scenery at a railway crossing; add one");
+    level_fail(d.file, "features",
+               "pick-up level " + std::to_string(d.level) +
+                   " switches its scenery at a railway crossing; add one");
   for (Scenery& s : p.scenery) s.to = std::min(s.to, len);
 }
 
@@ -182,7 +190,8 @@ void check_parking(LevelData& d) {
         return false;
     return true;
   };
-  if (!inside_yard(bus_box(p.start))) level_fail(d.file, "start", "the bus would start outside the yard");
+  if (!inside_yard(bus_box(p.start)))
+    level_fail(d.file, "start", "the bus would start outside the yard");
   const Box2 bay{p.bay.p, {p.bay_width / 2, p.bay_length / 2}, p.bay.heading};
   if (!inside_yard(bay)) level_fail(d.file, "bay", "the bay lies outside the yard");
   for (const Obstacle& o : p.obstacles) {

@@ -11,17 +11,17 @@ namespace layout {
 inline constexpr float kStartClear = 20.0f;     // no stop, toll or crossing this close to the start
 inline constexpr float kEndClear = 30.0f;       // the terminal
 inline constexpr float kArriveFromEnd = 12.0f;  // the "arrive" zone's near edge
-inline constexpr float kStopBefore = 32.0f, kStopAfter = 12.0f;   // "pbus" starts 30 m before
+inline constexpr float kStopBefore = 32.0f, kStopAfter = 12.0f;  // "pbus" starts 30 m before
 inline constexpr float kTollBefore = 45.0f, kTollAfter = 20.0f;
-inline constexpr float kTollZone = 10.0f;       // "toolcube" near edge, before the gate arm
+inline constexpr float kTollZone = 10.0f;  // "toolcube" near edge, before the gate arm
 inline constexpr float kCrossBefore = 35.0f, kCrossAfter = 15.0f;
 inline constexpr float kTrainZone = 60.0f;      // "traincube" before the tracks
 inline constexpr float kCrossStopLine = 11.0f;  // where the bus front waits for the barriers
 inline constexpr float kJunctionHalf = 10.0f;
 inline constexpr float kZebraHalf = 5.0f;
-inline constexpr float kTurnCue = 40.0f;        // "turnleft"/"turnright" before a turn
-inline constexpr float kPavement = 4.0f;        // pavement width beside the kerb
-inline constexpr float kSetback = 6.0f;         // buildings start this far beyond the kerb
+inline constexpr float kTurnCue = 40.0f;  // "turnleft"/"turnright" before a turn
+inline constexpr float kPavement = 4.0f;  // pavement width beside the kerb
+inline constexpr float kSetback = 6.0f;   // buildings start this far beyond the kerb
 }  // namespace layout
 
 // An oriented rectangle on the ground: half sizes across (x) and along (y) its heading.

@@ -55,7 +55,8 @@ std::vector<Piece> read_pieces(const JsonObj& parent, const char* key, float min
       if (p.radius > 500.0f) o.fail("radius", "at most 500 m");
       p.length = glm::radians(angle) * p.radius;
     } else {
-      o.fail_here("a piece is {\"straight\": metres} or {\"left\"|\"right\": degrees, \"radius\": metres}");
+      o.fail_here(
+          "a piece is {\"straight\": metres} or {\"left\"|\"right\": degrees, \"radius\": metres}");
     }
     out.push_back(p);
   }
@@ -69,9 +70,9 @@ const std::set<std::string>& free_zone_tags() {
   return t;
 }
 const std::set<std::string>& feature_zone_tags() {
-  static const std::set<std::string> t{"start_parking", "arrive", "toolcube", "traincube",
-                                       "parkingpark",   "cube1",  "cube2",    "cube3",
-                                       "cube4",         "cube5",  "cube6",    "parkingfail",
+  static const std::set<std::string> t{"start_parking", "arrive",   "toolcube", "traincube",
+                                       "parkingpark",   "cube1",    "cube2",    "cube3",
+                                       "cube4",         "cube5",    "cube6",    "parkingfail",
                                        "plz",           "backcube", "rock"};
   return t;
 }
@@ -149,13 +150,13 @@ Feature read_feature(const JsonObj& o) {
 }
 
 const std::set<std::string>& scenery_kinds() {
-  static const std::set<std::string> k{"city",     "suburb",     "country", "forest",
+  static const std::set<std::string> k{"city",       "suburb",   "country", "forest",
                                        "industrial", "mountain", "village", "harbour"};
   return k;
 }
 const std::set<std::string>& scenery_groups() {
-  static const std::set<std::string> g{"city", "m_env", "new_env", "mountains", "stp_8",
-                                       "set_piece", "stooop"};
+  static const std::set<std::string> g{"city",  "m_env",     "new_env", "mountains",
+                                       "stp_8", "set_piece", "stooop"};
   return g;
 }
 
@@ -190,7 +191,8 @@ void read_pickup(const JsonObj& top, LevelData& d) {
       s.kind = o.string("kind");
       s.group = o.string("group", "set_piece");
       const std::string side = o.string("side", "both");
-      if (side != "both" && side != "left" && side != "right") o.fail("side", "both, left or right");
+      if (side != "both" && side != "left" && side != "right")
+        o.fail("side", "both, left or right");
       s.side = side == "both" ? 0 : (side == "left" ? -1 : 1);
       if (!scenery_kinds().count(s.kind)) o.fail("kind", "unknown scenery kind '" + s.kind + "'");
       if (!scenery_groups().count(s.group)) o.fail("group", "unknown group '" + s.group + "'");
@@ -204,8 +206,8 @@ void read_pickup(const JsonObj& top, LevelData& d) {
 }
 
 void read_parking(const JsonObj& top, LevelData& d) {
-  top.allow({"mode", "level", "title", "start", "yard", "bay", "obstacles", "drive", "surface",
-             "decor"});
+  top.allow(
+      {"mode", "level", "title", "start", "yard", "bay", "obstacles", "drive", "surface", "decor"});
   ParkingLevel& p = d.parking;
   p.start = read_pose(top.object("start"));
   {
@@ -254,7 +256,8 @@ void read_parking(const JsonObj& top, LevelData& d) {
         const int n = std::max(1, static_cast<int>(std::floor(glm::length(b - a) / spacing)));
         if (n > 80) o.fail("to", "a cone line of at most 80 cones");
         for (int k = 0; k <= n; ++k)
-          p.obstacles.push_back({o.path(), "cone", a + (b - a) * (static_cast<float>(k) / n), 0, 0});
+          p.obstacles.push_back(
+              {o.path(), "cone", a + (b - a) * (static_cast<float>(k) / n), 0, 0});
         continue;
       }
       Obstacle ob;
@@ -271,7 +274,8 @@ void read_parking(const JsonObj& top, LevelData& d) {
         ob.length = o.number("length", 4.0f);
         if (ob.length < 1.0f || ob.length > 120.0f) o.fail("length", "1 to 120 m");
       } else {
-        o.fail("kind", "unknown obstacle '" + kind + "' (cone, cone_line, barrier, fence, bus, car)");
+        o.fail("kind",
+               "unknown obstacle '" + kind + "' (cone, cone_line, barrier, fence, bus, car)");
       }
       ob.p = {o.number("x"), o.number("z")};
       p.obstacles.push_back(ob);
@@ -310,7 +314,8 @@ LevelData parse_level(const std::string& text, const std::string& file_name) {
   }
   JsonObj top(j, "", d.file);
   const std::string mode = top.string("mode");
-  if (mode != "pickup" && mode != "parking") top.fail("mode", "pickup or parking, not '" + mode + "'");
+  if (mode != "pickup" && mode != "parking")
+    top.fail("mode", "pickup or parking, not '" + mode + "'");
   d.mode = mode == "pickup" ? 1 : 2;
   d.level = top.integer("level");
   if (d.level < 1 || d.level > 10) top.fail("level", "1 to 10");

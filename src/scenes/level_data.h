@@ -13,17 +13,17 @@ namespace lvl {
 // Where a route feature stands, and what the builder makes of it.
 struct Feature {
   enum Kind { Stop, Toll, Crossing, Junction, Zebra, Rocks, Zone, Reset, Parked } kind = Zone;
-  std::string field;  // "features[3]", for messages
-  float at = 0.0f;    // station along the route, metres
-  int count = 0;      // passengers, pedestrians, rocks, parked cars, traffic cars, train cars
-  std::string tag;    // zones
-  float offset = 0.0f;  // zones: lateral offset from the centre line (+ right)
-  int side = 1;         // +1 right of the route, -1 left
-  std::string group;    // junction traffic / parked cars: target group name
-  bool spline = false;  // junction traffic on a spline follower
-  float arm = 60.0f;    // junction: cross-street length on each side
-  int cube = 0;         // reset: its "cubeN" number (assigned in file order)
-  float spacing = 0.0f; // rocks
+  std::string field;     // "features[3]", for messages
+  float at = 0.0f;       // station along the route, metres
+  int count = 0;         // passengers, pedestrians, rocks, parked cars, traffic cars, train cars
+  std::string tag;       // zones
+  float offset = 0.0f;   // zones: lateral offset from the centre line (+ right)
+  int side = 1;          // +1 right of the route, -1 left
+  std::string group;     // junction traffic / parked cars: target group name
+  bool spline = false;   // junction traffic on a spline follower
+  float arm = 60.0f;     // junction: cross-street length on each side
+  int cube = 0;          // reset: its "cubeN" number (assigned in file order)
+  float spacing = 0.0f;  // rocks
 };
 
 // A stretch of the route with scenery of one kind, put under one scenery group.
@@ -42,7 +42,7 @@ struct PickupLevel {
   std::vector<Feature> features;
   std::vector<Scenery> scenery;
   std::string backdrop = "hills";  // mountains, hills, sea, none
-  bool own_ground = false;          // the level brings its ground (the scene's floor is hidden)
+  bool own_ground = false;         // the level brings its ground (the scene's floor is hidden)
   RoutePath route;
 };
 
@@ -71,7 +71,7 @@ struct ParkingLevel {
   std::vector<Obstacle> obstacles;  // cone lines already expanded
   std::vector<Leg> drive;           // the autopilot's manoeuvre, leg by leg
   std::string surface = "asphalt";
-  std::vector<std::string> decor;   // trees, lamps, bus_depot, office
+  std::vector<std::string> decor;  // trees, lamps, bus_depot, office
 };
 
 struct LevelData {

@@ -28,4 +28,6 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   return r;
 }
 
-void validate_level_file(const std::string& path) { (void)lvl::load_level_file(path); }
+void validate_level_file(const std::string& path) {
+  (void)lvl::load_level_file(path);
+}

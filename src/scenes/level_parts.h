@@ -46,9 +46,9 @@ class JunctionSignal : public eng::Component {
 class ZebraWalker : public eng::Component {
  public:
   eng::Vec3 kerb_a{0.0f}, kerb_b{0.0f};  // world, the two ends of its walk
-  eng::Vec2 road_dir{0.0f, -1.0f};        // the bus's direction of travel at the crossing
+  eng::Vec2 road_dir{0.0f, -1.0f};       // the bus's direction of travel at the crossing
   float speed = 1.3f;
-  float pause = 4.0f;  // seconds at each kerb
+  float pause = 4.0f;        // seconds at each kerb
   float keep_clear = 45.0f;  // metres: the bus closer than this (and coming) keeps it waiting
   void Start() override;
   void FixedUpdate() override;

@@ -10,14 +10,16 @@
 namespace lvl {
 
 struct Pose {
-  eng::Vec2 p{0.0f};    // x, z
+  eng::Vec2 p{0.0f};     // x, z
   float heading = 0.0f;  // degrees
 };
 
 // Unit vectors of a heading on the ground plane (x, z).
 eng::Vec2 forward_of(float heading_deg);
 eng::Vec2 right_of(float heading_deg);
-inline eng::Vec3 to3(eng::Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
+inline eng::Vec3 to3(eng::Vec2 p, float y = 0.0f) {
+  return {p.x, y, p.y};
+}
 eng::Quat heading_rotation(float heading_deg);
 
 struct Piece {
@@ -26,7 +28,7 @@ struct Piece {
   int turn = 0;         // arcs: +1 left, -1 right
   float radius = 0.0f;  // arcs
   Pose start;
-  float s0 = 0.0f;      // station of the piece's start
+  float s0 = 0.0f;  // station of the piece's start
 };
 
 class RoutePath {

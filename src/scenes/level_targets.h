@@ -28,8 +28,8 @@ struct LevelTargets {
   eng::GameObject* stooop = nullptr;
   eng::GameObject* parking_m = nullptr;
   eng::GameObject* stp_8 = nullptr;
-  eng::GameObject* ground = nullptr;       // ground root (the floor material goes on it)
-  eng::Material* floor_mat = nullptr;      // ground material of the parking levels
+  eng::GameObject* ground = nullptr;   // ground root (the floor material goes on it)
+  eng::Material* floor_mat = nullptr;  // ground material of the parking levels
   // gameplay's boarding group; the stops' waiting passengers walk to the door while it is shown
   // (when null, the object named "way_p" is used).
   eng::GameObject* way_p = nullptr;
@@ -47,35 +47,35 @@ struct CrossingParts {
 };
 
 struct RouteStop {
-  eng::Vec3 halt;    // where the bus halts (inside the "start_parking" zone)
-  eng::Vec3 shelter{0.0f};                   // the shelter on the pavement
-  std::vector<eng::GameObject*> waiting;     // passengers waiting there (they board)
-  float station = 0.0f;                      // route station of the zone's near edge
+  eng::Vec3 halt;                         // where the bus halts (inside the "start_parking" zone)
+  eng::Vec3 shelter{0.0f};                // the shelter on the pavement
+  std::vector<eng::GameObject*> waiting;  // passengers waiting there (they board)
+  float station = 0.0f;                   // route station of the zone's near edge
 };
 
 // A place on a route where the bus may have to halt, by the route station where its front stops.
 struct RouteMark {
   enum Kind { Stop, Toll, Gate, Crossing, Zebra, Junction, End };
   Kind kind = Stop;
-  float s = 0.0f;          // station (metres along the road's centre line) of the bus front's halt
-  eng::Vec3 pos{0.0f};     // the feature itself
-  int index = 0;           // which stop / zebra / junction
+  float s = 0.0f;       // station (metres along the road's centre line) of the bus front's halt
+  eng::Vec3 pos{0.0f};  // the feature itself
+  int index = 0;        // which stop / zebra / junction
 };
 
 struct RouteJunction {
   eng::Vec3 centre{0.0f};
-  float heading = 0.0f;    // the bus's road at the junction
+  float heading = 0.0f;                // the bus's road at the junction
   std::vector<eng::GameObject*> cars;  // cross traffic of this junction
 };
 
 // The route as the autopilot follows it (the same data the scene is built from).
 struct RouteInfo {
-  std::vector<eng::Vec3> path;        // centre line of the bus's lane, start to end, world
+  std::vector<eng::Vec3> path;  // centre line of the bus's lane, start to end, world
   std::vector<RouteStop> stops;
-  std::vector<eng::Vec3> toll_zones;  // centres of "toolcube" zones
+  std::vector<eng::Vec3> toll_zones;      // centres of "toolcube" zones
   std::vector<eng::Vec3> crossing_zones;  // centres of "traincube" zones
-  eng::Vec3 bay{0.0f};                // parking: centre of the "parkingpark" zone
-  float bay_heading = 0.0f;           // parking: degrees about Y the bus should face in the bay
+  eng::Vec3 bay{0.0f};                    // parking: centre of the "parkingpark" zone
+  float bay_heading = 0.0f;               // parking: degrees about Y the bus should face in the bay
   bool reverse_into_bay = false;
   float length_m = 0.0f;
   // Added by the level loader: stations of the path points, the gear of each (parking: 1 where it

@@ -1,7 +1,7 @@
 // The autopilot's driving math: rear-axle path, tracking, pure pursuit both ways, speed plan.
-#include <gtest/gtest.h>
-
 #include "scenes/autopilot_drive.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST(AutopilotDrive, TrackerStaysOnItsStretchWhereTheRouteComesBackClose) {
   // Out 60 m along -Z and back 60 m along a parallel line 6 m to the side (a hairpin).
   std::vector<ap::PathPoint> pts;
   for (int i = 0; i <= 30; ++i) pts.push_back({{0.0f, -2.0f * i}, 2.0f * i, false, 0});
-  for (int i = 1; i <= 30; ++i) pts.push_back({{6.0f, -60.0f + 2.0f * i}, 60.0f + 6.0f + 2.0f * i, false, 0});
+  for (int i = 1; i <= 30; ++i)
+    pts.push_back({{6.0f, -60.0f + 2.0f * i}, 60.0f + 6.0f + 2.0f * i, false, 0});
   ap::Tracker t(pts);
   // Half-way out, closer to the return line than to the way out, the tracker keeps the way out.
   float s = 0;

@@ -14,7 +14,9 @@ struct Level {
   int n;
 };
 
-void PrintTo(const Level& l, std::ostream* os) { *os << l.mode << " " << l.n; }
+void PrintTo(const Level& l, std::ostream* os) {
+  *os << l.mode << " " << l.n;
+}
 
 class Autoplay : public ::testing::TestWithParam<Level> {};
 

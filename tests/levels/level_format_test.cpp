@@ -17,7 +17,8 @@ using nlohmann::json;
 // A small sound pick-up route: 600 m straight, one stop, the toll.
 json good_pickup(int level = 2) {
   return json::parse(R"({
-    "mode": "pickup", "level": )" + std::to_string(level) + R"(, "title": "Test Road",
+    "mode": "pickup", "level": )" +
+                     std::to_string(level) + R"(, "title": "Test Road",
     "start": {"x": 0, "z": 0, "heading": 0},
     "route": [{"straight": 300}, {"left": 90, "radius": 25}, {"straight": 300}],
     "features": [
@@ -61,7 +62,9 @@ struct Case {
   const char* detail;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class BrokenFile : public ::testing::TestWithParam<Case> {};
 
@@ -91,8 +94,8 @@ const Case kCases[] = {
      [] { return with(good_pickup(), [](json& j) { j["features"][2]["offset"] = 6.5; }); },
      "pickup_2.json: features[2].offset: ", "off the road"},
     {"missing start point", "pickup_2.json",
-     [] { return with(good_pickup(), [](json& j) { j.erase("start"); }); }, "pickup_2.json: start: ",
-     "missing"},
+     [] { return with(good_pickup(), [](json& j) { j.erase("start"); }); },
+     "pickup_2.json: start: ", "missing"},
     {"start point without x", "pickup_2.json",
      [] { return with(good_pickup(), [](json& j) { j["start"].erase("x"); }); },
      "pickup_2.json: start.x: ", "missing"},
@@ -148,14 +151,16 @@ const Case kCases[] = {
      },
      "parking_1.json: obstacles[0]: ", "in the bay"},
     {"manoeuvre that misses the bay", "parking_1.json",
-     [] { return with(good_parking(), [](json& j) { j["drive"][0]["route"][0]["straight"] = 30; }); },
+     [] {
+       return with(good_parking(), [](json& j) { j["drive"][0]["route"][0]["straight"] = 30; });
+     },
      "parking_1.json: drive: ", "from the bay"},
     {"unknown obstacle", "parking_1.json",
      [] { return with(good_parking(), [](json& j) { j["obstacles"][0]["kind"] = "tree"; }); },
      "parking_1.json: obstacles[0].kind: ", "unknown obstacle 'tree'"},
     {"parking without a bay", "parking_1.json",
-     [] { return with(good_parking(), [](json& j) { j.erase("bay"); }); }, "parking_1.json: bay: ",
-     "missing"},
+     [] { return with(good_parking(), [](json& j) { j.erase("bay"); }); },
+     "parking_1.json: bay: ", "missing"},
     {"parking start point missing", "parking_1.json",
      [] { return with(good_parking(), [](json& j) { j.erase("start"); }); },
      "parking_1.json: start: ", "missing"},

@@ -1,9 +1,10 @@
 // The route's small components: the junction's stop sign, the zebra pedestrian, the stop's
 // waiting passengers.
+#include "scenes/level_parts.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/vehicle.h"
-#include "scenes/level_parts.h"
 
 namespace {
 

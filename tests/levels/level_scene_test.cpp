@@ -35,7 +35,8 @@ class LevelScene : public ::testing::Test {
       tags_under(*c, out);
     }
   }
-  static void with_tag(eng::GameObject& o, const std::string& tag, std::vector<eng::GameObject*>& out) {
+  static void with_tag(eng::GameObject& o, const std::string& tag,
+                       std::vector<eng::GameObject*>& out) {
     for (eng::GameObject* c : o.children()) {
       if (c->tag == tag) out.push_back(c);
       with_tag(*c, tag, out);
@@ -73,7 +74,8 @@ TEST_F(LevelScene, EveryPickupRouteHoldsItsZonesOnTheRoad) {
     ASSERT_NE(root, nullptr);
     std::map<std::string, int> tags;
     tags_under(*root, tags);
-    for (const char* g : {"city", "m_env", "new_env", "motor_cars", "motor_cars2", "trafic", "stp_8", "car2"})
+    for (const char* g :
+         {"city", "m_env", "new_env", "motor_cars", "motor_cars2", "trafic", "stp_8", "car2"})
       if (eng::GameObject* grp = h_->obj(g)) tags_under(*grp, tags);
     EXPECT_EQ(tags["start_parking"], stops);
     EXPECT_EQ(tags["pbus"], stops);

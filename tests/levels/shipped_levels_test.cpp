@@ -48,7 +48,8 @@ TEST(ShippedLevels, TollsCrossingsAndSwitchZonesStandWhereTheTablesNeedThem) {
     EXPECT_EQ(count(p, lvl::Feature::Zone, "mcars"), (n == 2 || n == 4) ? 1 : 0) << n;
     EXPECT_EQ(count(p, lvl::Feature::Zone, "cammcube"), (n == 1 || n == 4) ? 1 : 0) << n;
     // Every cityhide is followed by a cityshow, or the level never needs the city again.
-    EXPECT_GE(count(p, lvl::Feature::Zone, "cityhide"), count(p, lvl::Feature::Zone, "cityshow")) << n;
+    EXPECT_GE(count(p, lvl::Feature::Zone, "cityhide"), count(p, lvl::Feature::Zone, "cityshow"))
+        << n;
   }
   // Level 3 brings its own six reset points.
   EXPECT_EQ(count(load(1, 3).pickup, lvl::Feature::Reset), 6);
@@ -57,13 +58,16 @@ TEST(ShippedLevels, TollsCrossingsAndSwitchZonesStandWhereTheTablesNeedThem) {
 TEST(ShippedLevels, ScenerySitsInGroupsThatStagingShowsOnThatLevel) {
   // Levels 8 and 10 hide the city at start: nothing of theirs may be in it.
   for (int n : {8, 10})
-    for (const auto& s : load(1, n).pickup.scenery) EXPECT_NE(s.group, "city") << n << " " << s.field;
+    for (const auto& s : load(1, n).pickup.scenery)
+      EXPECT_NE(s.group, "city") << n << " " << s.field;
   // m_env is hidden at start on 1, 2, 4, 5, 6 and 7; only 1, 5 and 7 show it again (crossing).
   for (int n : {2, 4, 6})
-    for (const auto& s : load(1, n).pickup.scenery) EXPECT_NE(s.group, "m_env") << n << " " << s.field;
+    for (const auto& s : load(1, n).pickup.scenery)
+      EXPECT_NE(s.group, "m_env") << n << " " << s.field;
   // new_env is shown on 2, 4 and 6 only.
   for (int n : {1, 3, 5, 7, 8, 9, 10})
-    for (const auto& s : load(1, n).pickup.scenery) EXPECT_NE(s.group, "new_env") << n << " " << s.field;
+    for (const auto& s : load(1, n).pickup.scenery)
+      EXPECT_NE(s.group, "new_env") << n << " " << s.field;
   // stp_8 is shown only by level 8's crossing.
   for (int n = 1; n <= 10; ++n) {
     if (n == 8) continue;

@@ -1,6 +1,8 @@
 // The bus on Bullet: freezing, engine flag, gears, speed, brakes, teleports, walls, steering.
 #include <cmath>
+#include <numeric>
 
+#include "physics/bullet_world.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -202,6 +204,30 @@ TEST(Vehicle, TeleportMovesTheBodyAndKeepsItsVelocity) {
   b.s->frames(2);
   const Vec3 fwd = b.bus.root->transform().forward();
   EXPECT_LT(fwd.x, -0.99f);  // yaw +90 about Y turns -Z into -X
+}
+
+TEST(Vehicle, IsDrawnSmoothlyBetweenItsSteps) {
+  BusScene b;
+  ASSERT_TRUE(b.reach(36.0f));
+  b.drive(0.15f);
+  // 60 frames a second over 50 steps a second: without drawing in between, every sixth frame
+  // would show the bus standing still.
+  Vec3 last = b.pos();
+  std::vector<float> moves;
+  for (int i = 0; i < 60; ++i) {
+    b.s->frames(1);
+    moves.push_back(glm::length(b.pos() - last));
+    last = b.pos();
+  }
+  const float mean = std::accumulate(moves.begin(), moves.end(), 0.0f) / 60.0f;
+  EXPECT_GT(mean, 0.1f);
+  for (float m : moves) EXPECT_NEAR(m, mean, mean * 0.25f);
+  // The logic of the next frame sees the pose physics computed, not the drawn one.
+  auto* w = dynamic_cast<phys::BulletWorld*>(b.s->e().physics());
+  ASSERT_NE(w, nullptr);
+  w->unpresent();
+  const btTransform& t = w->ready_body(*b.bus.body)->body->getWorldTransform();
+  EXPECT_LT(glm::length(phys::to_glm(t.getOrigin()) - b.pos()), 1e-3f);
 }
 
 TEST(Vehicle, CannotClimbAWall) {
