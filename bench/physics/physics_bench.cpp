@@ -104,7 +104,8 @@ class Circler : public eng::Component {
   void FixedUpdate() override {
     vc->engine_running = true;
     vc->throttle = vc->speed_kmh() < 30.0f ? 0.6f : 0.0f;
-    vc->steer = 0.3f;
+    const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::min(1.0f, vc->speed_kmh() / 70.0f));
+    vc->steer = -kSteerDegrees / lock;
   }
 };
 
@@ -267,7 +268,7 @@ class Bare {
     const float kmh = bus_->getLinearVelocity().length() * 3.6f;
     for (int i = 0; i < 4; ++i) {
       vehicle_->applyEngineForce(i >= 2 && kmh < 30.0f ? 0.6f * 2.2f * 12000.0f * 0.5f : 0.0f, i);
-      if (i < 2) vehicle_->setSteeringValue(-0.15f, i);
+      if (i < 2) vehicle_->setSteeringValue(glm::radians(kSteerDegrees), i);
     }
     world_->stepSimulation(static_cast<btScalar>(kDt * 1.0001), kSubsteps,
                            static_cast<btScalar>(kDt / kSubsteps));

@@ -216,6 +216,14 @@ void VehicleController::FixedUpdate() {
 }
 
 void VehicleController::Update() {
+  // Draw the bus between its last two physics steps, so that 60 Hz frames of a 50 Hz simulation
+  // do not judder (each vehicle asks; presenting twice in a frame gives the same poses).
+  auto* world = dynamic_cast<phys::BulletWorld*>(engine().physics());
+  const eng::Time& t = engine().time();
+  if (world && t.frame_count() != presented_frame_) {
+    presented_frame_ = t.frame_count();
+    world->present((t.time() - t.fixed_time()) / t.fixed_delta);
+  }
   update_wheel_visuals();
 }
 

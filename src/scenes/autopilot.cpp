@@ -74,9 +74,9 @@ struct Autopilot::State {
   void menu();
   bool find_scene();
   void drive();
-  void drive_pickup(float dt);
-  void drive_parking(float dt);
-  float halt_speed(float s_front, float v);
+  void drive_pickup();
+  void drive_parking();
+  float halt_speed(float s_front);
   void track_movers(float dt);
   float movers_speed(eng::Vec2 front, eng::Vec2 fwd, float s_front);
   void apply(const ap::Pedals& p, float steer, bool reverse);
@@ -218,19 +218,17 @@ void Autopilot::State::track_movers(float dt) {
 }
 
 void Autopilot::State::drive() {
-  const float dt = 1.0f / 60.0f;
   if (mode == Mode::Pickup)
-    drive_pickup(dt);
+    drive_pickup();
   else
-    drive_parking(dt);
+    drive_parking();
 }
 
 // Speed limit from the next halts of the route, handling what the bus meets there.
-float Autopilot::State::halt_speed(float s_front, float v) {
+float Autopilot::State::halt_speed(float s_front) {
   const RouteInfo& r = level_info->route;
   const bool frozen = body->is_kinematic();
   float limit = kCruise;
-  (void)v;
   while (next_mark < r.marks.size()) {
     const RouteMark& m = r.marks[next_mark];
     const float d = m.s - s_front;
@@ -376,8 +374,7 @@ float Autopilot::State::movers_speed(eng::Vec2 front, eng::Vec2 fwd, float s_fro
   return limit;
 }
 
-void Autopilot::State::drive_pickup(float dt) {
-  (void)dt;
+void Autopilot::State::drive_pickup() {
   const eng::Transform& t = gp->object().transform();
   const eng::Vec2 pos = flat(t.position()), fwd = glm::normalize(flat(t.forward())),
                   right = glm::normalize(flat(t.right()));
@@ -401,13 +398,12 @@ void Autopilot::State::drive_pickup(float dt) {
     const float vb = std::sqrt(kLateralAccel / k);
     target = std::min(target, ap::approach_speed(a, vb, kComfortDecel));
   }
-  target = std::min(target, halt_speed(s_front, v));
+  target = std::min(target, halt_speed(s_front));
   target = std::min(target, movers_speed(pos + fwd * ap::kFrontOverhang, fwd, s_front));
   apply(ap::speed_control(v, target), steer, false);
 }
 
-void Autopilot::State::drive_parking(float dt) {
-  (void)dt;
+void Autopilot::State::drive_parking() {
   const eng::Transform& t = gp->object().transform();
   const eng::Vec2 pos = flat(t.position()), fwd = glm::normalize(flat(t.forward())),
                   right = glm::normalize(flat(t.right()));

@@ -48,9 +48,8 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   c.count += 12;
   // The stop sign, and a yellow box marking in the lane where the bus pulls in.
   eng::Material* yellow = c.mat("stop_marking", {0.95f, 0.78f, 0.1f, 1});
-  auto& pole = c.flat("stop_pole", nullptr, q.p + right * (half + 0.6f) + fw * 1.0f, q.heading,
-                      {0.1f, 3.0f, 0.1f}, c.mat("pole", {0.5f, 0.5f, 0.52f, 1}), 0.15f);
-  (void)pole;
+  c.flat("stop_pole", nullptr, q.p + right * (half + 0.6f) + fw * 1.0f, q.heading,
+         {0.1f, 3.0f, 0.1f}, c.mat("pole", {0.5f, 0.5f, 0.52f, 1}), 0.15f);
   c.flat("stop_sign", nullptr, q.p + right * (half + 0.6f) + fw * 1.0f, q.heading + 90.0f,
          {0.7f, 0.7f, 0.06f}, c.lit("stop_sign", {0.1f, 0.45f, 0.9f, 1}), 2.6f);
   const float lane = lane_offset(p);
@@ -304,7 +303,7 @@ void build_terminal(BuildCtx& c) {
   const PickupLevel& p = c.d.pickup;
   const float len = p.route.length(), half = p.road_width / 2;
   const Pose end = p.route.at(len);
-  const eng::Vec2 u = right_of(end.heading), fw = forward_of(end.heading);
+  const eng::Vec2 fw = forward_of(end.heading);
   road_zone(c, "arrive", len - layout::kArriveFromEnd, 2.0f);
   eng::Material* frame = c.mat("terminal_frame", {0.22f, 0.3f, 0.42f, 1});
   eng::Material* roof = c.mat("terminal_roof", {0.85f, 0.86f, 0.88f, 1});
@@ -328,7 +327,6 @@ void build_terminal(BuildCtx& c) {
          c.mat("pavement", {0.55f, 0.54f, 0.52f, 1}));
   c.keep_out.push_back({end.p + fw * 6.0f, {half + 12.0f, 12.0f}, end.heading});
   c.keep_out.push_back({cq.p, {half + 3.0f, 11.0f}, cq.heading});
-  (void)u;
   c.count += 20;
   c.r.route.marks.push_back(
       {RouteMark::End, len - layout::kArriveFromEnd, to3(lane_point(p, len)), 0});

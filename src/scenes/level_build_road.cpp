@@ -228,11 +228,10 @@ void build_road(BuildCtx& c) {
   }
 
   std::vector<Gap> gaps;
-  eng::Material* asphalt2 = asphalt;
   for (const Feature& f : p.features) {
     if (f.kind == Feature::Junction) {
       gaps.push_back({f.at - half - 0.5f, f.at + half + 0.5f, 0});
-      build_cross_street(c, f, asphalt2, kerb, pave, paint);
+      build_cross_street(c, f, asphalt, kerb, pave, paint);
     } else if (f.kind == Feature::Toll) {
       gaps.push_back({f.at - 5.0f, f.at + 5.0f, -1});
     }

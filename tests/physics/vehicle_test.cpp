@@ -47,6 +47,24 @@ TEST(Vehicle, SettlesOnItsWheelsAtRest) {
   EXPECT_NEAR(b.bus.body->mass, 12000.0f, 1.0f);
 }
 
+TEST(Vehicle, StandsStillFarOutOnAWideGround) {
+  // 1.5 km from the middle of a 4 km ground box, where rough ray casts make springs chatter.
+  pt::Bus bus;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e, 4000.0f);
+    bus = pt::make_bus(e, Vec3(300, 0, -1500));
+  });
+  s.seconds(2.0);
+  const Vec3 p = bus.root->transform().position();
+  float worst = 0.0f;
+  for (int i = 0; i < 120; ++i) {
+    s.frames(1);
+    worst = std::max(worst, glm::length(bus.root->transform().position() - p));
+    EXPECT_LT(bus.vc->speed_kmh(), 0.05f);
+  }
+  EXPECT_LT(worst, 0.002f);
+}
+
 TEST(Vehicle, EngineOffGivesNoDrive) {
   BusScene b;
   b.bus.vc->engine_running = false;
