@@ -4,6 +4,8 @@
 // vehicle, 20 kinematic traffic cars on loops, 30 trigger zones on the bus's circle and 10 hold
 // zones on the cars' loops. The bare world has the same Bullet objects and the same stepping (our
 // world's substeps per 50 Hz step) and nothing else: no engine, no transform sync, no contacts.
+// Its wheel rays use Bullet's own convex ray cast; ours hit boxes with an exact slab test, which
+// is part of why our step can come out cheaper than the bare one.
 //
 // Figures (microseconds per 50 Hz step, median of several rounds):
 //   bare        the bare world as Bullet sets it up by default
@@ -37,7 +39,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kDt = 0.02;
 const int kSubsteps = phys::BulletWorld::Config{}.substeps;  // the same stepping as our world
-constexpr float kCircle = 40.0f;                             // radius of the bus's circle
+constexpr float kCircle = 45.0f;       // radius of the bus's circle round the origin
+constexpr float kSteerDegrees = 7.6f;  // atan(6 m wheelbase / 45 m), to the left
 
 struct Box {
   Vec3 pos, size;
@@ -104,7 +107,8 @@ class Circler : public eng::Component {
   void FixedUpdate() override {
     vc->engine_running = true;
     vc->throttle = vc->speed_kmh() < 30.0f ? 0.6f : 0.0f;
-    const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::min(1.0f, vc->speed_kmh() / 70.0f));
+    const float lock =
+        vc->max_steer_degrees * (1.0f - 0.55f * std::min(1.0f, vc->speed_kmh() / 70.0f));
     vc->steer = -kSteerDegrees / lock;
   }
 };

@@ -49,8 +49,15 @@ void Worker::post(double due, Task task) {
 void Worker::advance(double now) {
   std::unique_lock lock(mu_);
   if (stopping_) return;
+  const bool was_idle = idle_epoch_ == epoch_;
   ++epoch_;
   if (now > horizon_) horizon_ = now;
+  if (was_idle && !has_eligible()) {
+    // Nothing is due: the idle worker would only wake to say so. Most frames end here, which
+    // keeps a headless run free of a thread hand-off every frame.
+    idle_epoch_ = epoch_;
+    return;
+  }
   wake_worker_.notify_one();
   if (barrier_) wake_main_.wait(lock, [this] { return stopping_ || idle_epoch_ == epoch_; });
 }
@@ -63,6 +70,12 @@ void Worker::set_barrier(bool on) {
 double Worker::horizon() const {
   std::lock_guard lock(mu_);
   return horizon_;
+}
+
+bool Worker::has_eligible() const {
+  for (const Item& it : items_)
+    if (it.epoch <= epoch_ && it.due <= horizon_ + kEpsilon) return true;
+  return false;
 }
 
 bool Worker::take_eligible(Item& out) {

@@ -43,7 +43,8 @@ class Worker {
     Task task;
   };
   void run();
-  bool take_eligible(Item& out);  // under mu_
+  bool take_eligible(Item& out);
+  bool has_eligible() const;  // under mu_
 
   mutable std::mutex mu_;
   std::condition_variable wake_worker_;

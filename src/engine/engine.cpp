@@ -38,6 +38,9 @@ Engine::~Engine() {
       }
   objects_.clear();
   components_.clear();
+  fixed_list_.clear();
+  update_list_.clear();
+  late_list_.clear();
   owned_.clear();
   physics_.reset();
 }
@@ -116,6 +119,9 @@ std::vector<GameObject*> Engine::find_all_with_tag(const std::string& tag,
 
 void Engine::register_component(Component& c) {
   components_.push_back(&c);
+  if (c.hooks_ & kHookFixed) fixed_list_.push_back(&c);
+  if (c.hooks_ & kHookUpdate) update_list_.push_back(&c);
+  if (c.hooks_ & kHookLate) late_list_.push_back(&c);
   if (c.object().active_in_hierarchy()) activate_component(c);
 }
 
@@ -218,9 +224,7 @@ void Engine::carry_out_load() {
   std::sort(gone.begin(), gone.end());
   auto is_gone = [&](GameObject* o) { return std::binary_search(gone.begin(), gone.end(), o); };
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), is_gone), objects_.end());
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return !c || c->destroyed_; }),
-                    components_.end());
+  compact_component_lists();
   to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(),
                                  [](Component* c) { return c->destroyed_; }),
                   to_start_.end());
@@ -255,9 +259,7 @@ void Engine::finish_frame_structural() {
     std::sort(doomed.begin(), doomed.end());
     auto is_gone = [&](GameObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), is_gone), objects_.end());
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return !c || c->destroyed_; }),
-                      components_.end());
+    compact_component_lists();
     to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(),
                                    [](Component* c) { return c->destroyed_; }),
                     to_start_.end());
@@ -271,6 +273,12 @@ void Engine::finish_frame_structural() {
                  owned_.end());
   }
   if (scenes_.load_pending()) carry_out_load();
+}
+
+void Engine::compact_component_lists() {
+  auto gone = [](Component* c) { return !c || c->destroyed_; };
+  for (auto* v : {&components_, &fixed_list_, &update_list_, &late_list_})
+    v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
 }
 
 // ------------------------------------------------------------------------------ services

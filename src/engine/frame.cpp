@@ -51,20 +51,20 @@ void Engine::run_frame(double unscaled_dt) {
   if (time_.acc_ < 0) time_.acc_ = 0;
 
   // 6. Update
-  const std::size_t n = components_.size();
+  const std::size_t n = update_list_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->active_and_enabled()) c->Update();
+    Component* c = update_list_[i];
+    if (c->started_ && c->active_and_enabled()) c->Update();
   }
 
   // 7. timed sequences
   run_due_sequences();
 
   // 8. LateUpdate
-  const std::size_t m = components_.size();
+  const std::size_t m = late_list_.size();
   for (std::size_t i = 0; i < m; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->active_and_enabled()) c->LateUpdate();
+    Component* c = late_list_[i];
+    if (c->started_ && c->active_and_enabled()) c->LateUpdate();
   }
 
   // 9. render
@@ -76,10 +76,10 @@ void Engine::run_frame(double unscaled_dt) {
 
 void Engine::fixed_step() {
   time_.in_fixed_ = true;
-  const std::size_t n = components_.size();
+  const std::size_t n = fixed_list_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->active_and_enabled()) c->FixedUpdate();
+    Component* c = fixed_list_[i];
+    if (c->started_ && c->active_and_enabled()) c->FixedUpdate();
   }
   if (physics_) {
     contacts_.clear();

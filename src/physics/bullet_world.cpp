@@ -594,6 +594,13 @@ void BulletWorld::present(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   for (BodyRec* b : body_order_) {
     if (!b->in_world || b->kinematic || !b->has_step) continue;
+    // Moved by code since physics or the last frame put it somewhere: a teleport for the next
+    // step to take, not to be drawn over.
+    const Pose now = world_pose(b->comp->object());
+    if (moved(now.position, b->written_position) || turned(now.rotation, b->written_rotation)) {
+      b->presented = false;
+      continue;
+    }
     unpresent(*b);
     const float a = static_cast<float>(alpha);
     const eng::Vec3 p = glm::mix(b->prev_position, b->step_position, a);

@@ -1,9 +1,9 @@
 #include "physics/vehicle_rig.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "physics/bullet_world.h"
 

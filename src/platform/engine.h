@@ -37,6 +37,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -180,7 +181,21 @@ class Component {
   bool started_ = false;
   bool enable_notified_ = false;  // OnEnable sent and no OnDisable since
   bool destroyed_ = false;
+  unsigned hooks_ = 0;  // which per-frame hooks the concrete class declares (see GameObject::add)
 };
+
+// The per-frame hooks a component class declares itself (anywhere below Component), so the frame
+// loop only calls the components that have work in each phase.
+enum ComponentHook : unsigned { kHookFixed = 1, kHookUpdate = 2, kHookLate = 4 };
+template <class T>
+constexpr unsigned declared_hooks() {
+  using Base = void (Component::*)();
+  unsigned h = 0;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Base>) h |= kHookFixed;
+  if constexpr (!std::is_same_v<decltype(&T::Update), Base>) h |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Base>) h |= kHookLate;
+  return h;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -214,6 +229,7 @@ class GameObject {
   T& add(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *c;
+    static_cast<Component&>(ref).hooks_ = declared_hooks<T>();
     attach(std::move(c));
     return ref;
   }
@@ -802,6 +818,7 @@ class Engine {
   void fixed_step();
   void write_line(const std::string& text);
   void finish_frame_structural();
+  void compact_component_lists();
   void set_clock(double unscaled);
 
   EngineConfig cfg_;
@@ -819,6 +836,7 @@ class Engine {
   std::vector<GameObject*> objects_;  // every live object, creation order
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<Component*> components_;  // every component, creation order (nullptr = removed)
+  std::vector<Component*> fixed_list_, update_list_, late_list_;  // those with work in each phase
   std::vector<Component*> to_start_;
   std::vector<GameObject*> to_destroy_;
   std::vector<Camera*> camera_order_;

@@ -95,6 +95,31 @@ TEST(World, EveryLoadGetsAFreshWorld) {
   }
 }
 
+TEST(World, ATeleportSurvivesAFrameWithoutAStep) {
+  pt::Bus bus;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e, 2000.0f);
+    bus = pt::make_bus(e);
+  });
+  s.seconds(1.0);
+  bus.vc->engine_running = true;
+  bus.vc->throttle = 1.0f;
+  s.seconds(3.0);
+  // Frames of 1/60 s over steps of 1/50 s: right after a step lands on a frame's end, the next
+  // frame has no step of its own, only drawing between steps.
+  const eng::Time& t = s.e().time();
+  ASSERT_TRUE(s.until([&] { return t.time() - t.fixed_time() < 1e-6; }, 1.0));
+  const Vec3 target(200, 0, 50);
+  bus.root->transform().set_position(target);
+  const double fixed = t.fixed_time();
+  s.frames(1);
+  ASSERT_EQ(t.fixed_time(), fixed);  // no step in that frame
+  EXPECT_LT(glm::length(bus.root->transform().position() - target), 1e-4f);
+  s.frames(2);
+  EXPECT_LT(glm::length(bus.root->transform().position() - target), 1.0f);  // driven on from there
+  EXPECT_GT(bus.vc->speed_kmh(), 10.0f);                                    // velocity kept
+}
+
 TEST(World, TeleportingAFrozenBusMovesItWithoutSpeed) {
   pt::Bus bus;
   pt::Scene s([&](eng::Engine& e) {
