@@ -230,3 +230,20 @@ TEST(Showroom, LeavingWithALockedBusShownKeepsItsLiveryOnTheSharedMaterial) {
   open_menu(h);  // the next menu paints bus 1 again on its first frame
   EXPECT_EQ(h.e().assets().material("busmaterial").main_texture, h.e().assets().find_texture("t1"));
 }
+
+// Outside the panels' buttons, a finger dragged across the showroom turns the camera.
+TEST(Showroom, DraggingOverTheShowroomTurnsTheOrbitCamera) {
+  bt::Harness h;
+  mainmanu& m = showroom_with(h, 0);
+  ASSERT_NE(m.rcccam, nullptr);
+  const float before = m.rcccam->horizontal;
+  h.e().pointer_down(3, {640, 420});
+  h.frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    h.e().pointer_move(3, {640.0f + 20.0f * i, 420});
+    h.frames(1);
+  }
+  h.e().pointer_up(3, {840, 420});
+  h.frames(1);
+  EXPECT_GT(std::abs(m.rcccam->horizontal - before), 5.0f);
+}
