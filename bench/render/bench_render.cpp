@@ -176,9 +176,10 @@ int main(int argc, char** argv) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
   const CityFigures city = fps_of_city(seconds, argc > 2 ? argv[2] : nullptr);
-  std::printf("city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
-              "%.1f ms of CPU per frame over all threads\n",
-              city.fps, city.cpu_ms_per_frame);
+  std::printf(
+      "city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
+      "%.1f ms of CPU per frame over all threads\n",
+      city.fps, city.cpu_ms_per_frame);
 
   const std::string data = "/tmp/bench_render_data_" + std::to_string(::getpid());
   std::vector<double> runs;

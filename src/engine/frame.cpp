@@ -40,6 +40,7 @@ void Engine::run_frame(double unscaled_dt) {
   std::vector<PointerEvent> events;
   events.swap(pointer_events_);
   for (auto& e : events) route_pointer(e);
+  route_hotkeys();
 
   // 5. fixed steps
   time_.acc_ += game_dt;

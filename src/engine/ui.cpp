@@ -143,6 +143,30 @@ void Button::on_pointer_up(Vec2, bool inside) {
   }
 }
 
+// A key going down presses the topmost shown button that carries it, through the same routing as
+// a finger on its centre (so a shield over it still takes the press); held while the key is.
+void Engine::route_hotkeys() {
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+    const bool now = input_.key(static_cast<Key>(k));
+    const bool before = keys_before_[k];
+    keys_before_[k] = now;
+    if (now == before) continue;
+    const int finger = 3000 + k;
+    if (!now) {
+      if (pointer_owner_.count(finger)) route_pointer({2, finger, {}});
+      continue;
+    }
+    Button* target = nullptr;
+    for (auto& el : ui_elements())
+      if (auto* b = el.graphic->object().get<Button>(); b && b->hotkey == k && b->active_and_enabled())
+        target = b;
+    if (!target) continue;
+    const Vec2 c = rect_of(target->object(), *this).center();
+    route_pointer({0, finger, c});
+    if (!target->on_down || target->on_click) route_pointer({2, finger, c});
+  }
+}
+
 Button* Engine::find_button(const std::string& op) const {
   Button* found = nullptr;
   for (auto& el : ui_elements()) {

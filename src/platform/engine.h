@@ -558,6 +558,7 @@ class Button : public PointerHandler {
   std::function<void()> on_down;   // on press (hold controls such as the horn)
   std::function<void()> on_up;     // on release, inside or not
   bool back_key = false;           // the Escape key presses it when it is the topmost such button
+  int hotkey = -1;                 // an eng::Key that presses it on a keyboard (held while held)
   Vec4 normal_color{1.0f};
   Vec4 pressed_color{0.75f, 0.75f, 0.75f, 1.0f};
   Vec4 disabled_color{0.55f, 0.55f, 0.55f, 0.6f};
@@ -623,7 +624,7 @@ class AppServices {
   std::vector<HapticKind> haptics;
 };
 
-enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, H, B, E, L, C, R, P, Q, F1, F11, Count };
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, H, B, E, L, C, R, P, Q, F1, F11, Z, X, M, F, T, N, Count };
 
 class Input {
  public:
@@ -859,6 +860,8 @@ class Engine {
   std::vector<std::function<void()>> posted_;
   std::vector<PointerEvent> pointer_events_;
   std::map<int, PointerHandler*> pointer_owner_;
+  bool keys_before_[static_cast<int>(Key::Count)] = {};
+  void route_hotkeys();
 
   mutable std::mutex log_mu_;
   std::vector<LogLine> log_;

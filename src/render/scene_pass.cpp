@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -208,7 +209,8 @@ void ScenePass::collect(eng::Engine& engine) {
     }
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return a.material != b.material ? a.material < b.material : a.kind < b.kind;
+    if (a.material != b.material) return std::less<eng::Material*>()(a.material, b.material);
+    return a.kind < b.kind;
   });
   batches_.clear();
   matrices_.resize(items.size() * 16);

@@ -1,6 +1,7 @@
-// The 3D part of a frame: for every camera in draw order, its viewport, the sky gradient, then the
-// scene's meshes, instanced per (primitive, material) batch, lit by one directional light and
-// the ambient term, with linear distance fog and the camera's own far clip.
+// The 3D part of a frame: for every camera in draw order, its viewport, the scene's meshes
+// (instanced per (primitive, material) batch, culled to the camera's frustum and far clip), the
+// sky gradient behind them, then transparent meshes; one directional light plus ambient, linear
+// distance fog.
 #pragma once
 
 #include <array>

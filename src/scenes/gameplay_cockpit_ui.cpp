@@ -377,4 +377,29 @@ void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle
   build_panels(b, canvs);
 }
 
+// Desktop players reach the cockpit from the keyboard too; each key presses its button as a
+// finger would, so hidden or shielded buttons stay out of reach.
+void assign_hotkeys(eng::GameObject& canvs) {
+  static const std::pair<const char*, eng::Key> table[] = {
+      {"startbus", eng::Key::Enter},      {"seat", eng::Key::B},
+      {"horndown", eng::Key::H},          {"leftind", eng::Key::Z},
+      {"rightind", eng::Key::X},          {"headlights", eng::Key::L},
+      {"mirror", eng::Key::M},            {"switchcamera", eng::Key::C},
+      {"controlchange", eng::Key::T},     {"dooranimation", eng::Key::F},
+      {"annucement", eng::Key::N},        {"re_born", eng::Key::Q},
+      {"pause", eng::Key::P},             {"resume", eng::Key::P},
+      {"coin", eng::Key::Enter},
+  };
+  std::vector<eng::GameObject*> stack{&canvs};
+  while (!stack.empty()) {
+    eng::GameObject* o = stack.back();
+    stack.pop_back();
+    if (auto* btn = o->get<eng::Button>())
+      for (auto& [op, key] : table)
+        if (btn->op == op) btn->hotkey = static_cast<int>(key);
+    for (auto* c : o->children()) stack.push_back(c);
+  }
+}
+
+
 }  // namespace gp_scene

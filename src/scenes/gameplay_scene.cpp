@@ -429,4 +429,5 @@ void build_gameplay_scene(eng::Engine& e) {
   hooks.m_env = targets.m_env;
   hooks.stp_8 = targets.stp_8;
   props::add_gameplay_props(e, hooks);
+  gp_scene::assign_hotkeys(*gp->canvs);
 }

@@ -29,6 +29,9 @@ void ensure_livery(eng::Engine& e, eng::Material& busmaterial);
 void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle,
                    const SceneAssets& assets);
 
+// Gives the cockpit's buttons under `canvs` their keyboard keys (call once the canvas is complete).
+void assign_hotkeys(eng::GameObject& canvs);
+
 // Keeps what the level loader built for as long as the scene lives (the props read it).
 class StagedLevel : public eng::Component {
  public:

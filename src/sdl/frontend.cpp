@@ -86,6 +86,12 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
     std::fprintf(stderr, "busgame: no sound: %s\n", err.c_str());
   }
 
+  // The first accelerometer, where there is one (phones); its updates arrive as events.
+  SDL_Sensor* accelerometer = nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
+    for (int i = 0; i < SDL_NumSensors() && !accelerometer; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer = SDL_SensorOpen(i);
+
   InputRouter input(engine);
   auto refresh_size = [&] {
     engine.set_screen_size(window->drawable_size());
@@ -167,6 +173,8 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
   engine.set_render_callback(nullptr);
   if (audio) audio->shutdown();
   app_ptr->shutdown();
+  if (accelerometer) SDL_SensorClose(accelerometer);
+  SDL_QuitSubSystem(SDL_INIT_SENSOR);
   renderer.reset();
   window.reset();
   return status;

@@ -155,6 +155,14 @@ bool InputRouter::handle(const SDL_Event& ev) {
       if (*key == Key::F11 && on_toggle_fullscreen) on_toggle_fullscreen();
       break;
     }
+    case SDL_SENSORUPDATE: {
+      // Phones: the accelerometer in the device frame, m/s^2 with gravity (tilt steering).
+      SDL_Sensor* sensor = SDL_SensorFromInstanceID(ev.sensor.which);
+      if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) break;
+      engine_.input().accelerometer = {ev.sensor.data[0], ev.sensor.data[1], ev.sensor.data[2]};
+      engine_.input().has_accelerometer = true;
+      break;
+    }
     case SDL_APP_WILLENTERBACKGROUND:
       set_foreground(false);
       break;

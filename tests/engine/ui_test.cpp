@@ -106,3 +106,39 @@ TEST(Touch, BackKeyPressesTheShownBackButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Touch, HotkeyPressesItsButtonOnceAndAShieldStillStopsIt) {
+  Ui u;
+  u.button->hotkey = static_cast<int>(eng::Key::Enter);
+  u.e.input().set_key(eng::Key::Enter, true);
+  u.e.run_frame(1.0 / 60);
+  u.e.run_frame(1.0 / 60);  // held: no repeat
+  EXPECT_EQ(u.clicks, 1);
+  u.e.input().set_key(eng::Key::Enter, false);
+  u.e.run_frame(1.0 / 60);
+  u.add_image("lock", u.canvas, true);
+  u.e.input().set_key(eng::Key::Enter, true);
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(u.clicks, 1);
+}
+
+TEST(Touch, HotkeyOfAHoldButtonHoldsItWhileTheKeyIsDown) {
+  Ui u;
+  int downs = 0, ups = 0;
+  u.button->on_click = nullptr;
+  u.button->on_down = [&] { ++downs; };
+  u.button->on_up = [&] { ++ups; };
+  u.button->hotkey = static_cast<int>(eng::Key::H);
+  u.e.input().set_key(eng::Key::H, true);
+  for (int i = 0; i < 5; ++i) u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 0);
+  EXPECT_TRUE(u.button->held());
+  u.e.input().set_key(eng::Key::H, false);
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(ups, 1);
+}
+
+}  // namespace

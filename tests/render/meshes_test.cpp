@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -35,7 +36,12 @@ const Shape kShapes[] = {
     {MeshKind::Wedge, "wedge", true, 0.499f, 0.501f},
 };
 
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.name;
+}
+
 class MeshShape : public ::testing::TestWithParam<Shape> {};
+class MeshSolid : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(MeshShape, TrianglesFaceOutwardWithTheirOwnNormalsInsideTheUnitBox) {
   const Shape s = GetParam();
@@ -71,9 +77,8 @@ TEST_P(MeshShape, TrianglesFaceOutwardWithTheirOwnNormalsInsideTheUnitBox) {
   }
 }
 
-TEST_P(MeshShape, SolidsAreWatertightWithTheExpectedVolume) {
+TEST_P(MeshSolid, IsWatertightWithTheExpectedVolume) {
   const Shape s = GetParam();
-  if (!s.closed) GTEST_SKIP() << "open surface";
   const auto mesh = render::build_mesh(s.kind);
   // Every directed edge must meet its reverse exactly once: closed and consistently wound.
   auto key = [](Vec3 p) {
@@ -97,8 +102,13 @@ TEST_P(MeshShape, SolidsAreWatertightWithTheExpectedVolume) {
   EXPECT_LE(volume, s.volume_max) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, MeshShape, ::testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+auto shape_name = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(AllKinds, MeshShape, ::testing::ValuesIn(kShapes), shape_name);
+// Every kind but the plane (an open surface) is a closed solid.
+INSTANTIATE_TEST_SUITE_P(Solids, MeshSolid,
+                         ::testing::Values(kShapes[0], kShapes[2], kShapes[3], kShapes[4],
+                                           kShapes[5], kShapes[6]),
+                         shape_name);
 
 TEST(RenderMeshes, PlaneLiesAtZeroFacingUp) {
   for (const auto& v : render::build_mesh(MeshKind::Plane)) {

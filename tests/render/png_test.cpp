@@ -30,6 +30,10 @@ struct Size {
   int w, h;
 };
 
+void PrintTo(const Size& s, std::ostream* os) {
+  *os << s.w << "x" << s.h;
+}
+
 class PngRoundTrip : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
