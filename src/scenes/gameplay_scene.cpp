@@ -51,6 +51,8 @@ GameObject& group(eng::Engine& e, const std::string& name, bool active,
 // The ground under every level: one large static slab; parking yards wear floor_mat.
 GameObject& build_ground(eng::Engine& e, bool parking, eng::Material& floor_mat) {
   GameObject& ground = e.create("ground");
+  // Off the asphalt of a route the bus is on grass and slows down; a yard is paved throughout.
+  if (!parking) ground.tag = "offroad";
   auto& slab =
       ground.add<eng::Collider>(eng::ColliderShape::Box, Vec3(kGroundSize, 1.0f, kGroundSize));
   slab.center = {0.0f, -0.5f, 0.0f};

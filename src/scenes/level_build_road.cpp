@@ -108,7 +108,8 @@ bool in_gap(const std::vector<Gap>& gaps, float s0, float s1, int side) {
 
 // A strip beside or on the centre line, from station a to b, at lateral offset `off` (+ right).
 void strip(BuildCtx& c, const std::string& name, float a, float b, float off, float width,
-           float height, eng::Material* m, float y = 0.0f, eng::GameObject* parent = nullptr) {
+           float height, eng::Material* m, float y = 0.0f, eng::GameObject* parent = nullptr,
+           bool solid = false) {
   const RoutePath& r = c.d.pickup.route;
   float s = a;
   while (s < b - 0.01f) {
@@ -123,8 +124,10 @@ void strip(BuildCtx& c, const std::string& name, float a, float b, float off, fl
     float len = chunk;
     if (p.kind == Piece::Arc)
       len = chunk * (p.radius - static_cast<float>(p.turn) * off) / p.radius;
-    c.flat(name, parent, q.p + right_of(q.heading) * off, q.heading,
-           {width, height, std::max(0.05f, len) + (p.kind == Piece::Arc ? 0.25f : 0.02f)}, m, y);
+    eng::GameObject& piece =
+        c.flat(name, parent, q.p + right_of(q.heading) * off, q.heading,
+               {width, height, std::max(0.05f, len) + (p.kind == Piece::Arc ? 0.25f : 0.02f)}, m, y);
+    if (solid) piece.add<eng::Collider>();  // the wheels stand on it: on the road, not off it
     s += chunk;
   }
 }
@@ -139,7 +142,8 @@ void build_cross_street(BuildCtx& c, const Feature& f, eng::Material* asphalt, e
   for (int side = -1; side <= 1; side += 2) {
     const float len = f.arm - half;
     const eng::Vec2 mid = q.p + u * (side * (half + len * 0.5f));
-    c.flat("cross_street", nullptr, mid, cross_heading, {p.road_width, 0.02f, len}, asphalt);
+    c.flat("cross_street", nullptr, mid, cross_heading, {p.road_width, 0.02f, len}, asphalt)
+        .add<eng::Collider>();
     for (int k = -1; k <= 1; k += 2) {
       const eng::Vec2 edge = mid + fw * (k * (half + 0.125f));
       c.flat("cross_kerb", nullptr, edge, cross_heading, {0.25f, 0.17f, len - 0.5f}, kerb);
@@ -220,7 +224,7 @@ void build_road(BuildCtx& c) {
         .cast_shadow = false;
   }
 
-  strip(c, "road", 0.0f, r.length(), 0.0f, p.road_width, 0.02f, asphalt);
+  strip(c, "road", 0.0f, r.length(), 0.0f, p.road_width, 0.02f, asphalt, 0.0f, nullptr, true);
   // Centre dashes: 3 m of paint every 9 m.
   for (float s = 2.0f; s + 3.0f < r.length(); s += 9.0f) {
     const Pose q = r.at(s + 1.5f);

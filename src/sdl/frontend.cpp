@@ -118,6 +118,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
   Uint64 last = SDL_GetPerformanceCounter();
   const Uint64 loop_start = last;
   long frames = 0;
+  Uint64 pace_check_from = loop_start;
   for (bool first = true, running = true; running; first = false) {
     const Uint64 frame_start = SDL_GetPerformanceCounter();
     const double dt = first ? 0.0 : seconds_since(last);
@@ -150,7 +151,9 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
 
     // A swap interval the driver accepts may still not wait (Xvfb, some compositors): when the
     // first frames come much faster than the display's rate, pace them ourselves.
-    if (vsync && frames == 30 && seconds_since(loop_start) < 30 * 0.6 / refresh) vsync = false;
+    // (Frames 10 to 40 are timed: the first ones carry start-up work.)
+    if (frames == 10) pace_check_from = SDL_GetPerformanceCounter();
+    if (vsync && frames == 40 && seconds_since(pace_check_from) < 30 * 0.6 / refresh) vsync = false;
     // Without a working swap interval, sleep to the display's rate rather than spin.
     if (o.vsync && !vsync) {
       const double spent = seconds_since(frame_start), target = 1.0 / refresh;

@@ -178,3 +178,22 @@ TEST_F(LevelScene, TheBuildResultServiceGoesWithItsScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// The asphalt of a route is solid road; beside it the bus is on grass, where it slows.
+TEST_F(LevelScene, TheBusIsOffTheRoadOnlyBesideTheAsphalt) {
+  stage(1, 1);
+  auto* bus = h_->obj("bus");
+  ASSERT_NE(bus, nullptr);
+  auto* vc = bus->get<veh::VehicleController>();
+  ASSERT_NE(vc, nullptr);
+  h_->advance(0.5);
+  EXPECT_FALSE(vc->offroad()) << "at the start point, in its lane";
+  const eng::Vec3 aside = bus->transform().position() + bus->transform().right() * 9.0f;
+  bus->transform().set_position(aside + eng::Vec3(0, 0.05f, 0));
+  h_->advance(0.5);
+  EXPECT_TRUE(vc->offroad()) << "9 m to the right of the lane";
+}
+
+}  // namespace

@@ -17,6 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the game binary needs besides: a sanitizer build of it must not report the GL driver
+// (see sanitizer_defaults.cpp); harmless in a normal build.
+std::vector<std::string> game_env(std::vector<std::string> env) {
+  env.push_back("LSAN_OPTIONS=detect_leaks=0");
+  env.push_back(std::string("TSAN_OPTIONS=suppressions=") + RENDER_TSAN_SUPPRESSIONS);
+  return env;
+}
+
 fs::path temp_dir(const std::string& name) {
   fs::path d =
       fs::temp_directory_path() / ("render_win_" + std::to_string(::getpid()) + "_" + name);
@@ -40,11 +48,11 @@ TEST(RenderWindow, BootSplashThenMenuUnderXvfb) {
   if (!x.ok()) GTEST_SKIP() << x.error();
   const fs::path dir = temp_dir("game");
   const std::string boot = (dir / "boot.png").string(), menu = (dir / "menu.png").string();
-  const int rc =
-      rt::run_process({BUSGAME_BIN, "--screenshot", boot + "@1", "--screenshot", menu + "@4",
-                       "--seconds", "4.5", "--data-dir", (dir / "data").string()},
-                      {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
-                      (dir / "log.txt").string());
+  const int rc = rt::run_process(
+      {BUSGAME_BIN, "--screenshot", boot + "@1", "--screenshot", menu + "@4", "--seconds", "4.5",
+       "--data-dir", (dir / "data").string()},
+      game_env({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}),
+      (dir / "log.txt").string());
   ASSERT_EQ(rc, 0) << "busgame failed; see " << (dir / "log.txt");
   std::string err;
   const rt::Image a = rt::read_png(boot, &err), b = rt::read_png(menu, &err);
@@ -167,7 +175,7 @@ TEST(RenderHeadless, ScreenshotsWithoutAnyDisplay) {
   const std::string boot = (dir / "boot.png").string();
   const int rc = rt::run_process({BUSGAME_BIN, "--headless", "--screenshot", boot + "@1",
                                   "--seconds", "1.2", "--data-dir", (dir / "data").string()},
-                                 {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+                                 game_env({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}),
                                  (dir / "log.txt").string());
   ASSERT_EQ(rc, 0) << "see " << (dir / "log.txt");
   std::string err;
