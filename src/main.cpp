@@ -100,6 +100,12 @@ int run_headless(eng::Engine& engine, const CliOptions& opt, Script& script, Aut
       }
     if (autopilot && autopilot->finished()) break;
   }
+  for (auto& s : shots)
+    if (s.at >= 0) {
+      std::fprintf(stderr, "busgame: screenshot %s at %.3f s was not taken: the run ended first\n",
+                   s.file.c_str(), s.at);
+      status = 1;
+    }
   return status;
 }
 

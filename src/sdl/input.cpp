@@ -58,6 +58,18 @@ std::optional<Key> key_for(SDL_Scancode code) {
       return Key::F1;
     case SDL_SCANCODE_F11:
       return Key::F11;
+    case SDL_SCANCODE_Z:
+      return Key::Z;
+    case SDL_SCANCODE_X:
+      return Key::X;
+    case SDL_SCANCODE_M:
+      return Key::M;
+    case SDL_SCANCODE_F:
+      return Key::F;
+    case SDL_SCANCODE_T:
+      return Key::T;
+    case SDL_SCANCODE_N:
+      return Key::N;
     default:
       return std::nullopt;
   }
