@@ -217,26 +217,13 @@ void Engine::carry_out_load() {
     while (root->parent_) root = root->parent_;
     if (!root->survives_load_) doomed.push_back(o);
   }
+  doomed.insert(doomed.end(), to_destroy_.begin(), to_destroy_.end());
+  to_destroy_.clear();
   for (auto* o : doomed) o->destroyed_ = true;
   for (auto* o : doomed) o->refresh_hierarchy_state();
-  for (auto* o : doomed) destroy_now(*o);
-  std::vector<GameObject*> gone(doomed.begin(), doomed.end());
-  std::sort(gone.begin(), gone.end());
-  auto is_gone = [&](GameObject* o) { return std::binary_search(gone.begin(), gone.end(), o); };
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), is_gone), objects_.end());
-  compact_component_lists();
-  to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(),
-                                 [](Component* c) { return c->destroyed_; }),
-                  to_start_.end());
-  camera_order_.erase(std::remove_if(camera_order_.begin(), camera_order_.end(),
-                                     [](Camera* c) { return c->destroyed_; }),
-                      camera_order_.end());
-  to_destroy_.clear();
+  release(std::move(doomed));
   pointer_owner_.clear();
   contacts_.clear();
-  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                              [&](const std::unique_ptr<GameObject>& o) { return is_gone(o.get()); }),
-               owned_.end());
 
   physics_.reset();
   if (physics_factory_) physics_ = physics_factory_(*this);
@@ -251,34 +238,36 @@ void Engine::carry_out_load() {
   trace("load " + name);
 }
 
+// Frees objects that are already deactivated and flagged destroyed: OnDestroy, then memory.
+void Engine::release(std::vector<GameObject*> doomed) {
+  std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  for (auto* o : doomed) destroy_now(*o);
+  auto is_gone = [&](GameObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), is_gone), objects_.end());
+  compact_component_lists();
+  for (auto it = pointer_owner_.begin(); it != pointer_owner_.end();)
+    it = it->second->destroyed_ ? pointer_owner_.erase(it) : std::next(it);
+  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                              [&](const std::unique_ptr<GameObject>& o) { return is_gone(o.get()); }),
+               owned_.end());
+}
+
 void Engine::finish_frame_structural() {
   if (!to_destroy_.empty()) {
     std::vector<GameObject*> doomed;
     doomed.swap(to_destroy_);
-    for (auto* o : doomed) destroy_now(*o);
-    std::sort(doomed.begin(), doomed.end());
-    auto is_gone = [&](GameObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), is_gone), objects_.end());
-    compact_component_lists();
-    to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(),
-                                   [](Component* c) { return c->destroyed_; }),
-                    to_start_.end());
-    camera_order_.erase(std::remove_if(camera_order_.begin(), camera_order_.end(),
-                                       [](Camera* c) { return c->destroyed_; }),
-                        camera_order_.end());
-    for (auto it = pointer_owner_.begin(); it != pointer_owner_.end();)
-      it = it->second->destroyed_ ? pointer_owner_.erase(it) : std::next(it);
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                                [&](const std::unique_ptr<GameObject>& o) { return is_gone(o.get()); }),
-                 owned_.end());
+    release(std::move(doomed));
   }
   if (scenes_.load_pending()) carry_out_load();
 }
 
 void Engine::compact_component_lists() {
   auto gone = [](Component* c) { return !c || c->destroyed_; };
-  for (auto* v : {&components_, &fixed_list_, &update_list_, &late_list_})
+  for (auto* v : {&components_, &fixed_list_, &update_list_, &late_list_, &to_start_})
     v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+  camera_order_.erase(std::remove_if(camera_order_.begin(), camera_order_.end(), gone),
+                      camera_order_.end());
 }
 
 // ------------------------------------------------------------------------------ services

@@ -19,8 +19,12 @@ namespace eng {
 
 namespace {
 
+// Values kept in memory, behind a lock (the ads thread's reports reach the store through the
+// main thread, but a reader must never see a half-made map).
 class MemoryStore : public Store {
  public:
+  MemoryStore() = default;
+  explicit MemoryStore(std::unordered_map<std::string, int> values) : values_(std::move(values)) {}
   int get_int(const std::string& key) override {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = values_.find(key);
@@ -29,36 +33,34 @@ class MemoryStore : public Store {
   void set_int(const std::string& key, int value) override {
     std::lock_guard<std::mutex> lock(mu_);
     values_[key] = value;
+    persist(key, value);
   }
+
+ protected:
+  virtual void persist(const std::string&, int) {}  // called under the lock
 
  private:
   std::mutex mu_;
   std::unordered_map<std::string, int> values_;
 };
 
-class SqliteStore : public Store {
+class SqliteStore : public MemoryStore {
  public:
   SqliteStore(sqlite3* db, sqlite3_stmt* upsert, std::unordered_map<std::string, int> values,
               std::string path, std::function<void(const std::string&)> report)
-      : db_(db), upsert_(upsert), values_(std::move(values)), path_(std::move(path)),
+      : MemoryStore(std::move(values)), db_(db), upsert_(upsert), path_(std::move(path)),
         report_(std::move(report)) {}
   ~SqliteStore() override {
     sqlite3_finalize(upsert_);
     sqlite3_close(db_);
   }
-  int get_int(const std::string& key) override {
-    std::lock_guard<std::mutex> lock(mu_);
-    auto it = values_.find(key);
-    return it == values_.end() ? 0 : it->second;
-  }
-  void set_int(const std::string& key, int value) override {
-    std::lock_guard<std::mutex> lock(mu_);
-    values_[key] = value;
+
+ protected:
+  void persist(const std::string& key, int value) override {
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert_, 2, value);
-    int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE && !warned_) {
+    if (sqlite3_step(upsert_) != SQLITE_DONE && !warned_) {
       // The value stays in memory for this run; say once that it could not be saved.
       warned_ = true;
       if (report_) report_("store: cannot save to " + path_ + ": " + sqlite3_errmsg(db_));
@@ -66,10 +68,8 @@ class SqliteStore : public Store {
   }
 
  private:
-  std::mutex mu_;
   sqlite3* db_;
   sqlite3_stmt* upsert_;
-  std::unordered_map<std::string, int> values_;
   std::string path_;
   std::function<void(const std::string&)> report_;
   bool warned_ = false;

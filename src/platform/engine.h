@@ -820,6 +820,7 @@ class Engine {
   void write_line(const std::string& text);
   void finish_frame_structural();
   void compact_component_lists();
+  void release(std::vector<GameObject*> doomed);
   void set_clock(double unscaled);
 
   EngineConfig cfg_;
