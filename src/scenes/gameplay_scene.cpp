@@ -338,6 +338,9 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& bus = build_bus(e, gp);
   auto& vehicle = *bus.get<veh::VehicleController>();
   build_sounds(e, *gp);
+  auto& hum = e.find("sounds", true)->add<gpw::EngineHum>();
+  hum.vehicle = &vehicle;
+  hum.loop = &sound_source(e, *e.find("sounds", true), "engine_hum", "engine_loop", true);
 
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);

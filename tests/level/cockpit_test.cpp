@@ -262,3 +262,23 @@ TEST_F(LevelTest, EveryCockpitControlIsOnScreenAtTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's hum follows the engine-running flag, not the button.
+TEST_F(LevelTest, EngineHumRunsWhileTheEngineRuns) {
+  pickup(1);
+  auto* hum = h().obj("engine_hum")->get<eng::AudioSource>();
+  ASSERT_NE(hum, nullptr);
+  EXPECT_FALSE(hum->is_playing());
+  ASSERT_TRUE(h().press("startbus"));
+  h().advance(1.5);
+  EXPECT_FALSE(hum->is_playing()) << "the engine runs 2 s after the press";
+  h().advance(0.6);
+  EXPECT_TRUE(hum->is_playing());
+  ASSERT_TRUE(h().press("startbus"));
+  h().frames(1);
+  EXPECT_FALSE(hum->is_playing());
+}
+
+}  // namespace
