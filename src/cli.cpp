@@ -34,10 +34,13 @@ bool valid_op(const std::string& op) {
 
 const char* cli_usage() {
   return "usage: busgame [options]\n"
-         "  --headless            run without a window or audio device (virtual clock, 60 frames/s)\n"
-         "  --data-dir DIR        keep saved progress in DIR/prefs.db (default: the user's data folder)\n"
+         "  --headless            run without a window or audio device (virtual clock, 60 "
+         "frames/s)\n"
+         "  --data-dir DIR        keep saved progress in DIR/prefs.db (default: the user's data "
+         "folder)\n"
          "  --seconds S           stop after S seconds (headless default: 30)\n"
-         "  --press OP@T          at T seconds, touch the button bound to operation OP (repeatable)\n"
+         "  --press OP@T          at T seconds, touch the button bound to operation OP "
+         "(repeatable)\n"
          "  --hold OP@T1-T2       hold the control bound to OP from T1 to T2 (repeatable)\n"
          "  --autoplay MODE:N     play level N of MODE (pickup or parking) by the autopilot;\n"
          "                        exit 0 when won, 1 otherwise\n"
@@ -87,7 +90,10 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       if (!need(i, a, &v)) return std::nullopt;
       std::string name, when;
       if (!split_at(v, &name, &when)) {
-        *error = a + " expects " + (a == "--screenshot" ? "FILE@T" : a == "--hold" ? "OP@T1-T2" : "OP@T") +
+        *error = a + " expects " +
+                 (a == "--screenshot" ? "FILE@T"
+                  : a == "--hold"     ? "OP@T1-T2"
+                                      : "OP@T") +
                  ", got '" + v + "'";
         return std::nullopt;
       }

@@ -24,7 +24,9 @@ constexpr double kAutoplayLimit = 1800.0;  // a level the autopilot has not fini
 class Script {
  public:
   Script(eng::Engine& e, const CliOptions& o)
-      : e_(e), presses_(o.presses.begin(), o.presses.end()), holds_(o.holds.begin(), o.holds.end()) {}
+      : e_(e),
+        presses_(o.presses.begin(), o.presses.end()),
+        holds_(o.holds.begin(), o.holds.end()) {}
   void before_frame(double now) {
     constexpr double eps = 1e-6;
     for (auto& p : presses_)
@@ -82,7 +84,8 @@ int run_headless(eng::Engine& engine, const CliOptions& opt, Script& script, Aut
       shots.clear();
     }
   }
-  double limit = opt.seconds >= 0 ? opt.seconds : (autopilot ? kAutoplayLimit : kHeadlessDefaultSeconds);
+  double limit =
+      opt.seconds >= 0 ? opt.seconds : (autopilot ? kAutoplayLimit : kHeadlessDefaultSeconds);
   engine.start();
   for (long k = 0;; ++k) {
     const double now = k * kHeadlessFrame;
@@ -181,7 +184,8 @@ int main(int argc, char** argv) {
   if (autopilot) {
     const bool won = autopilot->finished() && autopilot->won();
     double t = autopilot->finished() ? autopilot->finish_time() : engine.time().unscaled_time();
-    std::printf("autoplay: %s %s after %.1f s\n", won ? "won" : "lost", autopilot->describe().c_str(), t);
+    std::printf("autoplay: %s %s after %.1f s\n", won ? "won" : "lost",
+                autopilot->describe().c_str(), t);
     std::fflush(stdout);
     if (status == 0) status = won ? 0 : 1;
   }

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-void AppServices::vibrate(int) { ++vibrations; }
+void AppServices::vibrate(int) {
+  ++vibrations;
+}
 
 bool AppServices::haptic(HapticKind kind) {
   haptics.push_back(kind);
@@ -17,9 +19,11 @@ bool AppServices::haptic(HapticKind kind) {
 // characters that a browser or store handler could misread.
 bool AppServices::open_url(const std::string& url) {
   std::string lower = url;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   const bool web = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
-  const bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+  const bool clean =
+      std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
   if (!web || !clean || url.size() > 2048) return false;
   opened_urls.push_back(url);
   return true;

@@ -13,13 +13,21 @@ void AudioSource::play() {
   started_at = engine().unscaled_now();
   engine().audio().play(*this);
 }
-void AudioSource::stop() { engine().audio().stop(*this); }
-bool AudioSource::is_playing() const { return engine().audio().is_playing(*this); }
+void AudioSource::stop() {
+  engine().audio().stop(*this);
+}
+bool AudioSource::is_playing() const {
+  return engine().audio().is_playing(*this);
+}
 void AudioSource::OnEnable() {
   if (play_on_enable) play();
 }
-void AudioSource::OnDisable() { stop(); }
-void AudioSource::OnDestroy() { stop(); }
+void AudioSource::OnDisable() {
+  stop();
+}
+void AudioSource::OnDestroy() {
+  stop();
+}
 
 namespace {
 
@@ -28,7 +36,8 @@ double wav_seconds(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return 1.0;
   char hdr[12];
-  if (!f.read(hdr, 12) || std::string(hdr, 4) != "RIFF" || std::string(hdr + 8, 4) != "WAVE") return 1.0;
+  if (!f.read(hdr, 12) || std::string(hdr, 4) != "RIFF" || std::string(hdr + 8, 4) != "WAVE")
+    return 1.0;
   std::uint32_t byte_rate = 0;
   while (f) {
     char id[4];
@@ -39,7 +48,8 @@ double wav_seconds(const std::string& path) {
       char fmt[16] = {};
       f.read(fmt, std::min<std::uint32_t>(size, 16));
       byte_rate = static_cast<std::uint8_t>(fmt[8]) | (static_cast<std::uint8_t>(fmt[9]) << 8) |
-                  (static_cast<std::uint8_t>(fmt[10]) << 16) | (static_cast<std::uint8_t>(fmt[11]) << 24);
+                  (static_cast<std::uint8_t>(fmt[10]) << 16) |
+                  (static_cast<std::uint8_t>(fmt[11]) << 24);
       if (size > 16) f.seekg(size - 16, std::ios::cur);
     } else if (chunk == "data") {
       return byte_rate ? static_cast<double>(size) / byte_rate : 1.0;
@@ -78,6 +88,8 @@ class HeadlessAudio : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> make_headless_audio(Engine& e) { return std::make_unique<HeadlessAudio>(e); }
+std::unique_ptr<AudioBackend> make_headless_audio(Engine& e) {
+  return std::make_unique<HeadlessAudio>(e);
+}
 
 }  // namespace eng

@@ -27,7 +27,11 @@ void Collider::OnDisable() {
   if (auto* w = engine().physics()) w->remove_collider(*this);
 }
 
-void Camera::OnEnable() { engine().camera_enabled(*this, true); }
-void Camera::OnDisable() { engine().camera_enabled(*this, false); }
+void Camera::OnEnable() {
+  engine().camera_enabled(*this, true);
+}
+void Camera::OnDisable() {
+  engine().camera_enabled(*this, false);
+}
 
 }  // namespace eng

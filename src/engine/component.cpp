@@ -2,8 +2,12 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
 bool Component::active_and_enabled() const {
   return enabled_ && !destroyed_ && object_->active_in_hierarchy();
@@ -25,6 +29,8 @@ void Component::set_enabled(bool on) {
   }
 }
 
-void Component::start_sequence(Sequence s) { engine().start_sequence(*this, std::move(s)); }
+void Component::start_sequence(Sequence s) {
+  engine().start_sequence(*this, std::move(s));
+}
 
 }  // namespace eng

@@ -1,8 +1,8 @@
 // Object ownership, lifecycle notifications, scene loading and the service context.
+#include "platform/engine.h"
+
 #include <algorithm>
 #include <cstdio>
-
-#include "platform/engine.h"
 
 #ifndef BUS_SOURCE_DIR
 #define BUS_SOURCE_DIR "."
@@ -11,7 +11,6 @@
 namespace eng {
 
 std::unique_ptr<AudioBackend> make_headless_audio(Engine& e);
-
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
   if (cfg_.assets_dir.empty()) cfg_.assets_dir = std::string(BUS_SOURCE_DIR) + "/assets";
@@ -45,7 +44,9 @@ Engine::~Engine() {
   physics_.reset();
 }
 
-double Engine::unscaled_now() const { return clock_.load(std::memory_order_acquire); }
+double Engine::unscaled_now() const {
+  return clock_.load(std::memory_order_acquire);
+}
 
 // ------------------------------------------------------------------------------------ objects
 
@@ -171,7 +172,8 @@ void Engine::wake_scene_objects() {
   for (auto* o : fresh)
     if (!o->parent_ || o->parent_->in_scene_) {
       // Roots (and children of older objects) refresh their whole subtree once.
-      bool root_of_fresh = !o->parent_ || std::find(fresh.begin(), fresh.end(), o->parent_) == fresh.end();
+      bool root_of_fresh =
+          !o->parent_ || std::find(fresh.begin(), fresh.end(), o->parent_) == fresh.end();
       if (root_of_fresh) o->refresh_hierarchy_state();
     }
 }
@@ -182,9 +184,13 @@ void SceneManager::register_scene(const std::string& name, SceneBuilder builder)
   scenes_.emplace_back(name, std::move(builder));
 }
 
-void SceneManager::load(const std::string& name) { pending_ = name; }
+void SceneManager::load(const std::string& name) {
+  pending_ = name;
+}
 
-void SceneManager::reload() { pending_ = active_; }
+void SceneManager::reload() {
+  pending_ = active_;
+}
 
 int SceneManager::active_index() const {
   for (std::size_t i = 0; i < scenes_.size(); ++i)
@@ -248,9 +254,10 @@ void Engine::release(std::vector<GameObject*> doomed) {
   compact_component_lists();
   for (auto it = pointer_owner_.begin(); it != pointer_owner_.end();)
     it = it->second->destroyed_ ? pointer_owner_.erase(it) : std::next(it);
-  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                              [&](const std::unique_ptr<GameObject>& o) { return is_gone(o.get()); }),
-               owned_.end());
+  owned_.erase(
+      std::remove_if(owned_.begin(), owned_.end(),
+                     [&](const std::unique_ptr<GameObject>& o) { return is_gone(o.get()); }),
+      owned_.end());
 }
 
 void Engine::finish_frame_structural() {
@@ -282,7 +289,9 @@ void Engine::set_audio_backend(std::unique_ptr<AudioBackend> b) {
   audio_->set_master_volume(master_volume_);
 }
 
-void Engine::add_frame_hook(std::function<void(double)> hook) { frame_hooks_.push_back(std::move(hook)); }
+void Engine::add_frame_hook(std::function<void(double)> hook) {
+  frame_hooks_.push_back(std::move(hook));
+}
 
 void Engine::post_to_main(std::function<void()> work) {
   std::lock_guard<std::mutex> lock(post_mu_);
@@ -290,7 +299,8 @@ void Engine::post_to_main(std::function<void()> work) {
 }
 
 void Engine::camera_enabled(Camera& c, bool on) {
-  camera_order_.erase(std::remove(camera_order_.begin(), camera_order_.end(), &c), camera_order_.end());
+  camera_order_.erase(std::remove(camera_order_.begin(), camera_order_.end(), &c),
+                      camera_order_.end());
   if (on) camera_order_.push_back(&c);
 }
 
@@ -298,7 +308,8 @@ std::vector<Camera*> Engine::cameras() const {
   std::vector<Camera*> out;
   for (auto* c : camera_order_)
     if (c->active_and_enabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
@@ -311,7 +322,9 @@ void Engine::write_line(const std::string& text) {
   if (cfg_.echo_log) std::fprintf(stderr, "[%.3f] %s\n", t, text.c_str());
 }
 
-void Engine::log(const std::string& text) { write_line(text); }
+void Engine::log(const std::string& text) {
+  write_line(text);
+}
 
 void Engine::trace(const std::string& text) {
   if (cfg_.trace) write_line("trace: " + text);
@@ -322,7 +335,9 @@ std::vector<LogLine> Engine::log_lines() const {
   return log_;
 }
 
-bool Engine::log_contains(const std::string& text) const { return log_count(text) > 0; }
+bool Engine::log_contains(const std::string& text) const {
+  return log_count(text) > 0;
+}
 
 int Engine::log_count(const std::string& text) const {
   std::lock_guard<std::mutex> lock(log_mu_);
@@ -337,6 +352,8 @@ void Engine::clear_log() {
   log_.clear();
 }
 
-void Engine::set_clock(double unscaled) { clock_.store(unscaled, std::memory_order_release); }
+void Engine::set_clock(double unscaled) {
+  clock_.store(unscaled, std::memory_order_release);
+}
 
 }  // namespace eng

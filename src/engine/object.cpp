@@ -5,7 +5,8 @@
 
 namespace eng {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)) {
   transform_.owner_ = this;
   id_ = engine.next_id();
 }
@@ -21,7 +22,8 @@ void GameObject::set_active(bool on) {
 // Recomputes the effective state and tells the engine only when it changes, parents before
 // children, so enable/disable notifications follow real changes only.
 void GameObject::refresh_hierarchy_state() {
-  bool now = in_scene_ && !destroyed_ && active_self_ && (!parent_ || parent_->active_in_hierarchy_);
+  bool now =
+      in_scene_ && !destroyed_ && active_self_ && (!parent_ || parent_->active_in_hierarchy_);
   if (now != active_in_hierarchy_) {
     active_in_hierarchy_ = now;
     engine_->on_object_activation_changed(*this, now);

@@ -48,7 +48,10 @@ class SqliteStore : public MemoryStore {
  public:
   SqliteStore(sqlite3* db, sqlite3_stmt* upsert, std::unordered_map<std::string, int> values,
               std::string path, std::function<void(const std::string&)> report)
-      : MemoryStore(std::move(values)), db_(db), upsert_(upsert), path_(std::move(path)),
+      : MemoryStore(std::move(values)),
+        db_(db),
+        upsert_(upsert),
+        path_(std::move(path)),
         report_(std::move(report)) {}
   ~SqliteStore() override {
     sqlite3_finalize(upsert_);
@@ -80,7 +83,8 @@ struct OpenResult {
   std::string error;  // empty on success
 };
 
-OpenResult try_open(const std::string& path, const std::function<void(const std::string&)>& report) {
+OpenResult try_open(const std::string& path,
+                    const std::function<void(const std::string&)>& report) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](const std::string& what) {
@@ -102,7 +106,8 @@ OpenResult try_open(const std::string& path, const std::function<void(const std:
   }
   // quick_check reads every page: a damaged file is found now, not in the middle of play.
   sqlite3_stmt* chk = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &chk, nullptr) != SQLITE_OK) return fail("check failed");
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &chk, nullptr) != SQLITE_OK)
+    return fail("check failed");
   bool ok = sqlite3_step(chk) == SQLITE_ROW &&
             std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(chk, 0)), "ok") == 0;
   sqlite3_finalize(chk);
@@ -135,23 +140,29 @@ std::string stamp() {
 
 }  // namespace
 
-std::unique_ptr<Store> make_memory_store() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<Store> make_memory_store() {
+  return std::make_unique<MemoryStore>();
+}
 
 std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
                                          const std::function<void(const std::string&)>& report) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw std::runtime_error("store: cannot create the data folder " + dir + ": " + ec.message());
+  if (ec)
+    throw std::runtime_error("store: cannot create the data folder " + dir + ": " + ec.message());
   const std::string path = (fs::path(dir) / "prefs.db").string();
   OpenResult r = try_open(path, report);
   if (r.store) return std::move(r.store);
 
   // Unreadable or corrupt: keep the old file for inspection, start afresh.
   std::string aside = path + ".corrupt-" + stamp();
-  for (int i = 1; fs::exists(aside); ++i) aside = path + ".corrupt-" + stamp() + "-" + std::to_string(i);
+  for (int i = 1; fs::exists(aside); ++i)
+    aside = path + ".corrupt-" + stamp() + "-" + std::to_string(i);
   fs::rename(path, aside, ec);
-  if (ec) throw std::runtime_error("store: " + path + " is unusable (" + r.error + ") and cannot be moved aside: " + ec.message());
+  if (ec)
+    throw std::runtime_error("store: " + path + " is unusable (" + r.error +
+                             ") and cannot be moved aside: " + ec.message());
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code e2;
     if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, e2);
@@ -160,7 +171,8 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
     report("store: " + path + " is unusable (" + r.error + "); moved it aside to " + aside +
            " and started a fresh store");
   OpenResult fresh = try_open(path, report);
-  if (!fresh.store) throw std::runtime_error("store: cannot make a fresh store at " + path + ": " + fresh.error);
+  if (!fresh.store)
+    throw std::runtime_error("store: cannot make a fresh store at " + path + ": " + fresh.error);
   return std::move(fresh.store);
 }
 

@@ -26,7 +26,8 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
   Quat q = local_rotation;
-  for (const GameObject* p = owner_->parent(); p; p = p->parent()) q = p->transform().local_rotation * q;
+  for (const GameObject* p = owner_->parent(); p; p = p->parent())
+    q = p->transform().local_rotation * q;
   return q;
 }
 
@@ -44,11 +45,19 @@ void Transform::set_rotation(const Quat& world) {
   local_rotation = p ? glm::normalize(glm::inverse(p->transform().rotation()) * world) : world;
 }
 
-void Transform::set_euler(const Vec3& d) { local_rotation = Quat(glm::radians(d)); }
+void Transform::set_euler(const Vec3& d) {
+  local_rotation = Quat(glm::radians(d));
+}
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, -1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Transform::forward() const {
+  return rotation() * Vec3(0, 0, -1);
+}
+Vec3 Transform::right() const {
+  return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+  return rotation() * Vec3(0, 1, 0);
+}
 
 void Transform::rotate_self(int axis, float degrees) {
   Vec3 a(0.0f);

@@ -9,8 +9,10 @@ namespace eng {
 namespace {
 
 Rect layout(const RectTransform& rt, const Rect& parent, float scale) {
-  const float ax0 = parent.x + rt.anchor_min.x * parent.w, ax1 = parent.x + rt.anchor_max.x * parent.w;
-  const float ay0 = parent.y + rt.anchor_min.y * parent.h, ay1 = parent.y + rt.anchor_max.y * parent.h;
+  const float ax0 = parent.x + rt.anchor_min.x * parent.w,
+              ax1 = parent.x + rt.anchor_max.x * parent.w;
+  const float ay0 = parent.y + rt.anchor_min.y * parent.h,
+              ay1 = parent.y + rt.anchor_max.y * parent.h;
   Rect r;
   r.w = (ax1 - ax0) + rt.size.x * scale;
   r.h = (ay1 - ay0) + rt.size.y * scale;
@@ -33,7 +35,9 @@ Rect rect_of(const GameObject& o, const Engine& e) {
 
 }  // namespace
 
-Rect RectTransform::screen_rect() const { return rect_of(object(), engine()); }
+Rect RectTransform::screen_rect() const {
+  return rect_of(object(), engine());
+}
 
 std::vector<UiElement> Engine::ui_elements() const {
   std::vector<Canvas*> canvases;
@@ -45,12 +49,14 @@ std::vector<UiElement> Engine::ui_elements() const {
   std::vector<UiElement> out;
   const float scale = ui_scale();
   const Rect screen{0, 0, screen_.x, screen_.y};
-  std::function<void(const GameObject&, const Rect&)> walk = [&](const GameObject& o, const Rect& pr) {
+  std::function<void(const GameObject&, const Rect&)> walk = [&](const GameObject& o,
+                                                                 const Rect& pr) {
     if (!o.active_in_hierarchy()) return;
     Rect r = pr;
     if (auto* rt = o.get<RectTransform>(); rt && !o.get<Canvas>()) r = layout(*rt, pr, scale);
     for (auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back({g, r, scale});
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+        out.push_back({g, r, scale});
     for (auto* ch : o.children()) walk(*ch, r);
   };
   for (auto* c : canvases) walk(c->object(), screen);
@@ -59,10 +65,18 @@ std::vector<UiElement> Engine::ui_elements() const {
 
 // ------------------------------------------------------------------------------ touches
 
-void Engine::pointer_down(int finger, Vec2 p) { pointer_events_.push_back({0, finger, p}); }
-void Engine::pointer_move(int finger, Vec2 p) { pointer_events_.push_back({1, finger, p}); }
-void Engine::pointer_up(int finger, Vec2 p) { pointer_events_.push_back({2, finger, p}); }
-void Engine::press_back() { pointer_events_.push_back({3, -1, {}}); }
+void Engine::pointer_down(int finger, Vec2 p) {
+  pointer_events_.push_back({0, finger, p});
+}
+void Engine::pointer_move(int finger, Vec2 p) {
+  pointer_events_.push_back({1, finger, p});
+}
+void Engine::pointer_up(int finger, Vec2 p) {
+  pointer_events_.push_back({2, finger, p});
+}
+void Engine::press_back() {
+  pointer_events_.push_back({3, -1, {}});
+}
 
 void Engine::route_pointer(const PointerEvent& e) {
   if (e.kind == 3) {  // back key: the topmost shown back button, as if tapped
@@ -158,7 +172,8 @@ void Engine::route_hotkeys() {
     }
     Button* target = nullptr;
     for (auto& el : ui_elements())
-      if (auto* b = el.graphic->object().get<Button>(); b && b->hotkey == k && b->active_and_enabled())
+      if (auto* b = el.graphic->object().get<Button>();
+          b && b->hotkey == k && b->active_and_enabled())
         target = b;
     if (!target) continue;
     const Vec2 c = rect_of(target->object(), *this).center();

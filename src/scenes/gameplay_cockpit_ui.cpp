@@ -381,14 +381,11 @@ void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle
 // finger would, so hidden or shielded buttons stay out of reach.
 void assign_hotkeys(eng::GameObject& canvs) {
   static const std::pair<const char*, eng::Key> table[] = {
-      {"startbus", eng::Key::Enter},      {"seat", eng::Key::B},
-      {"horndown", eng::Key::H},          {"leftind", eng::Key::Z},
-      {"rightind", eng::Key::X},          {"headlights", eng::Key::L},
-      {"mirror", eng::Key::M},            {"switchcamera", eng::Key::C},
-      {"controlchange", eng::Key::T},     {"dooranimation", eng::Key::F},
-      {"annucement", eng::Key::N},        {"re_born", eng::Key::Q},
-      {"pause", eng::Key::P},             {"resume", eng::Key::P},
-      {"coin", eng::Key::Enter},
+      {"startbus", eng::Key::Enter},  {"seat", eng::Key::B},         {"horndown", eng::Key::H},
+      {"leftind", eng::Key::Z},       {"rightind", eng::Key::X},     {"headlights", eng::Key::L},
+      {"mirror", eng::Key::M},        {"switchcamera", eng::Key::C}, {"controlchange", eng::Key::T},
+      {"dooranimation", eng::Key::F}, {"annucement", eng::Key::N},   {"re_born", eng::Key::Q},
+      {"pause", eng::Key::P},         {"resume", eng::Key::P},       {"coin", eng::Key::Enter},
   };
   std::vector<eng::GameObject*> stack{&canvs};
   while (!stack.empty()) {
@@ -400,6 +397,5 @@ void assign_hotkeys(eng::GameObject& canvs) {
     for (auto* c : o->children()) stack.push_back(c);
   }
 }
-
 
 }  // namespace gp_scene

@@ -124,9 +124,9 @@ void strip(BuildCtx& c, const std::string& name, float a, float b, float off, fl
     float len = chunk;
     if (p.kind == Piece::Arc)
       len = chunk * (p.radius - static_cast<float>(p.turn) * off) / p.radius;
-    eng::GameObject& piece =
-        c.flat(name, parent, q.p + right_of(q.heading) * off, q.heading,
-               {width, height, std::max(0.05f, len) + (p.kind == Piece::Arc ? 0.25f : 0.02f)}, m, y);
+    eng::GameObject& piece = c.flat(
+        name, parent, q.p + right_of(q.heading) * off, q.heading,
+        {width, height, std::max(0.05f, len) + (p.kind == Piece::Arc ? 0.25f : 0.02f)}, m, y);
     if (solid) piece.add<eng::Collider>();  // the wheels stand on it: on the road, not off it
     s += chunk;
   }

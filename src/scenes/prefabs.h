@@ -26,14 +26,14 @@ eng::GameObject& solid_box(eng::Engine& e, eng::GameObject* parent, const std::s
 struct BusParts {
   eng::GameObject* root = nullptr;
   eng::GameObject* body = nullptr;
-  eng::GameObject* door = nullptr;          // front door leaf; animate its local position/rotation
-  eng::GameObject* wheels[4] = {};          // FL FR RL RR, spin about local X
-  eng::GameObject* head_light = nullptr;    // beams, inactive
-  eng::GameObject* left_lamps[2] = {};      // front and rear left indicator lamps, inactive
+  eng::GameObject* door = nullptr;        // front door leaf; animate its local position/rotation
+  eng::GameObject* wheels[4] = {};        // FL FR RL RR, spin about local X
+  eng::GameObject* head_light = nullptr;  // beams, inactive
+  eng::GameObject* left_lamps[2] = {};    // front and rear left indicator lamps, inactive
   eng::GameObject* right_lamps[2] = {};
-  eng::GameObject* cab_mount = nullptr;     // driver's eye point
+  eng::GameObject* cab_mount = nullptr;       // driver's eye point
   eng::GameObject* door_cam_mount = nullptr;  // outside, looking at the door
-  eng::GameObject* mirror_mount = nullptr;  // rear-view point
+  eng::GameObject* mirror_mount = nullptr;    // rear-view point
 };
 BusParts bus(eng::Engine& e, eng::GameObject* parent, eng::Material* livery);
 
@@ -53,7 +53,8 @@ eng::GameObject& barrier(eng::Engine& e, eng::GameObject* parent, float length);
 eng::GameObject& train_car(eng::Engine& e, eng::GameObject* parent, bool locomotive);
 eng::GameObject& signal_light(eng::Engine& e, eng::GameObject* parent, eng::Vec4 color);
 eng::GameObject& toll_booth(eng::Engine& e, eng::GameObject* parent);
-eng::GameObject& wind_turbine(eng::Engine& e, eng::GameObject* parent);  // child "rotor" spins about Z
+eng::GameObject& wind_turbine(eng::Engine& e,
+                              eng::GameObject* parent);  // child "rotor" spins about Z
 eng::GameObject& coin(eng::Engine& e, eng::GameObject* parent);
 
 }  // namespace prefab

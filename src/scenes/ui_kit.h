@@ -17,8 +17,8 @@ inline constexpr eng::Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kLeft
 namespace color {
 inline constexpr eng::Vec4 panel{0.06f, 0.09f, 0.16f, 0.88f};
 inline constexpr eng::Vec4 dim{0.0f, 0.0f, 0.0f, 0.55f};
-inline constexpr eng::Vec4 primary{0.98f, 0.66f, 0.12f, 1.0f};   // amber
-inline constexpr eng::Vec4 secondary{0.18f, 0.48f, 0.86f, 1.0f}; // blue
+inline constexpr eng::Vec4 primary{0.98f, 0.66f, 0.12f, 1.0f};    // amber
+inline constexpr eng::Vec4 secondary{0.18f, 0.48f, 0.86f, 1.0f};  // blue
 inline constexpr eng::Vec4 good{0.20f, 0.72f, 0.35f, 1.0f};
 inline constexpr eng::Vec4 bad{0.86f, 0.22f, 0.20f, 1.0f};
 inline constexpr eng::Vec4 neutral{0.28f, 0.32f, 0.40f, 1.0f};
@@ -39,10 +39,11 @@ eng::RectTransform& place(eng::GameObject& obj, eng::Vec2 anchor, eng::Vec2 pos,
 eng::RectTransform& stretch(eng::GameObject& obj, float margin = 0.0f);
 
 // A full-parent panel with a background (alpha 0 = invisible, takes no touches).
-eng::GameObject& panel(eng::GameObject& parent, const std::string& name, eng::Vec4 bg = {0, 0, 0, 0});
+eng::GameObject& panel(eng::GameObject& parent, const std::string& name,
+                       eng::Vec4 bg = {0, 0, 0, 0});
 
-eng::Image& image(eng::GameObject& parent, const std::string& name, eng::Vec2 anchor,
-                  eng::Vec2 pos, eng::Vec2 size, eng::Vec4 color, bool takes_touches = false);
+eng::Image& image(eng::GameObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
+                  eng::Vec2 size, eng::Vec4 color, bool takes_touches = false);
 
 eng::Text& text(eng::GameObject& parent, const std::string& name, const std::string& s,
                 eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, float font_size = 28.0f,

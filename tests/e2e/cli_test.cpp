@@ -32,8 +32,8 @@ TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
 TEST(Cli, HelpListsTheFlags) {
   auto r = e2e::run_busgame({"--help"});
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* flag : {"--headless", "--data-dir", "--seconds", "--press", "--hold", "--autoplay",
-                           "--screenshot", "--offline", "--trace"})
+  for (const char* flag : {"--headless", "--data-dir", "--seconds", "--press", "--hold",
+                           "--autoplay", "--screenshot", "--offline", "--trace"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

@@ -16,9 +16,9 @@ TEST(Lifecycle, SceneWakesEveryObjectBeforeStartingAny) {
   });
   e.start();
   e.run_frame(0);
-  const std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
-                                             "c.Awake", "c.OnEnable", "a.Start",  "b.Start",
-                                             "c.Start"};
+  const std::vector<std::string> expected = {"a.Awake",    "a.OnEnable", "b.Awake",
+                                             "b.OnEnable", "c.Awake",    "c.OnEnable",
+                                             "a.Start",    "b.Start",    "c.Start"};
   EXPECT_EQ(log, expected);
 }
 

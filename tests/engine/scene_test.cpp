@@ -30,9 +30,8 @@ TEST(Scene, LoadRequestedMidFrameHappensAtFrameEnd) {
     keep.add<Spy>(log, "keep");
     keep.dont_destroy_on_load();
   });
-  e.scenes().register_scene("second", [&](eng::Engine& en) {
-    en.create("new").add<Spy>(log, "new");
-  });
+  e.scenes().register_scene("second",
+                            [&](eng::Engine& en) { en.create("new").add<Spy>(log, "new"); });
   e.start();
   e.run_frame(0);
   log.clear();
@@ -43,7 +42,8 @@ TEST(Scene, LoadRequestedMidFrameHappensAtFrameEnd) {
   EXPECT_EQ(e.find("old"), nullptr);
   ASSERT_NE(e.find("keep"), nullptr);
   ASSERT_NE(e.find("new"), nullptr);
-  EXPECT_EQ(log, (std::vector<std::string>{"old.OnDisable", "old.OnDestroy", "new.Awake", "new.OnEnable"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"old.OnDisable", "old.OnDestroy", "new.Awake",
+                                           "new.OnEnable"}));
   e.run_frame(1.0 / 60);
   EXPECT_EQ(log.back(), "new.Start");
 }

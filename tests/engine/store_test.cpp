@@ -28,7 +28,8 @@ struct TempDir {
 TEST(Store, AbsentKeyReadsZeroAndWritesAreSeenAtOnce) {
   TempDir d;
   std::vector<std::string> reports;
-  auto s = eng::open_sqlite_store(d.path.string(), [&](const std::string& m) { reports.push_back(m); });
+  auto s =
+      eng::open_sqlite_store(d.path.string(), [&](const std::string& m) { reports.push_back(m); });
   EXPECT_EQ(s->get_int("coins"), 0);
   s->set_int("coins", 300);
   s->set_int("Coins", -5);  // keys are case-sensitive
@@ -68,7 +69,8 @@ TEST(Store, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
          std::ofstream f(p, std::ios::binary);
          for (int i = 0; i < 4096; ++i) f.put(static_cast<char>((i * 7919) & 0xff));
        }},
-      {"a folder where the file should be", [](const fs::path& p) { fs::create_directories(p / "x"); }},
+      {"a folder where the file should be",
+       [](const fs::path& p) { fs::create_directories(p / "x"); }},
       {"a database whose pages were overwritten",
        [](const fs::path& p) {
          {
@@ -86,7 +88,8 @@ TEST(Store, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
     c.spoil(db);
     std::vector<std::string> reports;
     std::unique_ptr<eng::Store> s;
-    ASSERT_NO_THROW(s = eng::open_sqlite_store(d.path.string(), [&](const std::string& m) { reports.push_back(m); }))
+    ASSERT_NO_THROW(s = eng::open_sqlite_store(d.path.string(),
+                                               [&](const std::string& m) { reports.push_back(m); }))
         << c.name;
     ASSERT_EQ(reports.size(), 1u) << c.name;
     EXPECT_NE(reports[0].find("moved it aside"), std::string::npos) << reports[0];

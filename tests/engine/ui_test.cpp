@@ -59,9 +59,13 @@ TEST(Touch, RoutingCases) {
        [](Ui& u) { u.add_image("glass", u.canvas, false); }, 1},
       {"an inactive shield is skipped",
        [](Ui& u) { u.add_image("lock", u.canvas, true).set_active(false); }, 1},
-      {"a non-interactable button ignores the touch", [](Ui& u) { u.button->interactable = false; }, 0},
+      {"a non-interactable button ignores the touch", [](Ui& u) { u.button->interactable = false; },
+       0},
       {"a child graphic of the button passes the touch up to it",
-       [](Ui& u) { u.add_image("icon", &u.button->object(), true).get<eng::RectTransform>()->size = {50, 50}; }, 1},
+       [](Ui& u) {
+         u.add_image("icon", &u.button->object(), true).get<eng::RectTransform>()->size = {50, 50};
+       },
+       1},
   };
   for (auto& c : cases) {
     Ui u;

@@ -41,7 +41,8 @@ Harness::Harness(Options o) {
   cfg.trace = o.trace;
   cfg.echo_log = o.echo_log;
   engine_ = std::make_unique<eng::Engine>(cfg);
-  engine_->set_store(eng::open_sqlite_store(dir_, [this](const std::string& m) { engine_->log(m); }));
+  engine_->set_store(
+      eng::open_sqlite_store(dir_, [this](const std::string& m) { engine_->log(m); }));
   engine_->provide<GameSettings>(&settings_for(*engine_));
   engine_->app().offline = o.offline;
   if (o.physics) install_physics(*engine_);
@@ -90,7 +91,9 @@ bool Harness::press(const std::string& op) {
   return ok;
 }
 
-eng::GameObject* Harness::obj(const std::string& name) const { return engine_->find(name, true); }
+eng::GameObject* Harness::obj(const std::string& name) const {
+  return engine_->find(name, true);
+}
 
 bool Harness::active(const std::string& name) const {
   auto* o = engine_->find(name, true);

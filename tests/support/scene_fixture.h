@@ -15,14 +15,14 @@ class Network;
 namespace bt {
 
 struct Options {
-  bool physics = true;        // install the Bullet world factory
-  bool offline = false;       // network unreachable
-  double ad_latency = 0.3;    // ads network load latency, unscaled seconds
+  bool physics = true;      // install the Bullet world factory
+  bool offline = false;     // network unreachable
+  double ad_latency = 0.3;  // ads network load latency, unscaled seconds
   double fill_rate = 1.0;
-  bool game_scenes = true;    // register boot, "mainmanu" and "gameplay"
+  bool game_scenes = true;  // register boot, "mainmanu" and "gameplay"
   bool trace = false;
-  bool echo_log = false;      // copy log lines to standard error
-  std::string data_dir;       // empty: a fresh temporary folder, removed afterwards
+  bool echo_log = false;  // copy log lines to standard error
+  std::string data_dir;   // empty: a fresh temporary folder, removed afterwards
 };
 
 class Harness {
@@ -34,11 +34,11 @@ class Harness {
   adsdk::Network& ads() { return *ads_; }
   const std::string& data_dir() const { return dir_; }
 
-  void boot();                            // start the engine (boot scene) and run one frame
-  void load(const std::string& scene);    // load a scene now (as if requested) and run one frame
-  void frames(int n);                     // frames of 1/60 s unscaled
-  void advance(double seconds);           // frames until that much unscaled time has passed
-  bool press(const std::string& op);      // touch that op's button and run one frame
+  void boot();                          // start the engine (boot scene) and run one frame
+  void load(const std::string& scene);  // load a scene now (as if requested) and run one frame
+  void frames(int n);                   // frames of 1/60 s unscaled
+  void advance(double seconds);         // frames until that much unscaled time has passed
+  bool press(const std::string& op);    // touch that op's button and run one frame
   eng::GameObject* obj(const std::string& name) const;  // include inactive
   bool active(const std::string& name) const;           // found and active in hierarchy
   int key(const std::string& k) { return engine_->store().get_int(k); }
