@@ -1,4 +1,4 @@
-// Rigid bodies, colliders and cameras tell the scene's services when they come and go.
+// Rigid bodies, colliders, cameras and canvases tell the scene's services when they come and go.
 #include "platform/engine.h"
 
 namespace eng {
@@ -32,6 +32,13 @@ void Camera::OnEnable() {
 }
 void Camera::OnDisable() {
   engine().camera_enabled(*this, false);
+}
+
+void Canvas::OnEnable() {
+  engine().canvas_enabled(*this, true);
+}
+void Canvas::OnDisable() {
+  engine().canvas_enabled(*this, false);
 }
 
 }  // namespace eng

@@ -275,6 +275,7 @@ void Engine::compact_component_lists() {
     v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
   camera_order_.erase(std::remove_if(camera_order_.begin(), camera_order_.end(), gone),
                       camera_order_.end());
+  canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), gone), canvases_.end());
 }
 
 // ------------------------------------------------------------------------------ services
@@ -302,6 +303,11 @@ void Engine::camera_enabled(Camera& c, bool on) {
   camera_order_.erase(std::remove(camera_order_.begin(), camera_order_.end(), &c),
                       camera_order_.end());
   if (on) camera_order_.push_back(&c);
+}
+
+void Engine::canvas_enabled(Canvas& c, bool on) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end());
+  if (on) canvases_.push_back(&c);
 }
 
 std::vector<Camera*> Engine::cameras() const {

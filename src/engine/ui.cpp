@@ -41,9 +41,8 @@ Rect RectTransform::screen_rect() const {
 
 std::vector<UiElement> Engine::ui_elements() const {
   std::vector<Canvas*> canvases;
-  for (auto* o : objects_)
-    if (o->active_in_hierarchy() && !o->destroyed_)
-      if (auto* c = o->get<Canvas>(); c && c->enabled()) canvases.push_back(c);
+  for (auto* c : canvases_)
+    if (c->active_and_enabled()) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
   std::vector<UiElement> out;

@@ -289,6 +289,7 @@ class Engine {
   void schedule(Sequence::Handle h, double wake, bool unscaled);
   void start_sequence(Component& owner, Sequence s);
   void camera_enabled(Camera& c, bool on);
+  void canvas_enabled(Canvas& c, bool on);
   std::uint64_t next_id() { return ++id_counter_; }
   bool building_scene() const { return building_; }
 
@@ -341,6 +342,7 @@ class Engine {
   std::vector<Component*> to_start_;
   std::vector<GameObject*> to_destroy_;
   std::vector<Camera*> camera_order_;
+  std::vector<Canvas*> canvases_;  // enabled canvases, enable order
   bool building_ = false;
   std::uint64_t id_counter_ = 0;
 

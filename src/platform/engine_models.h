@@ -237,6 +237,8 @@ class Canvas : public Component {
  public:
   int sort_order = 0;  // higher draws on top and takes touches first
   Vec2 reference{1280.0f, 720.0f};
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 class RectTransform : public Component {
