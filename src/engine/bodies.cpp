@@ -1,4 +1,5 @@
-// Rigid bodies, colliders, cameras and canvases tell the scene's services when they come and go.
+// Rigid bodies, colliders, cameras, canvases, renderers and lights tell the scene's services
+// when they come and go.
 #include "platform/engine.h"
 
 namespace eng {
@@ -32,6 +33,19 @@ void Camera::OnEnable() {
 }
 void Camera::OnDisable() {
   engine().camera_enabled(*this, false);
+}
+
+void MeshRenderer::OnEnable() {
+  engine().renderer_enabled(*this, true);
+}
+void MeshRenderer::OnDisable() {
+  engine().renderer_enabled(*this, false);
+}
+void Light::OnEnable() {
+  engine().light_enabled(*this, true);
+}
+void Light::OnDisable() {
+  engine().light_enabled(*this, false);
 }
 
 void Canvas::OnEnable() {

@@ -276,6 +276,7 @@ void Engine::compact_component_lists() {
   camera_order_.erase(std::remove_if(camera_order_.begin(), camera_order_.end(), gone),
                       camera_order_.end());
   canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), gone), canvases_.end());
+  lights_.erase(std::remove_if(lights_.begin(), lights_.end(), gone), lights_.end());
 }
 
 // ------------------------------------------------------------------------------ services
@@ -303,6 +304,32 @@ void Engine::camera_enabled(Camera& c, bool on) {
   camera_order_.erase(std::remove(camera_order_.begin(), camera_order_.end(), &c),
                       camera_order_.end());
   if (on) camera_order_.push_back(&c);
+}
+
+namespace {
+template <class T>
+void enlist(std::vector<T*>& list, T& item, bool on) {
+  list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+  if (on) list.push_back(&item);
+}
+}  // namespace
+
+// Renderers come and go by the thousand at a scene load, so each knows its slot and leaves by
+// a swap with the last one.
+void Engine::renderer_enabled(MeshRenderer& r, bool on) {
+  if (on && r.registry_slot < 0) {
+    r.registry_slot = static_cast<int>(renderers_.size());
+    renderers_.push_back(&r);
+  } else if (!on && r.registry_slot >= 0) {
+    MeshRenderer* last = renderers_.back();
+    renderers_[r.registry_slot] = last;
+    last->registry_slot = r.registry_slot;
+    renderers_.pop_back();
+    r.registry_slot = -1;
+  }
+}
+void Engine::light_enabled(Light& l, bool on) {
+  enlist(lights_, l, on);
 }
 
 void Engine::canvas_enabled(Canvas& c, bool on) {

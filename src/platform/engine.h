@@ -240,6 +240,10 @@ class Engine {
 
   // Cameras: the enabled cameras in active objects, in draw order (depth, then enable order).
   std::vector<Camera*> cameras() const;
+  // What is drawn: the enabled mesh renderers (in no particular order) and lights (in enable
+  // order) of active objects.
+  const std::vector<MeshRenderer*>& mesh_renderers() const { return renderers_; }
+  const std::vector<Light*>& lights() const { return lights_; }
 
   // UI
   Vec2 screen_size() const { return screen_; }
@@ -290,6 +294,8 @@ class Engine {
   void start_sequence(Component& owner, Sequence s);
   void camera_enabled(Camera& c, bool on);
   void canvas_enabled(Canvas& c, bool on);
+  void renderer_enabled(MeshRenderer& r, bool on);
+  void light_enabled(Light& l, bool on);
   std::uint64_t next_id() { return ++id_counter_; }
   bool building_scene() const { return building_; }
 
@@ -343,6 +349,8 @@ class Engine {
   std::vector<GameObject*> to_destroy_;
   std::vector<Camera*> camera_order_;
   std::vector<Canvas*> canvases_;  // enabled canvases, enable order
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Light*> lights_;
   bool building_ = false;
   std::uint64_t id_counter_ = 0;
 

@@ -72,6 +72,9 @@ class MeshRenderer : public Component {
   MeshKind kind = MeshKind::Box;
   Material* material = nullptr;
   bool cast_shadow = true;
+  void OnEnable() override;
+  void OnDisable() override;
+  int registry_slot = -1;  // its place in Engine::mesh_renderers(), -1 while not drawn
 };
 
 class Camera : public Component {
@@ -90,6 +93,8 @@ class Light : public Component {  // directional light; shines along the object'
  public:
   Vec3 color{1.0f, 0.96f, 0.9f};
   float intensity = 1.0f;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 struct RenderSettings {

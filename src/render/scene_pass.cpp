@@ -197,16 +197,11 @@ void ScenePass::collect(eng::Engine& engine) {
     const eng::GameObject* object;
   };
   std::vector<Item> items;
-  items.reserve(engine.object_count());
-  for (const eng::GameObject* o : engine.objects()) {
-    if (o->destroyed() || !o->active_in_hierarchy()) continue;
-    for (const auto& c : o->components()) {
-      auto* mr = dynamic_cast<eng::MeshRenderer*>(c.get());
-      if (!mr || !mr->enabled()) continue;
-      const int k = static_cast<int>(mr->kind);
-      if (k < 0 || k >= kKinds) continue;
-      items.push_back({k, mr->material, o});
-    }
+  items.reserve(engine.mesh_renderers().size());
+  for (const eng::MeshRenderer* mr : engine.mesh_renderers()) {
+    const int k = static_cast<int>(mr->kind);
+    if (k < 0 || k >= kKinds) continue;
+    items.push_back({k, mr->material, &mr->object()});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.material != b.material) return std::less<eng::Material*>()(a.material, b.material);
@@ -354,8 +349,7 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
 
   const eng::RenderSettings& rs = engine.render_settings();
   Vec3 light_dir(0, -1, 0), light_color(0);
-  for (auto* l : engine.find_components<eng::Light>()) {
-    if (!l->enabled()) continue;
+  for (auto* l : engine.lights()) {
     light_dir = glm::normalize(l->transform().forward());
     light_color = l->color * l->intensity;
     break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "spy.h"
 
 namespace {
@@ -116,6 +118,34 @@ TEST(Transform, WorldSpaceThroughParents) {
   EXPECT_NEAR(cam.transform().position().x, 10, 1e-3);
   eng::Vec3 f = cam.transform().forward();
   EXPECT_NEAR(f.x, -1, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// The draw list follows activation, enabling and destruction, whatever order they come in.
+TEST(Scene, DrawListHoldsExactlyTheShownRenderers) {
+  eng::Engine e;
+  std::vector<eng::MeshRenderer*> r;
+  auto& group = e.create("group");
+  for (int i = 0; i < 6; ++i)
+    r.push_back(
+        &e.create("m" + std::to_string(i), i < 3 ? &group : nullptr).add<eng::MeshRenderer>());
+  auto shown = [&] {
+    std::set<const eng::MeshRenderer*> s(e.mesh_renderers().begin(), e.mesh_renderers().end());
+    EXPECT_EQ(s.size(), e.mesh_renderers().size()) << "no renderer listed twice";
+    return s;
+  };
+  EXPECT_EQ(shown().size(), 6u);
+  group.set_active(false);
+  r[4]->set_enabled(false);
+  EXPECT_EQ(shown(), (std::set<const eng::MeshRenderer*>{r[3], r[5]}));
+  e.destroy(r[5]->object());
+  group.set_active(true);
+  r[4]->set_enabled(true);
+  e.run_frame(0);
+  EXPECT_EQ(shown(), (std::set<const eng::MeshRenderer*>{r[0], r[1], r[2], r[3], r[4]}));
 }
 
 }  // namespace
