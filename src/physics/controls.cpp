@@ -178,6 +178,16 @@ void SteeringWheel::Update() {
   }
   transform().local_rotation =
       glm::angleAxis(-glm::radians(controls->wheel_angle), eng::Vec3(0, 0, 1));
+  if (knob) {
+    const float r = glm::radians(controls->wheel_angle);
+    knob->anchored_position = {rim_radius * std::sin(r), -rim_radius * std::cos(r)};
+  }
+}
+
+// Hidden with its scheme while turned: let go and centre.
+void SteeringWheel::OnDisable() {
+  dragging_ = false;
+  if (controls) controls->wheel_angle = 0.0f;
 }
 
 // v in screen directions (y down); the stick reports up as +y.
@@ -200,6 +210,10 @@ void Joystick::on_pointer_drag(eng::Vec2 p) {
 }
 
 void Joystick::on_pointer_up(eng::Vec2, bool) {
+  set(eng::Vec2(0.0f));
+}
+
+void Joystick::OnDisable() {
   set(eng::Vec2(0.0f));
 }
 

@@ -177,13 +177,17 @@ class SteerButton : public eng::PointerHandler {
 };
 
 // Scheme 2 widget: a wheel turned by dragging the finger round its centre; it springs back when
-// let go. Its object's rotation about Z shows the angle.
+// let go. Its object's rotation about Z shows the angle, and so does `knob` (optional), a marker
+// kept on the rim at `rim_radius` (UI images are drawn unrotated).
 class SteeringWheel : public eng::PointerHandler {
  public:
   DrivingControls* controls = nullptr;
+  eng::RectTransform* knob = nullptr;
+  float rim_radius = 100.0f;   // reference pixels
   float max_angle = 450.0f;    // degrees each way
   float return_rate = 540.0f;  // degrees per second back to the middle when released
   void Update() override;
+  void OnDisable() override;
   void on_pointer_down(eng::Vec2 p) override;
   void on_pointer_drag(eng::Vec2 p) override;
   void on_pointer_up(eng::Vec2 p, bool inside) override;
@@ -203,6 +207,7 @@ class Joystick : public eng::PointerHandler {
   void on_pointer_down(eng::Vec2 p) override;
   void on_pointer_drag(eng::Vec2 p) override;
   void on_pointer_up(eng::Vec2 p, bool inside) override;
+  void OnDisable() override;
 
  private:
   void set(eng::Vec2 v);

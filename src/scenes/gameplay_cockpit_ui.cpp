@@ -81,9 +81,9 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
     outlined(img, {1, 1, 1, 0.5f}, 26.0f);
     ui::text(img.object(), "label", side ? "\u25B6" : "\u25C0", ui::kCenter, {0, 0}, {136, 136},
              64.0f);
-    auto& sb = img.object().add<gpw::SteerButton>();
+    auto& sb = img.object().add<veh::SteerButton>();
     sb.controls = &controls;
-    sb.right = side == 1;
+    sb.direction = side ? 1 : -1;
   }
 
   // Scheme 1: tilting the phone.
@@ -107,7 +107,7 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
       ui::image(wheel.object(), "knob", ui::kCenter, {0, -112}, {44, 44}, ui::color::primary);
   knob.corner_radius = 22.0f;
   knob.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
-  auto& sw = wheel.object().add<gpw::SteeringWheel>();
+  auto& sw = wheel.object().add<veh::SteeringWheel>();
   sw.controls = &controls;
   sw.knob = knob.object().get<eng::RectTransform>();
   sw.rim_radius = 112.0f;
@@ -121,9 +121,9 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   eng::Image& stick = ui::image(base.object(), "stick_knob", ui::kCenter, {0, 0}, {92, 92},
                                 {0.85f, 0.87f, 0.9f, 0.95f});
   stick.corner_radius = 46.0f;
-  auto& js = base.object().add<gpw::Joystick>();
+  auto& js = base.object().add<veh::Joystick>();
   js.controls = &controls;
-  js.knob = stick.object().get<eng::RectTransform>();
+  js.knob = &stick.object();
   js.radius = 80.0f;
 
   controls.scheme_roots[0] = &buttons;

@@ -1,6 +1,7 @@
-// Scene-side widgets and effects of the driving scene: the steering controls' touch widgets, the
-// brake pedal that also reports its press, blinking lamps, bobbing hint arrows, the end-of-level
-// effects, the door leaf that closes after a stop, and one-shot sound objects.
+// Scene-side widgets and effects of the driving scene: the brake pedal that also reports its
+// press, blinking lamps, bobbing hint arrows, the end-of-level effects, the door leaf that closes
+// after a stop, one-shot sound objects and the engine's hum. (The steering widgets are the
+// vehicle package's.)
 #pragma once
 
 #include <functional>
@@ -9,51 +10,6 @@
 #include "platform/vehicle.h"
 
 namespace gpw {
-
-// Scheme 0: a left or right touch button held by the finger.
-class SteerButton : public eng::PointerHandler {
- public:
-  veh::DrivingControls* controls = nullptr;
-  bool right = false;
-  void on_pointer_down(eng::Vec2 p) override;
-  void on_pointer_up(eng::Vec2 p, bool inside) override;
-  void OnDisable() override;
-};
-
-// Scheme 2: a steering wheel turned by dragging round its centre; springs back when let go. Its
-// knob (a child image) shows the wheel's turn on the rim.
-class SteeringWheel : public eng::PointerHandler {
- public:
-  veh::DrivingControls* controls = nullptr;
-  eng::RectTransform* knob = nullptr;
-  float rim_radius = 100.0f;    // reference pixels
-  float return_speed = 540.0f;  // degrees per second once released
-  void on_pointer_down(eng::Vec2 p) override;
-  void on_pointer_drag(eng::Vec2 p) override;
-  void on_pointer_up(eng::Vec2 p, bool inside) override;
-  void Update() override;
-  void OnDisable() override;
-
- private:
-  float finger_angle(eng::Vec2 p) const;
-  float last_ = 0.0f;
-  bool dragging_ = false;
-};
-
-// Scheme 3: a joystick whose knob follows the finger inside the base.
-class Joystick : public eng::PointerHandler {
- public:
-  veh::DrivingControls* controls = nullptr;
-  eng::RectTransform* knob = nullptr;
-  float radius = 80.0f;  // reference pixels
-  void on_pointer_down(eng::Vec2 p) override;
-  void on_pointer_drag(eng::Vec2 p) override;
-  void on_pointer_up(eng::Vec2 p, bool inside) override;
-  void OnDisable() override;
-
- private:
-  void follow(eng::Vec2 p);
-};
 
 // The brake pedal: a pedal that also runs `on_press` when the finger lands on it.
 class BrakePedal : public veh::Pedal {
