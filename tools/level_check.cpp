@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "scenes/level_data.h"
+#include "levels/level_data.h"
 
 int main(int argc, char** argv) {
   bool pieces = false;

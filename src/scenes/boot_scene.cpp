@@ -6,7 +6,7 @@
 
 #include "ads/GoogleAdMobController.h"
 #include "scenes/registry.h"
-#include "scenes/ui_kit.h"
+#include "art/ui_kit.h"
 #include "state/boot.h"
 #include "state/settings.h"
 

@@ -9,8 +9,8 @@
 #include "level/gameplay.h"
 #include "menu/levellock.h"
 #include "scenes/gameplay_scene_parts.h"
-#include "scenes/gameplay_widgets.h"
-#include "scenes/ui_kit.h"
+#include "level/gameplay_widgets.h"
+#include "art/ui_kit.h"
 
 namespace gp_scene {
 

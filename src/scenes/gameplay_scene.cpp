@@ -21,10 +21,10 @@
 #include "level/spoin.h"
 #include "menu/mainmanu.h"
 #include "scenes/gameplay_scene_parts.h"
-#include "scenes/gameplay_widgets.h"
-#include "scenes/level_targets.h"
-#include "scenes/prefabs.h"
-#include "scenes/props_builders.h"
+#include "level/gameplay_widgets.h"
+#include "levels/level_targets.h"
+#include "art/prefabs.h"
+#include "art/props_builders.h"
 #include "scenes/registry.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/vehicle.h"
-#include "scenes/level_targets.h"
+#include "levels/level_targets.h"
 
 class gameplay;
 

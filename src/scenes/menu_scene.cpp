@@ -14,10 +14,10 @@
 #include "menu/picklevellockimg.h"
 #include "menu/showroom_art.h"
 #include "platform/vehicle.h"
-#include "scenes/prefabs.h"
-#include "scenes/props_builders.h"
+#include "art/prefabs.h"
+#include "art/props_builders.h"
 #include "scenes/registry.h"
-#include "scenes/ui_kit.h"
+#include "art/ui_kit.h"
 
 using eng::Engine;
 using eng::GameObject;

@@ -1,5 +1,5 @@
 // The autopilot's driving math: rear-axle path, tracking, pure pursuit both ways, speed plan.
-#include "scenes/autopilot_drive.h"
+#include "autopilot/autopilot_drive.h"
 
 #include <gtest/gtest.h>
 

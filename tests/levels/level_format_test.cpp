@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/run_support.h"
-#include "scenes/level_data.h"
-#include "scenes/level_targets.h"
+#include "levels/level_data.h"
+#include "levels/level_targets.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The route's small components: the junction's stop sign, the zebra pedestrian, the stop's
 // waiting passengers.
-#include "scenes/level_parts.h"
+#include "level/level_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
-#include "scenes/level_data.h"
-#include "scenes/level_targets.h"
+#include "levels/level_data.h"
+#include "levels/level_targets.h"
 #include "support/scene_fixture.h"
 
 namespace {

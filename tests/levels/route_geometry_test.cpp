@@ -1,8 +1,8 @@
 // Route geometry: straights and arcs from a start pose, stations, distances, footprints.
 #include <gtest/gtest.h>
 
-#include "scenes/level_checks.h"
-#include "scenes/level_route.h"
+#include "levels/level_checks.h"
+#include "levels/level_route.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "scenes/level_data.h"
+#include "levels/level_data.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "props/train.h"
 #include "props/whel.h"
 #include "props_fixture.h"
-#include "scenes/props_builders.h"
-#include "scenes/ui_kit.h"
+#include "art/props_builders.h"
+#include "art/ui_kit.h"
 #include "state/settings.h"
 
 namespace {

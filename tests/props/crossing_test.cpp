@@ -7,7 +7,7 @@
 #include "props/train.h"
 #include "props/train_run.h"
 #include "props_fixture.h"
-#include "scenes/props_builders.h"
+#include "art/props_builders.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "menu/mainmanu.h"
 #include "physics/world.h"
 #include "platform/engine.h"
-#include "scenes/level_targets.h"
+#include "levels/level_targets.h"
 #include "scenes/registry.h"
 #include "sdl/frontend.h"
 #include "state/settings.h"

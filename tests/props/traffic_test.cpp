@@ -9,7 +9,7 @@
 #include "props/traficstop.h"
 #include "props/whel.h"
 #include "props_fixture.h"
-#include "scenes/props_builders.h"
+#include "art/props_builders.h"
 
 namespace {
 

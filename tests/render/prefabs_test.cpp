@@ -1,6 +1,6 @@
 // The composite models: sizes, facing (-Z forward, origin on the ground) and the named parts the
 // scene code animates.
-#include "scenes/prefabs.h"
+#include "art/prefabs.h"
 
 #include <gtest/gtest.h>
 

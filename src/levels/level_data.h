@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scenes/level_route.h"
-#include "scenes/level_targets.h"
+#include "levels/level_route.h"
+#include "levels/level_targets.h"
 
 namespace lvl {
 

@@ -2,7 +2,7 @@
 // feature's zones and props stand relative to its station).
 #pragma once
 
-#include "scenes/level_data.h"
+#include "levels/level_data.h"
 
 namespace lvl {
 

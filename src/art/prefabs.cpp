@@ -1,6 +1,6 @@
 // Low-poly composite models built from the engine's primitives. Materials are registry assets by
 // name, so every tree of a variant shares one material and the renderer batches them together.
-#include "scenes/prefabs.h"
+#include "art/prefabs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/pathfollow.h"
-#include "scenes/level_build.h"
-#include "scenes/level_parts.h"
-#include "scenes/prefabs.h"
-#include "scenes/props_builders.h"
+#include "levels/level_build.h"
+#include "level/level_parts.h"
+#include "art/prefabs.h"
+#include "art/props_builders.h"
 
 namespace lvl {
 

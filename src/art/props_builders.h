@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/engine.h"
-#include "scenes/level_targets.h"
+#include "levels/level_targets.h"
 
 namespace path {
 class GroundPathFollower;

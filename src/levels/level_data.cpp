@@ -1,4 +1,4 @@
-#include "scenes/level_data.h"
+#include "levels/level_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "scenes/level_checks.h"
-#include "scenes/level_json.h"
+#include "levels/level_checks.h"
+#include "levels/level_json.h"
 
 namespace lvl {
 

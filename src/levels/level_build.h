@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "scenes/level_checks.h"
-#include "scenes/level_data.h"
-#include "scenes/level_targets.h"
+#include "levels/level_checks.h"
+#include "levels/level_data.h"
+#include "levels/level_targets.h"
 
 namespace lvl {
 

@@ -1,4 +1,4 @@
-#include "scenes/level_json.h"
+#include "levels/level_json.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scenes/autopilot_drive.h"
+#include "autopilot/autopilot_drive.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes/gameplay_widgets.h"
+#include "level/gameplay_widgets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes/ui_kit.h"
+#include "art/ui_kit.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 // Builders of the route props (toll gate, railway crossing, rocks, hold zones, spinners) and the
 // wiring of the prop and ad components into the driving and menu scenes.
-#include "scenes/props_builders.h"
+#include "art/props_builders.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +22,8 @@
 #include "props/train_run.h"
 #include "props/view_switch.h"
 #include "props/whel.h"
-#include "scenes/prefabs.h"
-#include "scenes/ui_kit.h"
+#include "art/prefabs.h"
+#include "art/ui_kit.h"
 #include "state/settings.h"
 
 namespace props {

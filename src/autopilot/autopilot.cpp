@@ -2,7 +2,7 @@
 // route the level file describes (read back from the built level, never teleporting the bus),
 // halts where the route asks (stops, toll, gate, crossing, zebra, junction, terminal) and presses
 // what a player presses there. Parking levels are driven leg by leg, forwards and in reverse.
-#include "scenes/autopilot.h"
+#include "autopilot/autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 
 #include "level/gameplay.h"
 #include "platform/vehicle.h"
-#include "scenes/autopilot_drive.h"
-#include "scenes/level_parts.h"
-#include "scenes/level_targets.h"
+#include "autopilot/autopilot_drive.h"
+#include "level/level_parts.h"
+#include "levels/level_targets.h"
 #include "state/keys.h"
 
 namespace {

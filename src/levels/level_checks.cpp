@@ -1,10 +1,10 @@
-#include "scenes/level_checks.h"
+#include "levels/level_checks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "scenes/level_json.h"
+#include "levels/level_json.h"
 
 namespace lvl {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "scenes/level_targets.h"
+#include "levels/level_targets.h"
 
 namespace lvl {
 

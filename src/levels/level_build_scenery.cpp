@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scenes/level_build.h"
-#include "scenes/prefabs.h"
-#include "scenes/props_builders.h"
+#include "levels/level_build.h"
+#include "art/prefabs.h"
+#include "art/props_builders.h"
 
 namespace lvl {
 

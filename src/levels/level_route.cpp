@@ -1,4 +1,4 @@
-#include "scenes/level_route.h"
+#include "levels/level_route.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scenes/level_build.h"
-#include "scenes/prefabs.h"
+#include "levels/level_build.h"
+#include "art/prefabs.h"
 
 namespace lvl {
 

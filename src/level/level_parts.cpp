@@ -1,4 +1,4 @@
-#include "scenes/level_parts.h"
+#include "level/level_parts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scenes/level_build.h"
-#include "scenes/prefabs.h"
+#include "levels/level_build.h"
+#include "art/prefabs.h"
 
 namespace lvl {
 

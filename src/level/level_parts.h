@@ -7,7 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/pathfollow.h"
-#include "scenes/level_targets.h"
+#include "levels/level_targets.h"
 
 namespace lvl {
 
