@@ -11,6 +11,7 @@
 #include "render/png.h"
 #include "render/renderer.h"
 #include "sdl/app_services.h"
+#include "sdl/frame_report.h"
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
 #include "sdl/mixer_audio.h"
@@ -26,6 +27,21 @@ constexpr const char* kTitle = "City Bus Driver";
 bool frame_stats_wanted() {
   const char* v = std::getenv("BUSGAME_FRAME_STATS");
   return v && *v && *v != '0';
+}
+
+// Benchmark knobs: BUSGAME_UNCAPPED=1 draws as fast as the machine can; BUSGAME_WINDOW=WxH sets
+// the window's size.
+bool uncapped_wanted() {
+  const char* v = std::getenv("BUSGAME_UNCAPPED");
+  return v && *v && *v != '0';
+}
+void window_size_override(int& w, int& h) {
+  const char* v = std::getenv("BUSGAME_WINDOW");
+  int a = 0, b = 0;
+  if (v && std::sscanf(v, "%dx%d", &a, &b) == 2 && a > 0 && b > 0) {
+    w = a;
+    h = b;
+  }
 }
 
 double seconds_since(Uint64 start) {
@@ -45,7 +61,10 @@ bool take_screenshot(const Screenshot& s, int width, int height) {
 
 }  // namespace
 
-int run_windowed(eng::Engine& engine, const RunOptions& o) {
+int run_windowed(eng::Engine& engine, const RunOptions& options) {
+  RunOptions o = options;
+  if (uncapped_wanted()) o.vsync = false;
+  window_size_override(o.width, o.height);
   // Touches must not also arrive as mouse clicks (they would press twice).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -110,6 +129,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
   });
 
   const bool stats = frame_stats_wanted();
+  FrameReport report;
   std::vector<Screenshot> shots = o.screenshots;
   std::vector<bool> taken(shots.size(), false);
   int status = 0;
@@ -144,6 +164,8 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
     window->swap();
     ++frames;
     if (first && stats) std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n", now);
+    if (stats)
+      report.frame(now, seconds_since(frame_start) * 1000.0, true, engine.scenes().active_name());
 
     if (o.after_frame && o.after_frame(now)) break;
     if (o.seconds >= 0 && now >= o.seconds - 1e-9) break;
@@ -164,6 +186,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& o) {
     const double wall = seconds_since(loop_start);
     std::fprintf(stderr, "[%.3f] frame-stats: %ld frames in %.3f s, %.1f fps\n",
                  engine.time().unscaled_time(), frames, wall, wall > 0 ? frames / wall : 0.0);
+    report.finish(engine.time().unscaled_time());
   }
   for (size_t i = 0; i < shots.size(); ++i)
     if (!taken[i]) {
