@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/frame_signature.h"
 #include "render/png.h"
 #include "render/renderer.h"
 #include "sdl/app_services.h"
+#include "sdl/frame_pacer.h"
 #include "sdl/frame_report.h"
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
@@ -21,6 +23,10 @@ namespace sdlfe {
 namespace {
 
 constexpr const char* kTitle = "City Bus Driver";
+// The scene that is a level (drawn at up to 60 frames a second), and the store key of the
+// battery saver that draws it at 30.
+constexpr const char* kLevelScene = "gameplay";
+constexpr const char* kBatterySaverKey = "fps30";
 
 // BUSGAME_FRAME_STATS=1 prints when the first frame is on screen and the frame rate at the end
 // (the benchmarks read these lines).
@@ -76,13 +82,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
     std::fprintf(stderr, "busgame: %s\n", err.c_str());
     return 1;
   }
-  bool vsync = o.vsync && window->set_vsync(true);
-  if (!o.vsync) window->set_vsync(false);
-  int refresh = 60;
-  SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window->window()), &mode) == 0 &&
-      mode.refresh_rate >= 30)
-    refresh = mode.refresh_rate;
+  window->set_vsync(o.vsync);
 
   auto renderer = std::make_unique<render::Renderer>(engine.assets().dir());
   if (!renderer->init(&err)) {
@@ -123,63 +123,88 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
     refresh_size();
   };
 
+  // Frames by need (see frame_pacer.h); with vsync off (benchmarks, BUSGAME_UNCAPPED) every
+  // iteration draws, unpaced.
+  const bool uncapped = !o.vsync;
+  FramePacer pacer;
+  bool force_draw = false, drew = false;
+  std::vector<Screenshot> shots = o.screenshots;
+  std::vector<bool> taken(shots.size(), false);
   engine.set_render_callback([&] {
     const eng::Vec2 s = engine.screen_size();
-    renderer->draw(engine, static_cast<int>(s.x), static_cast<int>(s.y));
+    const int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
+    const double now = engine.time().unscaled_time();
+    bool shot_due = false;
+    for (size_t i = 0; i < shots.size(); ++i) shot_due |= !taken[i] && shots[i].at <= now + 1e-6;
+    const bool level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
+    const bool saver = engine.store().get_int(kBatterySaverKey) != 0;
+    drew = uncapped || pacer.should_draw(now, render::frame_signature(engine, w, h), level, saver,
+                                         force_draw || shot_due);
+    if (drew) renderer->draw(engine, w, h);
+    force_draw = false;
   });
 
   const bool stats = frame_stats_wanted();
   FrameReport report;
-  std::vector<Screenshot> shots = o.screenshots;
-  std::vector<bool> taken(shots.size(), false);
   int status = 0;
   engine.start();
 
   Uint64 last = SDL_GetPerformanceCounter();
   const Uint64 loop_start = last;
+  const double tick_counts = FramePacer::kTick * static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 next_tick = loop_start;
   long frames = 0;
-  Uint64 pace_check_from = loop_start;
   for (bool first = true, running = true; running; first = false) {
     const Uint64 frame_start = SDL_GetPerformanceCounter();
     const double dt = first ? 0.0 : seconds_since(last);
     last = frame_start;
 
     SDL_Event ev;
-    while (SDL_PollEvent(&ev))
+    while (SDL_PollEvent(&ev)) {
+      // Without a compositor an uncovered window has lost its picture.
+      if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+        force_draw = true;
       if (!input.handle(ev)) running = false;
+    }
     if (!running) break;
 
     const double now = engine.time().unscaled_time() + dt;
     if (o.before_frame) o.before_frame(now);
+    drew = false;
     engine.run_frame(dt);
     if (audio) audio->refresh_volumes();
 
-    const eng::Vec2 size = engine.screen_size();
-    for (size_t i = 0; i < shots.size(); ++i)
-      if (!taken[i] && shots[i].at <= now + 1e-6) {
-        taken[i] = true;
-        if (!take_screenshot(shots[i], static_cast<int>(size.x), static_cast<int>(size.y)))
-          status = 1;
-      }
-    window->swap();
-    ++frames;
+    if (drew) {
+      const eng::Vec2 size = engine.screen_size();
+      for (size_t i = 0; i < shots.size(); ++i)
+        if (!taken[i] && shots[i].at <= now + 1e-6) {
+          taken[i] = true;
+          if (!take_screenshot(shots[i], static_cast<int>(size.x), static_cast<int>(size.y)))
+            status = 1;
+        }
+      window->swap();
+      ++frames;
+    }
     if (first && stats) std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n", now);
     if (stats)
-      report.frame(now, seconds_since(frame_start) * 1000.0, true, engine.scenes().active_name());
+      report.frame(now, seconds_since(frame_start) * 1000.0, drew, engine.scenes().active_name());
 
     if (o.after_frame && o.after_frame(now)) break;
     if (o.seconds >= 0 && now >= o.seconds - 1e-9) break;
     if (engine.app().quit_requested) break;
 
-    // A swap interval the driver accepts may still not wait (Xvfb, some compositors): when the
-    // first frames come much faster than the display's rate, pace them ourselves.
-    // (Frames 10 to 40 are timed: the first ones carry start-up work.)
-    if (frames == 10) pace_check_from = SDL_GetPerformanceCounter();
-    if (vsync && frames == 40 && seconds_since(pace_check_from) < 30 * 0.6 / refresh) vsync = false;
-    // Without a working swap interval, sleep to the display's rate rather than spin.
-    if (o.vsync && !vsync) {
-      const double spent = seconds_since(frame_start), target = 1.0 / refresh;
-      if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+    // One iteration per tick, on a fixed schedule, never faster whatever the display's rate;
+    // a swap that waits for the display only shortens the sleep. Behind schedule (a long
+    // frame), the schedule restarts from now instead of rushing to catch up.
+    if (uncapped) continue;
+    next_tick += static_cast<Uint64>(tick_counts);
+    const Uint64 t = SDL_GetPerformanceCounter();
+    if (t >= next_tick) {
+      next_tick = t;
+    } else {
+      const double wait =
+          static_cast<double>(next_tick - t) / static_cast<double>(SDL_GetPerformanceFrequency());
+      SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
   }
   if (stats) {
