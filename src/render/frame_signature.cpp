@@ -1,5 +1,6 @@
 #include "render/frame_signature.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -63,13 +64,7 @@ void material(Digest& d, const eng::Material* m) {
   if (m->main_texture) d.u64(m->main_texture->version);
 }
 
-}  // namespace
-
-std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
-  Digest d;
-  d.word(static_cast<std::uint32_t>(width));
-  d.word(static_cast<std::uint32_t>(height));
-
+void hash_scene(Digest& d, eng::Engine& engine) {
   const eng::RenderSettings& rs = engine.render_settings();
   d.f(rs.ambient_intensity);
   d.v3(rs.ambient_color);
@@ -78,7 +73,6 @@ std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
   d.v3(rs.fog_color);
   d.f(rs.fog_start);
   d.f(rs.fog_end);
-
   for (const eng::Camera* c : engine.cameras()) {
     d.m4(c->transform().world_matrix());
     d.f(c->fov);
@@ -92,7 +86,7 @@ std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
     d.v3(l->color);
     d.f(l->intensity);
   }
-  // Materials are shared by many meshes: each distinct one is hashed once, in first-use order.
+  // Materials are shared by many meshes: each distinct one is hashed once per run of meshes.
   const eng::Material* last = nullptr;
   for (const eng::MeshRenderer* mr : engine.mesh_renderers()) {
     d.word(static_cast<std::uint32_t>(mr->kind));
@@ -102,8 +96,22 @@ std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
     }
     d.m4(mr->object().transform().world_matrix());
   }
+}
 
-  for (const eng::UiElement& el : engine.ui_elements()) {
+}  // namespace
+
+std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
+  Digest d;
+  d.word(static_cast<std::uint32_t>(width));
+  d.word(static_cast<std::uint32_t>(height));
+
+  // Under a panel that covers the screen only the elements from it on are seen.
+  const int cover = covering_element(engine, width, height);
+  d.word(static_cast<std::uint32_t>(cover));
+  if (cover < 0) hash_scene(d, engine);
+  const auto& els = engine.ui_elements();
+  for (size_t i = static_cast<size_t>(std::max(cover, 0)); i < els.size(); ++i) {
+    const eng::UiElement& el = els[i];
     d.floats(&el.rect.x, 4);
     d.f(el.scale);
     if (const auto* img = dynamic_cast<const eng::Image*>(el.graphic)) {

@@ -41,6 +41,12 @@ bool uncapped_wanted() {
   const char* v = std::getenv("BUSGAME_UNCAPPED");
   return v && *v && *v != '0';
 }
+// BUSGAME_RENDER_SCALE=S draws the 3D at that fixed scale (1 = native); unset, the scale is
+// dynamic.
+float fixed_render_scale() {
+  const char* v = std::getenv("BUSGAME_RENDER_SCALE");
+  return v && *v ? static_cast<float>(std::atof(v)) : 0.0f;
+}
 void window_size_override(int& w, int& h) {
   const char* v = std::getenv("BUSGAME_WINDOW");
   int a = 0, b = 0;
@@ -84,7 +90,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
   }
   window->set_vsync(o.vsync);
 
-  auto renderer = std::make_unique<render::Renderer>(engine.assets().dir());
+  auto renderer = std::make_unique<render::Renderer>(engine.assets().dir(), fixed_render_scale());
   if (!renderer->init(&err)) {
     std::fprintf(stderr, "busgame: renderer: %s\n", err.c_str());
     return 1;
@@ -127,7 +133,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
   // iteration draws, unpaced.
   const bool uncapped = !o.vsync;
   FramePacer pacer;
-  bool force_draw = false, drew = false;
+  bool force_draw = false, drew = false, warming = true, level = false;
   std::vector<Screenshot> shots = o.screenshots;
   std::vector<bool> taken(shots.size(), false);
   engine.set_render_callback([&] {
@@ -136,7 +142,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
     const double now = engine.time().unscaled_time();
     bool shot_due = false;
     for (size_t i = 0; i < shots.size(); ++i) shot_due |= !taken[i] && shots[i].at <= now + 1e-6;
-    const bool level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
+    level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
     const bool saver = engine.store().get_int(kBatterySaverKey) != 0;
     drew = uncapped || pacer.should_draw(now, render::frame_signature(engine, w, h), level, saver,
                                          force_draw || shot_due);
@@ -184,6 +190,12 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
         }
       window->swap();
       ++frames;
+      renderer->scale().frame_took(seconds_since(frame_start) * 1000.0,
+                                   FramePacer::interval(level, false) * 1000.0);
+    } else if (warming) {
+      // Idle iterations (a still splash) do the drivers' first-use work ahead of the menu.
+      const eng::Vec2 size = engine.screen_size();
+      warming = renderer->warm_up_step(static_cast<int>(size.x), static_cast<int>(size.y));
     }
     if (first && stats) std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n", now);
     if (stats)

@@ -1,0 +1,118 @@
+// First-use work done ahead (Renderer::warm_up_step): drivers compile a shader variant the
+// first time a program draws with a new set of states, make mipmaps with a program of their
+// own, and the font rasteriser opens a size and renders its glyphs on first use. Each step
+// draws one small private scene that goes down the same paths as a real frame, into the same
+// framebuffers, one piece per step so that no step is a long frame.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "render/renderer.h"
+#include "render/ui_pass.h"
+
+namespace render {
+
+struct Renderer::Warm {
+  eng::Engine engine{{.assets_dir = "", .trace = false, .echo_log = false}};
+  std::vector<eng::GameObject*> stages;  // 3D objects, one drawn per step
+  eng::GameObject* camera = nullptr;
+  eng::Texture sprite;
+
+  Warm() {
+    engine.scenes().register_scene("warm", [this](eng::Engine& e) { build(e); });
+    engine.start();
+  }
+  void build(eng::Engine& e) {
+    eng::Texture& checker = e.assets().texture("warm_checker");
+    checker.width = checker.height = 16;
+    checker.rgba.assign(16 * 16, 0xff808080u);
+    ++checker.version;
+    sprite = checker;
+    auto material = [&](const char* name, bool textured, bool unlit, float alpha) {
+      eng::Material& m = e.assets().material(name);
+      m.color = {0.8f, 0.7f, 0.6f, alpha};
+      m.unlit = unlit;
+      m.transparent = alpha < 1.0f;
+      if (textured) m.set_main_texture(&checker);
+      return &m;
+    };
+    eng::Material* mats[] = {material("warm_plain", false, false, 1.0f),
+                             material("warm_textured", true, false, 1.0f),
+                             material("warm_glass", false, false, 0.5f),
+                             material("warm_glass_textured", true, false, 0.5f),
+                             material("warm_unlit", false, true, 1.0f)};
+    for (eng::Material* m : mats) {
+      eng::GameObject& o = e.create("warm");
+      o.transform().local_position = {0, 0, -4};
+      for (int k = 0; k < 7; ++k)
+        e.create("part", &o).add<eng::MeshRenderer>(static_cast<eng::MeshKind>(k), m);
+      o.set_active(false);
+      stages.push_back(&o);
+    }
+    e.create("sun").add<eng::Light>();
+    camera = &e.create("camera");
+    camera->add<eng::Camera>().clear_to_sky = false;
+  }
+};
+
+// Here, where Warm is a complete type.
+Renderer::Renderer(std::string assets_dir, float fixed_scale)
+    : painter_(std::move(assets_dir)), scale_(fixed_scale) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::warm_up_step(int width, int height) {
+  if (width <= 0 || height <= 0) return true;
+  if (!warm_) warm_ = std::make_unique<Warm>();
+  Warm& w = *warm_;
+  const int stages = static_cast<int>(w.stages.size());
+  // Font sizes as the UI draws them: reference sizes from small print to titles, at the
+  // window's scale of the 1280x720 reference canvas.
+  static constexpr int kSizes[] = {16, 18, 20, 22, 24, 26, 28, 30, 32, 36, 40, 44, 48, 56, 64, 72};
+  const int n_sizes = static_cast<int>(std::size(kSizes));
+  const int step = warm_step_++;
+
+  GLint outer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
+  if (step <= stages) {
+    // The 3D programs: each material kind alone, then the sky.
+    for (int i = 0; i < stages; ++i) w.stages[static_cast<size_t>(i)]->set_active(i == step);
+    w.camera->get<eng::Camera>()->clear_to_sky = step == stages;
+    int sw = width, sh = height;
+    const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
+    glViewport(0, 0, sw, sh);
+    scene_.draw(w.engine, sw, sh, textures_);
+    if (scaled) target_.blit_to(static_cast<GLuint>(outer), width, height);
+    glViewport(0, 0, width, height);
+    return true;
+  }
+  if (step == stages + 1) {
+    // The UI program: plain, rounded with an outline, and with a sprite.
+    painter_.begin(width, height);
+    Box2D b;
+    b.rect = {0, 0, 32, 32};
+    painter_.box(b);
+    b.radius = 8;
+    b.outline = {1, 1, 1, 1};
+    b.outline_width = 2;
+    painter_.box(b);
+    b.texture = textures_.get(w.sprite, false);
+    painter_.box(b);
+    painter_.end();
+    return true;
+  }
+  const int size = step - stages - 2;
+  if (size >= n_sizes) return false;
+  const float ui_scale =
+      std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+  const int px = static_cast<int>(std::lround(static_cast<float>(kSizes[size]) * ui_scale));
+  static const std::string kGlyphs = [] {
+    std::string s;
+    for (char c = ' '; c <= '~'; ++c) s += c;
+    return s;
+  }();
+  for (bool bold : {false, true}) painter_.texts().get(kGlyphs, px, bold, 0, eng::TextAlign::Left);
+  return true;
+}
+
+}  // namespace render
