@@ -316,7 +316,10 @@ LevelData parse_level(const std::string& text, const std::string& file_name) {
     j = json::parse(text);
   } catch (const json::exception& e) {
     // Any reader error (bad syntax, a number too large for a double) names the file.
-    level_fail(file_name, "", std::string("not valid JSON (") + e.what() + ")");
+    // The reader's message ends with the text it last read: keep it short.
+    std::string what = e.what();
+    if (what.size() > 2 * kMaxQuoted) what = what.substr(0, 2 * kMaxQuoted) + "...";
+    level_fail(file_name, "", "not valid JSON (" + what + ")");
   }
   JsonObj top(j, "", d.file);
   const std::string mode = top.string("mode");
