@@ -11,18 +11,25 @@ namespace sdlfe {
 
 class FrameReport {
  public:
-  // now: unscaled seconds at the end of the iteration; work_ms: its duration.
-  void frame(double now, double work_ms, bool drew, const std::string& scene);
+  // verbose: also one line for every frame over 33 ms.
+  explicit FrameReport(bool verbose = false) : verbose_(verbose) {}
+  // now: unscaled seconds at the end of the iteration; work_ms: its duration; cpu_ms: the main
+  // thread's CPU time in it (a figure a busy machine does not inflate).
+  void frame(double now, double work_ms, double cpu_ms, bool drew, const std::string& scene);
+  // The main thread's CPU time so far, in milliseconds.
+  static double thread_cpu_ms();
   // Prints the last scene's line and the run's worst frame.
   void finish(double now);
 
  private:
   void flush(double now);
+  bool verbose_;
   std::string scene_;
   double from_ = 0;
   long drawn_ = 0;
   std::vector<double> times_;
-  double worst_ = 0, worst_at_ = 0;
+  double worst_cpu_ = 0;  // this scene's
+  double worst_ = 0, worst_at_ = 0, worst_cpu_run_ = 0, worst_cpu_at_ = 0;
   std::string worst_scene_;
 };
 

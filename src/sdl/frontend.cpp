@@ -151,7 +151,8 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
   });
 
   const bool stats = frame_stats_wanted();
-  FrameReport report;
+  const char* stats_env = std::getenv("BUSGAME_FRAME_STATS");
+  FrameReport report(stats && std::atoi(stats_env) >= 2);
   int status = 0;
   engine.start();
 
@@ -162,6 +163,7 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
   long frames = 0;
   for (bool first = true, running = true; running; first = false) {
     const Uint64 frame_start = SDL_GetPerformanceCounter();
+    const double cpu_start = stats ? FrameReport::thread_cpu_ms() : 0.0;
     const double dt = first ? 0.0 : seconds_since(last);
     last = frame_start;
 
@@ -199,7 +201,8 @@ int run_windowed(eng::Engine& engine, const RunOptions& options) {
     }
     if (first && stats) std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n", now);
     if (stats)
-      report.frame(now, seconds_since(frame_start) * 1000.0, drew, engine.scenes().active_name());
+      report.frame(now, seconds_since(frame_start) * 1000.0,
+                   FrameReport::thread_cpu_ms() - cpu_start, drew, engine.scenes().active_name());
 
     if (o.after_frame && o.after_frame(now)) break;
     if (o.seconds >= 0 && now >= o.seconds - 1e-9) break;

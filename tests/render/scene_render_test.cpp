@@ -140,6 +140,29 @@ TEST_F(RenderScene, TexturesRepeatAndFollowTheirVersion) {
   EXPECT_COLOR_NEAR(rt::rgb(img, 130, 90), Vec3(0, 1, 0), 0.05f);
 }
 
+TEST_F(RenderScene, AFinelyRepeatedTextureShowsItsAverageAndItsNewPixels) {
+  // Red and blue texels far smaller than a pixel: only a correct mip chain gives purple (a missing
+  // level draws black, the top level alone shimmers between red and blue).
+  eng::Texture& t = engine_->assets().texture("checker");
+  t.width = t.height = 8;
+  t.rgba.resize(64);
+  for (int i = 0; i < 64; ++i)
+    t.rgba[static_cast<size_t>(i)] = (i + i / 8) % 2 ? 0xFFFF0000u : 0xFF0000FFu;
+  ++t.version;
+  eng::Material& m = material("fine", {1, 1, 1, 1});
+  m.set_main_texture(&t);
+  m.texture_scale = {200, 200};
+  camera({0, 0, 0}, {0, 0, -10});
+  mesh("face", MeshKind::Box, {0, 0, -2}, Vec3(1.6f, 1.6f, 0.1f), m);
+  rt::Image img = shot();
+  EXPECT_COLOR_NEAR(rt::rgb(img, 160, 90), Vec3(0.5f, 0, 0.5f), 0.12f);
+
+  for (auto& p : t.rgba) p = 0xFF00FF00u;
+  ++t.version;
+  img = shot();
+  EXPECT_COLOR_NEAR(rt::rgb(img, 160, 90), Vec3(0, 1, 0), 0.05f) << "the mips follow new pixels";
+}
+
 TEST_F(RenderScene, TransparentMaterialsBlendOverWhatIsBehind) {
   camera({0, 0, 0}, {0, 0, -10});
   mesh("wall", MeshKind::Box, {0, 0, -6}, Vec3(10, 10, 1), material("red", {1, 0, 0, 1}));
