@@ -1,6 +1,6 @@
 // First-use work done ahead (Renderer::warm_up_step): drivers compile a shader variant the
 // first time a program draws with a new set of states, make mipmaps with a program of their
-// own, and the font rasteriser opens a size and renders its glyphs on first use. Each step
+// own, and the font rasteriser opens a size and loads its glyphs on first use. Each step
 // draws one small private scene that goes down the same paths as a real frame, into the same
 // framebuffers, one piece per step so that no step is a long frame.
 #include <algorithm>
@@ -66,10 +66,19 @@ bool Renderer::warm_up_step(int width, int height) {
   if (!warm_) warm_ = std::make_unique<Warm>();
   Warm& w = *warm_;
   const int stages = static_cast<int>(w.stages.size());
-  // Font sizes as the UI draws them: reference sizes from small print to titles, at the
-  // window's scale of the 1280x720 reference canvas.
-  static constexpr int kSizes[] = {16, 18, 20, 22, 24, 26, 28, 30, 32, 36, 40, 44, 48, 56, 64, 72};
-  const int n_sizes = static_cast<int>(std::size(kSizes));
+  // The font sizes and weights the game's UI draws at the 1280x720 reference size; the window
+  // scales them like the UI does.
+  struct Face {
+    int px;
+    bool bold;
+  };
+  static constexpr Face kFaces[] = {
+      {12, true},  {15, false}, {17, false}, {18, true}, {19, true},  {20, false}, {20, true},
+      {22, false}, {22, true},  {24, false}, {24, true}, {26, false}, {26, true},  {28, true},
+      {30, false}, {30, true},  {32, true},  {34, true}, {36, false}, {38, true},  {40, true},
+      {44, true},  {46, true},  {48, false}, {48, true}, {50, true},  {60, true},  {64, true},
+      {70, true},  {96, true},  {110, false}};
+  const int n_sizes = static_cast<int>(std::size(kFaces));
   const int step = warm_step_++;
 
   GLint outer = 0;
@@ -105,13 +114,15 @@ bool Renderer::warm_up_step(int width, int height) {
   if (size >= n_sizes) return false;
   const float ui_scale =
       std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-  const int px = static_cast<int>(std::lround(static_cast<float>(kSizes[size]) * ui_scale));
+  const Face& face = kFaces[size];
+  const int px = static_cast<int>(std::lround(static_cast<float>(face.px) * ui_scale));
   static const std::string kGlyphs = [] {
     std::string s;
     for (char c = ' '; c <= '~'; ++c) s += c;
     return s;
   }();
-  for (bool bold : {false, true}) painter_.texts().get(kGlyphs, px, bold, 0, eng::TextAlign::Left);
+  // Measuring opens the size and loads every glyph without making a texture of them.
+  painter_.texts().line_width(kGlyphs, px, face.bold);
   return true;
 }
 
