@@ -57,7 +57,8 @@ PointerHandler* UiRouter::target_at(Vec2 p) const {
 }
 
 void UiRouter::route_back() {
-  // The topmost shown back button, as if tapped. Not a touch: no shield is asked.
+  // The topmost shown back button, as if tapped; like a key bound to a button, it stays out of
+  // reach while a shield covers it.
   Button* best = nullptr;
   for (auto& el : e_.ui_elements())
     for (GameObject* o = &el.graphic->object(); o; o = o->parent())
@@ -65,10 +66,12 @@ void UiRouter::route_back() {
         best = b;
         break;
       }
-  if (best && best->interactable) {
-    best->on_pointer_down({});
-    best->on_pointer_up({}, true);
-  }
+  if (!best || !best->interactable) return;
+  if (auto* shield = e_.service<TouchShield>();
+      shield && shield->covers(e_.screen_size(), ui_rect_of(best->object()).center()))
+    return;
+  best->on_pointer_down({});
+  best->on_pointer_up({}, true);
 }
 
 void UiRouter::route(const Event& ev) {

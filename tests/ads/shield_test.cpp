@@ -1,5 +1,6 @@
 // A full-screen ad takes every touch aimed at the game under it, whichever way it comes: a finger,
-// a key bound to the button, a scripted press (the way --press and the autopilot touch).
+// a key bound to the button, the back key, a scripted press (the way --press and the autopilot
+// touch).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,6 +32,7 @@ TEST(AdShield, AFullScreenAdRefusesAFingerAKeyAndAScriptedPressAlike) {
   int clicks = 0;
   button.op = "go";
   button.hotkey = static_cast<int>(eng::Key::Enter);
+  button.back_key = true;
   button.on_click = [&] { ++clicks; };
   const Vec2 centre = eng::ui_rect_of(go).center();
 
@@ -46,6 +48,7 @@ TEST(AdShield, AFullScreenAdRefusesAFingerAKeyAndAScriptedPressAlike) {
          h.frames(1);
          e.input().set_key(eng::Key::Enter, false);
        }},
+      {"back key", [&] { e.press_back(); }},
       {"scripted press", [&] { e.press_op("go"); }},
   };
   for (const auto& [way, touch] : ways) {
