@@ -88,7 +88,7 @@ std::optional<json> RemoteView::route() {
   float last_s = -1e9f;
   for (std::size_t i = 0; i < r.path.size(); ++i) {
     const float s = i < r.path_s.size() ? r.path_s[i] : static_cast<float>(i);
-    if (i == 0 || i + 1 == r.path.size() || s - last_s >= 2.0f) {
+    if (i == 0 || i + 1 == r.path.size() || s - last_s >= 1.95f) {
       line.push_back(point(r.path[i]));
       last_s = s;
     }
