@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "adsdk/network.h"
+#include "platform/ad_overlay.h"
 #include "render/ui_pass.h"
 
 namespace render {
@@ -130,8 +130,8 @@ std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
     }
   }
 
-  if (auto* net = engine.service<adsdk::Network>()) {
-    const adsdk::OverlayState o = net->overlay();
+  if (auto* net = engine.service<ads::AdOverlay>()) {
+    const ads::OverlayState o = net->overlay();
     for (const auto& b : o.banners) {
       d.word(static_cast<std::uint32_t>(b.width) ^ (b.top_right ? 0x80000000u : 0u));
       d.word(static_cast<std::uint32_t>(b.height));

@@ -1,5 +1,6 @@
-// The windowed main loop: events, scripted input, the engine's frame (which renders through the
-// render callback), screenshots read from the back buffer, then the swap.
+// The window as a back end of the runner: events into the engine, the wall clock, the engine's
+// frame rendered through its render callback when it is needed (sdl/frame_pacer.h), screenshots
+// read from the back buffer, the swap, and the pacing sleep to the next 16 ms tick.
 #include "sdl/frontend.h"
 
 #include <SDL2/SDL.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/runner.h"
 #include "render/frame_signature.h"
 #include "render/png.h"
 #include "render/renderer.h"
@@ -28,21 +30,21 @@ constexpr const char* kTitle = "City Bus Driver";
 constexpr const char* kLevelScene = "gameplay";
 constexpr const char* kBatterySaverKey = "fps30";
 
-// BUSGAME_FRAME_STATS=1 prints when the first frame is on screen and the frame rate at the end
-// (the benchmarks read these lines).
-bool frame_stats_wanted() {
+// BUSGAME_FRAME_STATS=1 prints when the first frame is on screen, per scene the frames drawn and
+// the slowest ones, and the worst frame of the run; 2 also every frame over 33 ms (the
+// benchmarks read these lines).
+int frame_stats_level() {
   const char* v = std::getenv("BUSGAME_FRAME_STATS");
-  return v && *v && *v != '0';
+  return v && *v ? std::atoi(v) : 0;
 }
 
 // Benchmark knobs: BUSGAME_UNCAPPED=1 draws as fast as the machine can; BUSGAME_WINDOW=WxH sets
-// the window's size.
+// the window's size; BUSGAME_RENDER_SCALE=S draws the 3D at that fixed scale (1 = native),
+// unset the scale is dynamic.
 bool uncapped_wanted() {
   const char* v = std::getenv("BUSGAME_UNCAPPED");
   return v && *v && *v != '0';
 }
-// BUSGAME_RENDER_SCALE=S draws the 3D at that fixed scale (1 = native); unset, the scale is
-// dynamic.
 float fixed_render_scale() {
   const char* v = std::getenv("BUSGAME_RENDER_SCALE");
   return v && *v ? static_cast<float>(std::atof(v)) : 0.0f;
@@ -61,189 +63,212 @@ double seconds_since(Uint64 start) {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-bool take_screenshot(const Screenshot& s, int width, int height) {
-  const auto px = render::Renderer::read_pixels(width, height);
-  std::string err;
-  if (!render::write_png(s.file, width, height, px.data(), &err)) {
-    std::fprintf(stderr, "busgame: screenshot %s: %s\n", s.file.c_str(), err.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-int run_windowed(eng::Engine& engine, const RunOptions& options) {
-  RunOptions o = options;
-  if (uncapped_wanted()) o.vsync = false;
-  window_size_override(o.width, o.height);
+struct SdlFrontend::Impl {
+  eng::Engine& engine;
+  WindowOptions o;
+  std::unique_ptr<GlWindow> window;
+  std::unique_ptr<render::Renderer> renderer;
+  std::unique_ptr<InputRouter> input;
+  SdlAppServices* app = nullptr;
+  MixerAudio* audio = nullptr;
+  SDL_Sensor* accelerometer = nullptr;
+  bool stats = false;
+  std::unique_ptr<FrameReport> report;
+  Uint64 last = 0, loop_start = 0, frame_start = 0, next_tick = 0;
+  double cpu_start = 0;
+  long frames = 0;
+  bool opened = false;
+
+  // Frames by need: whether this iteration's frame was drawn, whether the next must be.
+  FramePacer pacer;
+  bool drew = false, force_draw = false, warming = true, level = false;
+
+  Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {
+    if (uncapped_wanted()) o.vsync = false;
+    window_size_override(o.width, o.height);
+  }
+  // With vsync off (benchmarks) every iteration draws, unpaced.
+  bool uncapped() const { return !o.vsync; }
+  int width() const { return static_cast<int>(engine.screen_size().x); }
+  int height() const { return static_cast<int>(engine.screen_size().y); }
+
+  void draw(bool force) {
+    level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
+    const bool saver = engine.store().get_int(kBatterySaverKey) != 0;
+    const double now = engine.time().unscaled_time();
+    if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
+                                        level, saver, force || force_draw)) {
+      renderer->draw(engine, width(), height());
+      drew = true;
+      force_draw = false;
+    }
+  }
+
+  void refresh_size() {
+    engine.set_screen_size(window->drawable_size());
+    input->set_pixel_ratio(window->pixel_ratio());
+  }
+};
+
+SdlFrontend::SdlFrontend(eng::Engine& engine, WindowOptions options)
+    : p_(std::make_unique<Impl>(engine, options)) {}
+
+SdlFrontend::~SdlFrontend() {
+  close();
+}
+
+bool SdlFrontend::open(std::string* error) {
+  Impl& p = *p_;
   // Touches must not also arrive as mouse clicks (they would press twice).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  std::string err;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  auto window = GlWindow::open(kTitle, o.width, o.height, flags, &err);
-  if (!window) {
-    std::fprintf(stderr, "busgame: %s\n", err.c_str());
-    return 1;
-  }
-  window->set_vsync(o.vsync);
+  if (p.o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  p.window = GlWindow::open(kTitle, p.o.width, p.o.height, flags, error);
+  if (!p.window) return false;
+  p.window->set_vsync(p.o.vsync);
 
-  auto renderer = std::make_unique<render::Renderer>(engine.assets().dir(), fixed_render_scale());
-  if (!renderer->init(&err)) {
-    std::fprintf(stderr, "busgame: renderer: %s\n", err.c_str());
-    return 1;
+  p.renderer = std::make_unique<render::Renderer>(p.engine.assets().dir(), fixed_render_scale());
+  std::string err;
+  if (!p.renderer->init(&err)) {
+    *error = "renderer: " + err;
+    p.renderer.reset();
+    p.window.reset();
+    return false;
   }
-  if (!renderer->text_error().empty())
-    std::fprintf(stderr, "busgame: text disabled: %s\n", renderer->text_error().c_str());
+  if (!p.renderer->text_error().empty())
+    std::fprintf(stderr, "busgame: text disabled: %s\n", p.renderer->text_error().c_str());
 
   auto app = std::make_unique<SdlAppServices>();
-  app->offline = engine.app().offline;
-  SdlAppServices* app_ptr = app.get();
-  engine.set_app(std::move(app));
+  app->offline = p.engine.app().offline;
+  p.app = app.get();
+  p.engine.set_app(std::move(app));
 
-  MixerAudio* audio = nullptr;
-  if (auto a = MixerAudio::open(engine, &err)) {
-    audio = a.get();
-    engine.set_audio_backend(std::move(a));
+  if (auto a = MixerAudio::open(p.engine, &err)) {
+    p.audio = a.get();
+    p.engine.set_audio_backend(std::move(a));
   } else {
     std::fprintf(stderr, "busgame: no sound: %s\n", err.c_str());
   }
 
   // The first accelerometer, where there is one (phones); its updates arrive as events.
-  SDL_Sensor* accelerometer = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
-    for (int i = 0; i < SDL_NumSensors() && !accelerometer; ++i)
-      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer = SDL_SensorOpen(i);
+    for (int i = 0; i < SDL_NumSensors() && !p.accelerometer; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) p.accelerometer = SDL_SensorOpen(i);
 
-  InputRouter input(engine);
-  auto refresh_size = [&] {
-    engine.set_screen_size(window->drawable_size());
-    input.set_pixel_ratio(window->pixel_ratio());
+  p.input = std::make_unique<InputRouter>(p.engine);
+  p.refresh_size();
+  p.input->on_resize = [&p] { p.refresh_size(); };
+  p.input->on_toggle_fullscreen = [&p] {
+    p.window->toggle_fullscreen();
+    p.refresh_size();
   };
-  refresh_size();
-  input.on_resize = refresh_size;
-  input.on_toggle_fullscreen = [&] {
-    window->toggle_fullscreen();
-    refresh_size();
-  };
+  p.engine.set_render_callback([&p] { p.draw(false); });
+  p.stats = frame_stats_level() > 0;
+  p.report = std::make_unique<FrameReport>(frame_stats_level() >= 2);
+  p.last = p.loop_start = p.frame_start = p.next_tick = SDL_GetPerformanceCounter();
+  p.cpu_start = p.stats ? FrameReport::thread_cpu_ms() : 0.0;
+  p.opened = true;
+  return true;
+}
 
-  // Frames by need (see frame_pacer.h); with vsync off (benchmarks, BUSGAME_UNCAPPED) every
-  // iteration draws, unpaced.
-  const bool uncapped = !o.vsync;
-  FramePacer pacer;
-  bool force_draw = false, drew = false, warming = true, level = false;
-  std::vector<Screenshot> shots = o.screenshots;
-  std::vector<bool> taken(shots.size(), false);
-  engine.set_render_callback([&] {
-    const eng::Vec2 s = engine.screen_size();
-    const int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
-    const double now = engine.time().unscaled_time();
-    bool shot_due = false;
-    for (size_t i = 0; i < shots.size(); ++i) shot_due |= !taken[i] && shots[i].at <= now + 1e-6;
-    level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
-    const bool saver = engine.store().get_int(kBatterySaverKey) != 0;
-    drew = uncapped || pacer.should_draw(now, render::frame_signature(engine, w, h), level, saver,
-                                         force_draw || shot_due);
-    if (drew) renderer->draw(engine, w, h);
-    force_draw = false;
-  });
+double SdlFrontend::next_delta() {
+  Impl& p = *p_;
+  p.frame_start = SDL_GetPerformanceCounter();
+  if (p.stats) p.cpu_start = FrameReport::thread_cpu_ms();
+  p.drew = false;
+  const double dt = static_cast<double>(p.frame_start - p.last) /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
+  p.last = p.frame_start;
+  return dt;
+}
 
-  const bool stats = frame_stats_wanted();
-  const char* stats_env = std::getenv("BUSGAME_FRAME_STATS");
-  FrameReport report(stats && std::atoi(stats_env) >= 2);
-  int status = 0;
-  engine.start();
-
-  Uint64 last = SDL_GetPerformanceCounter();
-  const Uint64 loop_start = last;
-  const double tick_counts = FramePacer::kTick * static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 next_tick = loop_start;
-  long frames = 0;
-  for (bool first = true, running = true; running; first = false) {
-    const Uint64 frame_start = SDL_GetPerformanceCounter();
-    const double cpu_start = stats ? FrameReport::thread_cpu_ms() : 0.0;
-    const double dt = first ? 0.0 : seconds_since(last);
-    last = frame_start;
-
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      // Without a compositor an uncovered window has lost its picture.
-      if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED)
-        force_draw = true;
-      if (!input.handle(ev)) running = false;
-    }
-    if (!running) break;
-
-    const double now = engine.time().unscaled_time() + dt;
-    if (o.before_frame) o.before_frame(now);
-    drew = false;
-    engine.run_frame(dt);
-    if (audio) audio->refresh_volumes();
-
-    if (drew) {
-      const eng::Vec2 size = engine.screen_size();
-      for (size_t i = 0; i < shots.size(); ++i)
-        if (!taken[i] && shots[i].at <= now + 1e-6) {
-          taken[i] = true;
-          if (!take_screenshot(shots[i], static_cast<int>(size.x), static_cast<int>(size.y)))
-            status = 1;
-        }
-      window->swap();
-      ++frames;
-      renderer->scale().frame_took(seconds_since(frame_start) * 1000.0,
-                                   FramePacer::interval(level, false) * 1000.0);
-    } else if (warming) {
-      // Idle iterations (a still splash) do the drivers' first-use work ahead of the menu.
-      const eng::Vec2 size = engine.screen_size();
-      warming = renderer->warm_up_step(static_cast<int>(size.x), static_cast<int>(size.y));
-    }
-    if (first && stats) std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n", now);
-    if (stats)
-      report.frame(now, seconds_since(frame_start) * 1000.0,
-                   FrameReport::thread_cpu_ms() - cpu_start, drew, engine.scenes().active_name());
-
-    if (o.after_frame && o.after_frame(now)) break;
-    if (o.seconds >= 0 && now >= o.seconds - 1e-9) break;
-    if (engine.app().quit_requested) break;
-
-    // One iteration per tick, on a fixed schedule, never faster whatever the display's rate;
-    // a swap that waits for the display only shortens the sleep. Behind schedule (a long
-    // frame), the schedule restarts from now instead of rushing to catch up.
-    if (uncapped) continue;
-    next_tick += static_cast<Uint64>(tick_counts);
-    const Uint64 t = SDL_GetPerformanceCounter();
-    if (t >= next_tick) {
-      next_tick = t;
-    } else {
-      const double wait =
-          static_cast<double>(next_tick - t) / static_cast<double>(SDL_GetPerformanceFrequency());
-      SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    }
+bool SdlFrontend::poll_events() {
+  bool running = true;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    // Without a compositor an uncovered window has lost its picture.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+      p_->force_draw = true;
+    if (!p_->input->handle(ev)) running = false;
   }
-  if (stats) {
-    const double wall = seconds_since(loop_start);
+  return running;
+}
+
+bool SdlFrontend::capture(const std::string& png_path, std::string* error) {
+  // A frame the pacer skipped is drawn now: the picture must be of this frame.
+  if (!p_->drew) p_->draw(true);
+  const eng::Vec2 size = p_->engine.screen_size();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  const auto px = render::Renderer::read_pixels(w, h);
+  return render::write_png(png_path, w, h, px.data(), error);
+}
+
+void SdlFrontend::present() {
+  Impl& p = *p_;
+  if (p.audio) p.audio->refresh_volumes();
+  if (p.drew) {
+    p.window->swap();
+    ++p.frames;
+    if (p.frames == 1 && p.stats)
+      std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n",
+                   p.engine.time().unscaled_time());
+    p.renderer->scale().frame_took(seconds_since(p.frame_start) * 1000.0,
+                                   FramePacer::interval(p.level, false) * 1000.0);
+  } else if (p.warming) {
+    // Idle iterations (a still splash) do the drivers' first-use work ahead of the menu.
+    p.warming = p.renderer->warm_up_step(p.width(), p.height());
+  }
+  if (p.stats)
+    p.report->frame(p.engine.time().unscaled_time(), seconds_since(p.frame_start) * 1000.0,
+                    FrameReport::thread_cpu_ms() - p.cpu_start, p.drew,
+                    p.engine.scenes().active_name());
+  if (p.uncapped()) return;
+  // One iteration per tick on a fixed schedule, never faster whatever the display's rate; a
+  // swap that waits for the display only shortens the sleep. Behind schedule (a long frame),
+  // the schedule restarts from now instead of rushing to catch up.
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  p.next_tick += static_cast<Uint64>(FramePacer::kTick * freq);
+  const Uint64 t = SDL_GetPerformanceCounter();
+  if (t >= p.next_tick)
+    p.next_tick = t;
+  else
+    SDL_Delay(static_cast<Uint32>(static_cast<double>(p.next_tick - t) / freq * 1000.0));
+}
+
+void SdlFrontend::close() {
+  Impl& p = *p_;
+  if (!p.opened) return;
+  p.opened = false;
+  if (p.stats) {
+    const double wall = seconds_since(p.loop_start);
     std::fprintf(stderr, "[%.3f] frame-stats: %ld frames in %.3f s, %.1f fps\n",
-                 engine.time().unscaled_time(), frames, wall, wall > 0 ? frames / wall : 0.0);
-    report.finish(engine.time().unscaled_time());
+                 p.engine.time().unscaled_time(), p.frames, wall,
+                 wall > 0 ? static_cast<double>(p.frames) / wall : 0.0);
+    p.report->finish(p.engine.time().unscaled_time());
   }
-  for (size_t i = 0; i < shots.size(); ++i)
-    if (!taken[i]) {
-      std::fprintf(stderr, "busgame: screenshot %s not taken: the run ended before %.3f s\n",
-                   shots[i].file.c_str(), shots[i].at);
-      status = 1;
-    }
-
   // The engine outlives the window: leave it nothing that points into SDL or GL.
-  engine.set_render_callback(nullptr);
-  if (audio) audio->shutdown();
-  app_ptr->shutdown();
-  if (accelerometer) SDL_SensorClose(accelerometer);
+  p.engine.set_render_callback(nullptr);
+  if (p.audio) p.audio->shutdown();
+  p.app->shutdown();
+  if (p.accelerometer) SDL_SensorClose(p.accelerometer);
+  p.accelerometer = nullptr;
   SDL_QuitSubSystem(SDL_INIT_SENSOR);
-  renderer.reset();
-  window.reset();
-  return status;
+  p.input.reset();
+  p.renderer.reset();
+  p.window.reset();
+}
+
+int run_windowed(eng::Engine& engine, const RunOptions& o) {
+  SdlFrontend window(engine, o);
+  app::RunnerOptions ro;
+  ro.seconds = o.seconds;
+  for (const Screenshot& s : o.screenshots) ro.screenshots.push_back({s.file, s.at});
+  ro.before_frame = o.before_frame;
+  ro.finished = o.after_frame;
+  return app::Runner(engine, window, std::move(ro)).run();
 }
 
 }  // namespace sdlfe
