@@ -82,6 +82,7 @@ void print_scene(const char* what, const bench::Run& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc == 5 && std::strcmp(argv[1], "--bare") == 0)
     return bench::bare_present(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
   Figures f;
@@ -153,10 +154,10 @@ int main(int argc, char** argv) {
       ff, bare_ff > 0 ? ff / bare_ff : -1.0);
 
   // The tour: splash, 6 s idle on the main menu, the level picker, the loading panel, the level,
-  // its pause panel, back to the menu.
+  // its pause panel, its loading panel, back to the menu.
   const bench::Run tour =
       game(f,
-           {"--trace", "--seconds", "28", "--press", "maintobus@9", "--press", "bustomod@9.6",
+           {"--trace", "--seconds", "33", "--press", "maintobus@9", "--press", "bustomod@9.6",
             "--press", "modetoparking@10.2", "--press", "parking_level1@10.8", "--press",
             "pause@20", "--press", "gametomain@24"},
            {});
@@ -170,12 +171,15 @@ int main(int argc, char** argv) {
   ratio_line("loading panel", tour.cores(t_load + 0.3, t_level - 0.2), bare, "0.75x");
   ratio_line("level, bus standing", tour.cores(t_level + 1.5, t_pause - 0.2), bare, "-");
   ratio_line("pause panel", tour.cores(t_pause + 0.5, t_back - 0.2), bare, "0.75x");
+  const double t_menu2 = tour.when("trace: load mainmanu", 2);
+  ratio_line("loading panel, level to menu", tour.cores(t_back + 0.3, t_menu2 - 0.2), bare,
+             "0.75x");
   const std::string worst_tour = tour.line("frame-stats: worst frame");
 
   const bench::Run result = game(f, {"--autoplay", "parking:1"}, {"BUSGAME_WINDOW=2400x1080"});
   const std::string worst_result = result.line("frame-stats: worst frame");
   std::printf(
-      "worst frame, boot -> menu -> level -> pause -> menu at 1280x720: %.1f ms%s\n",
+      "worst frame, boot -> menu -> level -> pause -> loading -> menu at 1280x720: %.1f ms%s\n",
       number_after(worst_tour, "worst frame "),
       worst_tour.empty() ? " (no figure)" : worst_tour.substr(worst_tour.find(" at")).c_str());
   std::printf("worst frame, boot -> menu -> level -> result at 2400x1080: %.1f ms%s (target 50)\n",

@@ -52,9 +52,9 @@ bool sample(pid_t pid, double t, Sample& s) {
 
 }  // namespace
 
-double Run::when(const std::string& what) const {
+double Run::when(const std::string& what, int nth) const {
   for (const Line& l : lines)
-    if (l.text.find(what) != std::string::npos) return l.t;
+    if (l.text.find(what) != std::string::npos && --nth <= 0) return l.t;
   return -1;
 }
 

@@ -25,8 +25,8 @@ struct Run {
   double peak_rss_mb = 0;  // from the kernel at exit
   int status = -1;
 
-  // Wall time of the first line containing `what`, or -1.
-  double when(const std::string& what) const;
+  // Wall time of the nth (1 = first) line containing `what`, or -1.
+  double when(const std::string& what, int nth = 1) const;
   // The first line containing `what`, or "".
   std::string line(const std::string& what) const;
   // CPU cores in use on average between t0 and t1 (CPU seconds per wall second).
