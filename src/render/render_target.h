@@ -1,5 +1,6 @@
 // An off-screen colour + depth target the 3D scene is drawn into at a scale of the window, then
-// stretched onto the window's framebuffer (GLES 3.0 core: renderbuffers and a linear blit).
+// stretched onto the window's framebuffer as one textured triangle (a blit would be the obvious
+// call, but software GL compiles a program of its own for it on first use: a 100 ms frame).
 #pragma once
 
 #include "render/gl.h"
@@ -14,7 +15,7 @@ class RenderTarget {
   RenderTarget& operator=(const RenderTarget&) = delete;
 
   // Makes (or remakes) the target width x height and binds it for drawing. False when the
-  // driver refuses the framebuffer.
+  // driver refuses the framebuffer or the stretch program does not build.
   bool bind(int width, int height);
   // Stretches the target over `dest` (a framebuffer, 0 = the window's) of dest_w x dest_h and
   // leaves `dest` bound.
@@ -24,7 +25,9 @@ class RenderTarget {
 
  private:
   void release();
-  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // color_ is a texture, depth_ a renderbuffer
+  GLuint program_ = 0, vao_ = 0;
+  bool program_failed_ = false;
   int width_ = 0, height_ = 0;
 };
 

@@ -83,10 +83,22 @@ bool Renderer::warm_up_step(int width, int height) {
 
   GLint outer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
-  if (step <= stages) {
+  if (step == 0) {
+    // The off-screen target and its stretch onto the window.
+    int sw = width, sh = height;
+    if (bind_scene_target(outer, width, height, &sw, &sh)) {
+      glViewport(0, 0, sw, sh);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      target_.blit_to(static_cast<GLuint>(outer), width, height);
+      glViewport(0, 0, width, height);
+    }
+    return true;
+  }
+  if (step - 1 <= stages) {
+    const int stage = step - 1;
     // The 3D programs: each material kind alone, then the sky.
-    for (int i = 0; i < stages; ++i) w.stages[static_cast<size_t>(i)]->set_active(i == step);
-    w.camera->get<eng::Camera>()->clear_to_sky = step == stages;
+    for (int i = 0; i < stages; ++i) w.stages[static_cast<size_t>(i)]->set_active(i == stage);
+    w.camera->get<eng::Camera>()->clear_to_sky = stage == stages;
     int sw = width, sh = height;
     const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
     glViewport(0, 0, sw, sh);
@@ -95,7 +107,7 @@ bool Renderer::warm_up_step(int width, int height) {
     glViewport(0, 0, width, height);
     return true;
   }
-  if (step == stages + 1) {
+  if (step == stages + 2) {
     // The UI program: plain, rounded with an outline, and with a sprite.
     painter_.begin(width, height);
     Box2D b;
@@ -110,7 +122,7 @@ bool Renderer::warm_up_step(int width, int height) {
     painter_.end();
     return true;
   }
-  const int size = step - stages - 2;
+  const int size = step - stages - 3;
   if (size >= n_sizes) return false;
   const float ui_scale =
       std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);

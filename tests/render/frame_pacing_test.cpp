@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "render/frame_signature.h"
+#include "render/render_target.h"
 #include "sdl/frame_pacer.h"
 #include "ui_fixture.h"
 
@@ -42,6 +43,30 @@ TEST(FramePacer, AStillScreenIsDrawnOnceAndAChangeIsNeverLost) {
   EXPECT_FALSE(p.should_draw(121 * tick, 8, false, false, false));
   EXPECT_TRUE(p.should_draw(122 * tick, 8, false, false, false));
   EXPECT_FALSE(p.should_draw(123 * tick, 8, false, false, false));
+}
+
+TEST(RenderScale, DefaultKeepsThePixelsOf1600x720AndDynamicFollowsFrameTimes) {
+  struct Size {
+    int w, h;
+    float scale;
+  };
+  for (const Size& s : {Size{1280, 720, 1.0f}, Size{1600, 720, 1.0f}, Size{2400, 1080, 2.0f / 3},
+                        Size{3200, 1440, 0.5f}})
+    EXPECT_NEAR(render::RenderScale::default_for(s.w, s.h), s.scale, 0.01f) << s.w << "x" << s.h;
+
+  render::RenderScale dynamic;
+  for (int i = 0; i < 120; ++i) dynamic.frame_took(25.0, 16.7);  // two seconds over budget
+  const float lowered = dynamic.scale_for(2400, 1080);
+  EXPECT_LT(lowered, 0.66f);
+  EXPECT_GE(lowered, render::RenderScale::kMin);
+  for (int i = 0; i < 600; ++i) dynamic.frame_took(50.0, 16.7);  // far over: down to the floor
+  EXPECT_NEAR(dynamic.scale_for(2400, 1080), render::RenderScale::kMin, 1e-3f);
+  for (int i = 0; i < 60 * 60; ++i) dynamic.frame_took(5.0, 16.7);  // a calm minute
+  EXPECT_NEAR(dynamic.scale_for(2400, 1080), 2.0f / 3, 0.01f) << "back up, never past the default";
+
+  render::RenderScale fixed(1.0f);
+  for (int i = 0; i < 600; ++i) fixed.frame_took(50.0, 16.7);
+  EXPECT_EQ(fixed.scale_for(2400, 1080), 1.0f);
 }
 
 TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -212,6 +213,21 @@ TEST_F(RenderScene, ManyBoxesAllDraw) {
   // Each box covers about 6x6 pixels here: a thousand boxes of each colour.
   EXPECT_GT(red, 1000 * 20);
   EXPECT_GT(green, 1000 * 20);
+}
+
+TEST_F(RenderScene, APhoneSizedFrameDrawsItsSceneScaledAndItsUiSharp) {
+  // 2400x1080 draws the 3D at two thirds and stretches it; the UI stays at full resolution.
+  camera({0, 0, 0}, {0, 0, -10});
+  mesh("wall", MeshKind::Box, {0, 0, -6}, Vec3(2, 2, 1), material("red", {1, 0, 0, 1}));
+  eng::GameObject& c = rt::canvas(*engine_);
+  rt::image(*engine_, c, "bar", {640, 700}, {1280, 2}, {1, 1, 1, 1});  // 3 window pixels tall
+  const rt::Image img = shot(2400, 1080);
+  ASSERT_TRUE(img.ok());
+  EXPECT_COLOR_NEAR(rt::rgb(img, 1200, 540), Vec3(1, 0, 0), 0.05f) << "the wall, centred";
+  EXPECT_COLOR_NEAR(rt::rgb(img, 20, 540), Vec3(0.78f, 0.86f, 0.94f), 0.05f) << "horizon beside it";
+  // The bar's rows: 700 +- 1 reference pixels = window rows 1048.5 to 1051.5, crisp at the edges.
+  EXPECT_COLOR_NEAR(rt::rgb(img, 1200, 1050), Vec3(1, 1, 1), 0.02f);
+  EXPECT_LT(rt::rgb(img, 1200, 1054).x, 0.95f) << "no blur below the bar";
 }
 
 }  // namespace
