@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "art/ui_kit.h"
 #include "level/gameplay.h"
+#include "level/gameplay_widgets.h"
 #include "menu/levellock.h"
 #include "scenes/gameplay_scene_parts.h"
-#include "level/gameplay_widgets.h"
-#include "art/ui_kit.h"
+#include "state/keys.h"
 
 namespace gp_scene {
 
@@ -352,6 +353,19 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
               ui::color::secondary, 26.0f);
   b.op_button(card, "menu", "gametomain", "MAIN MENU", ui::kCenter, {0, 132}, {320, 68}, kMenu,
               26.0f);
+  // The battery saver draws levels at 30 frames a second (the window reads the key each frame).
+  auto saver_label = [](int on) {
+    return std::string(on ? "BATTERY SAVER: ON" : "BATTERY SAVER: OFF");
+  };
+  eng::Engine* engine = &b.e_;
+  eng::Button& saver =
+      ui::button(card, "battery", "batterysaver", saver_label(engine->store().get_int(keys::fps30)),
+                 ui::kCenter, {0, 206}, {320, 48}, ui::color::secondary, nullptr, 20.0f);
+  saver.on_click = [engine, &saver, saver_label] {
+    const int on = engine->store().get_int(keys::fps30) ? 0 : 1;
+    engine->store().set_int(keys::fps30, on);
+    if (eng::Text* t = ui::label_of(saver)) t->text = saver_label(on);
+  };
   gp.pausepanel = &paused;
 
   eng::GameObject& loading = ui::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});

@@ -19,16 +19,15 @@
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
 #include "sdl/mixer_audio.h"
+#include "state/keys.h"
 
 namespace sdlfe {
 
 namespace {
 
 constexpr const char* kTitle = "City Bus Driver";
-// The scene that is a level (drawn at up to 60 frames a second), and the store key of the
-// battery saver that draws it at 30.
+// The scene that is a level (drawn at up to 60 frames a second; 30 with the battery saver).
 constexpr const char* kLevelScene = "gameplay";
-constexpr const char* kBatterySaverKey = "fps30";
 
 // BUSGAME_FRAME_STATS=1 prints when the first frame is on screen, per scene the frames drawn and
 // the slowest ones, and the worst frame of the run; 2 also every frame over 33 ms (the
@@ -96,7 +95,7 @@ struct SdlFrontend::Impl {
 
   void draw(bool force) {
     level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
-    const bool saver = engine.store().get_int(kBatterySaverKey) != 0;
+    const bool saver = engine.store().get_int(keys::fps30) != 0;
     const double now = engine.time().unscaled_time();
     if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
                                         level, saver, force || force_draw)) {
