@@ -286,9 +286,15 @@ void coin_icon(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 po
 // The toll panel: price, balance, pay and ad buttons, the two notices. Hidden until the bus
 // reaches the toll zone.
 void build_toll_panel(GameObject& canvas, toool& booth) {
-  // The bus waits at the gate while it shows, so the panel dims the cockpit and takes its touches.
+  // The bus waits at the gate while it shows, so the panel dims the cockpit and takes its
+  // touches, all but the right-hand column (pause on top): the level can still be paused here.
+  constexpr float kRightColumn = 182.0f;
   GameObject& panel = ui::panel(canvas, "tool_panel", {0.0f, 0.0f, 0.0f, 0.35f});
-  eng::Image& card = ui::image(panel, "card", ui::kCenter, {0, 0}, {600, 440}, kCard, true);
+  auto* area = panel.get<eng::RectTransform>();
+  area->pivot = {0.0f, 0.5f};
+  area->size = {-kRightColumn, 0.0f};
+  eng::Image& card =
+      ui::image(panel, "card", ui::kCenter, {kRightColumn * 0.5f, 0}, {600, 440}, kCard, true);
   card.corner_radius = 26.0f;
   card.outline = {kGold.r, kGold.g, kGold.b, 0.9f};
   GameObject& c = card.object();

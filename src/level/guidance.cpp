@@ -91,7 +91,7 @@ NextHalt next_halt(const RouteInfo& r, float front, float behind) {
 const char* halt_name(RouteMark::Kind k) {
   switch (k) {
     case RouteMark::Stop:
-      return "STOP";
+      return "BUS STOP";
     case RouteMark::Toll:
     case RouteMark::Gate:
       return "TOLL";

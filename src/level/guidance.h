@@ -31,7 +31,7 @@ eng::Vec3 point_at(const RouteInfo& route, float s);
 // A halt the front has just reached still counts (within `behind` metres) so that the distance
 // reads 0 while the bus stands there.
 NextHalt next_halt(const RouteInfo& route, float front, float behind = 3.0f);
-// "STOP", "TOLL", "CROSSING", "FINISH".
+// "BUS STOP", "TOLL", "CROSSING", "FINISH".
 const char* halt_name(RouteMark::Kind k);
 // "120 m", "1.4 km".
 std::string distance_text(float metres);
@@ -52,7 +52,7 @@ class Guidance : public eng::Component {
   std::vector<eng::RectTransform*> dots;
   eng::RectTransform* halt = nullptr;
   eng::Text* halt_label = nullptr;
-  float metres_per_px = 1.3f;  // map scale, metres per reference pixel
+  float metres_per_px = 1.5f;  // map scale, metres per reference pixel
   // The cab view's dashboard.
   eng::GameObject* cab_dash = nullptr;
   eng::Text* cab_speed = nullptr;

@@ -7,6 +7,7 @@
 
 #include "level/gameplay.h"
 #include "levels/level_targets.h"
+#include "platform/vehicle.h"
 
 namespace hud {
 
@@ -24,7 +25,9 @@ float top_of(const eng::GameObject& o, const eng::Collider& c) {
 std::string obstacle_kind(const eng::GameObject& o) {
   for (const eng::GameObject* p = &o; p; p = p->parent()) {
     const std::string& n = p->name();
-    if (n.rfind("obstacle_", 0) == 0) return n.substr(9);
+    if (n.rfind("obstacle_", 0) != 0) continue;
+    const std::string kind = n.substr(9);
+    return kind == "bus" || kind == "car" ? "parked " + kind : kind;
   }
   return "obstacle";
 }
@@ -84,11 +87,21 @@ std::string obstacles_text(const std::vector<std::string>& kinds) {
   std::string out;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const int c = n[order[i]];
-    std::string part = c == 1 ? "a " + order[i] : std::to_string(c) + " " + order[i] + "s";
+    const std::string& k = order[i];
+    const bool es = !k.empty() && (k.back() == 's' || k.back() == 'x' || k.back() == 'h');
+    std::string part = c == 1 ? "a " + k : std::to_string(c) + " " + k + (es ? "es" : "s");
     if (i > 0) out += i + 1 == order.size() ? " and " : ", ";
     out += part;
   }
   return out;
+}
+
+void ArrivalFraming::OnEnable() {
+  auto* orbit = object().get<veh::OrbitCamera>();
+  if (!orbit || !bus) return;
+  const eng::Vec3 f = bus->transform().rotation() * eng::Vec3(0, 0, -1);
+  const float behind = glm::degrees(std::atan2(-f.x, -f.z));
+  orbit->horizontal = behind + from_behind;
 }
 
 void ResultCard::OnEnable() {

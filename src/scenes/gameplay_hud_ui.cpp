@@ -24,7 +24,7 @@ constexpr Vec4 kMuted{0.72f, 0.76f, 0.84f, 1.0f};
 constexpr Vec4 kAmber{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr Vec2 kDisplaySize{268, 150};
 constexpr Vec2 kMapSize{120, 134};
-constexpr int kMapDots = 24;
+constexpr int kMapDots = 18;
 
 const RouteInfo* staged_route(eng::Engine& e) {
   eng::GameObject* o = e.find("staged_level", true);
@@ -49,6 +49,7 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   g.route = staged_route(e);
   g.parking = mainmanu::pk_levelno < 1 && mainmanu::pr_levelno >= 1;
   g.panel = &bg;
+  g.metres_per_px = g.parking ? 0.45f : 1.5f;  // a yard is small; a route's next halt is far
 
   // The map, heading up: the lane ahead as dots, the bus as a triangle, the next halt as a badge.
   eng::Image& map = ui::image(d, "route_map", ui::kLeft, {8, 0}, kMapSize, {0, 0, 0, 0.45f});
@@ -93,14 +94,14 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
       ui::image(dash.object(), "speedo", ui::kLeft, {14, 0}, {150, 122}, {0.1f, 0.11f, 0.13f, 1});
   dial.corner_radius = 60.0f;
   dial.outline = {1.0f, 0.6f, 0.15f, 0.8f};
-  g.cab_speed = &bold(ui::text(dial.object(), "speed", "0", ui::kCenter, {0, -10}, {140, 64}, 54.0f,
-                               ui::color::white));
+  g.cab_speed = &bold(ui::text(dial.object(), "cab_speed", "0", ui::kCenter, {0, -10}, {140, 64},
+                               54.0f, ui::color::white));
   ui::text(dial.object(), "unit", "km/h", ui::kCenter, {0, 34}, {140, 24}, 18.0f, kMuted);
   eng::Image& gear =
       ui::image(dash.object(), "gear", ui::kRight, {-16, 0}, {76, 96}, {0.1f, 0.11f, 0.13f, 1});
   gear.corner_radius = 14.0f;
   gear.outline = {0.3f, 0.95f, 0.45f, 0.7f};
-  g.cab_gear = &bold(ui::text(gear.object(), "letter", "N", ui::kCenter, {0, -6}, {76, 60}, 50.0f,
+  g.cab_gear = &bold(ui::text(gear.object(), "cab_gear", "N", ui::kCenter, {0, -6}, {76, 60}, 50.0f,
                               {0.5f, 1.0f, 0.6f, 1}));
   ui::text(gear.object(), "caption", "GEAR", ui::kBottom, {0, -4}, {76, 20}, 14.0f, kMuted);
   dash.object().set_active(false);

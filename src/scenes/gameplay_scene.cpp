@@ -21,6 +21,7 @@
 #include "art/props_builders.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
+#include "level/result_card.h"
 #include "level/spoin.h"
 #include "levels/level_targets.h"
 #include "menu/mainmanu.h"
@@ -350,12 +351,15 @@ void build_gameplay_scene(eng::Engine& e) {
   gp->camm = &camm;
   e.create("atmosphere").add<gpw::Atmosphere>().camera = camm.get<eng::Camera>();
 
-  GameObject& last = camera_object(e, "last_camera", nullptr, 55.0f);
+  // The finale circles the bus close and low, so the bus itself fills the shot.
+  GameObject& last = camera_object(e, "last_camera", nullptr, 60.0f);
   auto& orbit = last.add<veh::OrbitCamera>();
   orbit.target = &bus;
-  orbit.distance = 34.0f;
-  orbit.set_orbit_angles(200.0f, 58.0f);
-  orbit.auto_spin = 14.0f;
+  orbit.distance = 17.0f;
+  orbit.focus_height = 1.8f;
+  orbit.set_orbit_angles(200.0f, 5.0f);
+  orbit.auto_spin = 4.0f;  // slowly, staying on the road side
+  last.add<hud::ArrivalFraming>().bus = &bus;
   last.set_active(false);
   gp->last_camera = &last;
 
