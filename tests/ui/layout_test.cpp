@@ -14,7 +14,7 @@
 #include "adsdk/network.h"
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
-#include "render/ad_overlay.h"
+#include "platform/ad_overlay.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -110,7 +110,7 @@ std::vector<std::string> check_layout(bt::Harness& h) {
     by_obj[owner] = regions.size();
     regions.push_back({owner, path_of(*owner), r, order, control});
   }
-  const auto overlay = render::layout_ad_overlay(h.ads().overlay(), screen);
+  const auto overlay = ads::layout_ad_overlay(h.ads().overlay(), screen);
   for (std::size_t i = 0; i < overlay.banners.size(); ++i)
     regions.push_back(
         {nullptr, "ad banner " + std::to_string(i), overlay.banners[i], ++order, false});
