@@ -82,7 +82,7 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
                        eng::TextAlign::Left);
   g.distance = &bold(ui::text(d, "distance_txt", "", ui::kTopLeft, {136, 104}, {124, 38}, 30.0f,
                               ui::color::white, eng::TextAlign::Left));
-  g.cue = &bold(ui::text(d, "turn_cue", "", ui::kTopLeft, {132, 82}, {132, 60}, 30.0f,
+  g.cue = &bold(ui::text(d, "turn_cue", "", ui::kTopLeft, {134, 82}, {132, 60}, 25.0f,
                          ui::color::white, eng::TextAlign::Left));
 
   // The cab view's dashboard: a speedometer and the gear, low in the middle of the view.
