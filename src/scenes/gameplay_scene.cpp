@@ -235,7 +235,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   }
   auto* mirror_cam = mirror.get<eng::Camera>();
   mirror_cam->depth = 10;
-  mirror_cam->viewport = {0.39f, 0.8f, 0.22f, 0.18f};
+  mirror_cam->viewport = {0.39f, 0.56f, 0.22f, 0.18f};  // under the driver's display
   mirror_cam->far_clip = 150.0f;
   mirror.set_active(false);
   gp.cam_cube = &mirror;
