@@ -232,8 +232,11 @@ TEST_P(LevelLayout, CockpitAndPanels) {
   press(h, "startbus");
   expect_good_layout(h, "engine started, belt reminder up");
   press(h, "switchcamera");
+  press(h, "mirror");
   h.frames(1);
-  expect_good_layout(h, "cab camera");
+  expect_good_layout(h, "cab camera with the mirror");
+  show(h, "arrow_door");
+  expect_good_layout(h, "door hint");
   for (int scheme = 0; scheme < 3; ++scheme) {
     press(h, "controlchange");
     h.frames(1);
