@@ -7,7 +7,6 @@
 
 #include "level/gameplay.h"
 #include "levels/level_targets.h"
-#include "platform/vehicle.h"
 
 namespace hud {
 
@@ -94,14 +93,6 @@ std::string obstacles_text(const std::vector<std::string>& kinds) {
     out += part;
   }
   return out;
-}
-
-void ArrivalFraming::OnEnable() {
-  auto* orbit = object().get<veh::OrbitCamera>();
-  if (!orbit || !bus) return;
-  const eng::Vec3 f = bus->transform().rotation() * eng::Vec3(0, 0, -1);
-  const float behind = glm::degrees(std::atan2(-f.x, -f.z));
-  orbit->horizontal = behind + from_behind;
 }
 
 void ResultCard::OnEnable() {

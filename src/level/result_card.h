@@ -63,15 +63,4 @@ class ResultCard : public eng::Component {
   int stars_ = 0;
 };
 
-// On the finale camera: each time it is switched on, it starts its circle from the bus's front
-// three-quarter view on the road side (stops and the terminal stand on the door side), close and
-// low enough that the bus fills the middle of the frame against the street rather than its roof
-// against the pavement.
-class ArrivalFraming : public eng::Component {
- public:
-  eng::GameObject* bus = nullptr;
-  float from_behind = 125.0f;  // degrees round from straight behind the bus
-  void OnEnable() override;
-};
-
 }  // namespace hud

@@ -21,7 +21,7 @@
 #include "art/props_builders.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
-#include "level/result_card.h"
+#include "level/arrival_framing.h"
 #include "level/spoin.h"
 #include "levels/level_targets.h"
 #include "menu/mainmanu.h"
@@ -358,7 +358,7 @@ void build_gameplay_scene(eng::Engine& e) {
   orbit.distance = 17.0f;
   orbit.focus_height = 1.8f;
   orbit.set_orbit_angles(200.0f, 5.0f);
-  orbit.auto_spin = 4.0f;  // slowly, staying on the road side
+  orbit.auto_spin = 4.0f;  // slowly round towards the side, staying over the road
   last.add<hud::ArrivalFraming>().bus = &bus;
   last.set_active(false);
   gp->last_camera = &last;
