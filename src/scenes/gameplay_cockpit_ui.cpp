@@ -34,7 +34,7 @@ constexpr Vec4 kCard{0.06f, 0.09f, 0.16f, 0.97f};
 constexpr float kTouch = 150.0f;  // 48 dp at 400 dpi on a 1024x768 screen (scale 0.8)
 constexpr float kGap = 16.0f;
 constexpr Vec2 kKey{kTouch, kTouch};
-// Offsets of the grid cells from a corner: the first and second cell.
+// Offsets from a corner of the first, second and third cell of the grid.
 constexpr float kCell1 = kGap, kCell2 = kGap * 2 + kTouch, kCell3 = kGap * 3 + kTouch * 2;
 
 eng::Image& outlined(eng::Image& img, Vec4 outline, float radius) {
