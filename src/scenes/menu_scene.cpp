@@ -357,14 +357,14 @@ GameObject& build_coin_bar(Build& b) {
   // The balance in the top right corner, below the banner; the coin button beside it offers a
   // rewarded ad worth 500 coins. Both stay clear of the panels' titles in the middle.
   GameObject& bar = rounded(*b.canvas, "coin_bar", ui::kTopRight,
-                            {-(kGap * 2 + kTouch), kBelowBanner}, {236, 76}, ui::color::panel, 20)
+                            {-(kGap * 2 + kTouch), kBelowBanner}, {236, 100}, ui::color::panel, 20)
                         .object();
-  coin_icon(bar, ui::kLeft, {12, 0}, 52);
-  auto& coins = ui::text(bar, "coinstext", "0", ui::kLeft, {74, 0}, {150, 50}, 36, ui::color::white,
-                         eng::TextAlign::Left);
+  coin_icon(bar, ui::kLeft, {12, -12}, 52);
+  auto& coins = ui::text(bar, "coinstext", "0", ui::kLeft, {74, -12}, {150, 50}, 36,
+                         ui::color::white, eng::TextAlign::Left);
   coins.bold = true;
   b.m.coinstext = &coins;
-  ui::text(bar, "hint", "Watch an ad: +500", ui::kBottom, {0, 30}, {236, 24}, 17, kMuted);
+  ui::text(bar, "hint", "Watch an ad: +500", ui::kBottom, {0, -8}, {236, 24}, 17, kMuted);
   eng::Button& plus = ui::button(*b.canvas, "coin_button", "reward_coins", "+500", ui::kTopRight,
                                  {-kGap, kBelowBanner}, {kTouch, kTouch}, ui::color::good,
                                  call(b.m, &mainmanu::reward_coins), 34);
