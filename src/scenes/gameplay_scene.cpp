@@ -19,9 +19,9 @@
 
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/arrival_framing.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
-#include "level/arrival_framing.h"
 #include "level/spoin.h"
 #include "levels/level_targets.h"
 #include "menu/mainmanu.h"
