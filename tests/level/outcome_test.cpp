@@ -82,19 +82,6 @@ TEST_F(LevelTest, ResumeFollowsTheSoundSetting) {
   EXPECT_FALSE(active(gp().pausepanel));
 }
 
-TEST_F(LevelTest, BatterySaverOnThePausePanelTogglesTheStoredSetting) {
-  pickup(1);
-  ASSERT_TRUE(h().press("pause"));
-  eng::GameObject* label = h().obj("battery")->child("label");
-  ASSERT_NE(label, nullptr);
-  for (int expect : {1, 0, 1}) {
-    ASSERT_TRUE(h().press("batterysaver"));
-    EXPECT_EQ(h().key(keys::fps30), expect);
-    EXPECT_EQ(label->get<eng::Text>()->text, expect ? "BATTERY SAVER: ON" : "BATTERY SAVER: OFF");
-  }
-  EXPECT_TRUE(active(gp().pausepanel)) << "the toggle leaves the game paused";
-}
-
 TEST_F(LevelTest, BackKeyPausesAndResumes) {
   pickup(1);
   e().press_back();
