@@ -123,10 +123,12 @@ TEST(DrivingControls, SchemesSelectTheirWidgetsAndAboveThreeIsIgnored) {
 
 TEST(DrivingControls, EachSchemeSteersTheBus) {
   Cockpit c;
-  // 0: touch buttons, ramping to full lock.
+  // 0: touch buttons, ramping to full lock in about a second, not at once.
   c.controls->select_scheme(0);
   c.controls->right_held = true;
-  c.s->seconds(1.0);
+  c.s->seconds(0.5);
+  EXPECT_NEAR(c.controls->steering(), 0.5f, 0.05f);
+  c.s->seconds(0.6);
   EXPECT_EQ(c.controls->steering(), 1.0f);
   EXPECT_EQ(c.bus.vc->steer, 1.0f);
   c.controls->right_held = false;
@@ -140,9 +142,9 @@ TEST(DrivingControls, EachSchemeSteersTheBus) {
   EXPECT_NEAR(c.bus.vc->steer, -0.5f, 0.02f);
   c.s->e().input().accelerometer = Vec3(0, -9.81f, 0);
   c.s->seconds(1.0);
-  // 2: the wheel, 450 degrees to full lock.
+  // 2: the wheel, 270 degrees of drag to full lock.
   c.controls->select_scheme(2);
-  c.controls->wheel_angle = 225.0f;
+  c.controls->wheel_angle = 135.0f;
   c.s->frames(1);
   EXPECT_NEAR(c.bus.vc->steer, 0.5f, 1e-4f);
   c.controls->wheel_angle = 0.0f;
