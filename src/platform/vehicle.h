@@ -221,21 +221,30 @@ class Joystick : public eng::PointerHandler {
   void set(eng::Vec2 v);
 };
 
-// Follows the bus from behind and above (outside view).
+// Follows the bus from behind and above (outside view). Its bearing follows the bus's heading on
+// a critically damped spring, so it swings round a bend without overshoot and the bus's heading
+// reads as its angle on screen; its distance follows the bus at once. Before a solid (a wall, a
+// tree, a shelter) between the bus and its place it pulls in, by a sphere cast in the physics
+// world, and eases back out once clear.
 class ChaseCamera : public eng::Component {
  public:
   eng::GameObject* target = nullptr;
-  float distance = 16.0f;
-  float height = 6.0f;
-  float stiffness = 4.0f;
-  float look_ahead = 6.0f;  // looks at a point this far ahead of the bus
-  float look_height = 1.5f;
+  float distance = 17.0f;
+  float height = 7.5f;
+  float stiffness = 3.0f;    // the spring's natural frequency, 1/s
+  float look_ahead = 14.0f;  // looks at a point this far ahead of the bus
+  float look_height = 1.0f;
+  float clearance = 0.5f;           // radius of the sphere cast: how near a wall it may come
   hap::Haptics* haptics = nullptr;  // shakes with its fallback shake (found in the scene if unset)
   void LateUpdate() override;
+  float bearing_degrees() const { return glm::degrees(yaw_); }  // 0 looks along -Z
+  float pulled_in() const { return pull_; }  // 0..1: share of the distance it stands in now
 
  private:
-  eng::Vec3 pos_{0.0f};
-  eng::Vec3 heading_{0.0f, 0.0f, -1.0f};
+  float clear_fraction(const eng::Vec3& from, const eng::Vec3& to);
+  float yaw_ = 0.0f, yaw_vel_ = 0.0f;
+  float pull_ = 0.0f;
+  eng::Vec3 last_target_{0.0f};
   bool placed_ = false;
   bool searched_ = false;
 };

@@ -344,7 +344,7 @@ void build_gameplay_scene(eng::Engine& e) {
 
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
-  camm.transform().local_position = {0.0f, 6.0f, 16.0f};
+  camm.transform().local_position = {0.0f, 7.5f, 17.0f};
   camm.add<veh::ChaseCamera>().target = &bus;
   gp->rc_camera = &rc;
   gp->camm = &camm;

@@ -282,6 +282,57 @@ TEST(Cameras, ChaseCameraSitsBehindAndAboveAndShakes) {
   EXPECT_LT(glm::length(cam->transform().position() - p), 0.05f);
 }
 
+TEST(Cameras, ChaseCameraSwingsRoundWithoutOvershoot) {
+  pt::Bus bus;
+  veh::ChaseCamera* cam = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e);
+    bus = pt::make_bus(e);
+    auto& c = e.create("rc_camera");
+    c.add<eng::Camera>();
+    cam = &c.add<veh::ChaseCamera>();
+    cam->target = bus.root;
+  });
+  s.seconds(1.0);
+  EXPECT_NEAR(cam->bearing_degrees(), 0.0f, 0.5f);
+  // The bus turns 60 degrees left at once (as a short jump would): the bearing closes in on it
+  // and never passes it.
+  bus.root->transform().local_rotation = glm::angleAxis(glm::radians(60.0f), Vec3(0, 1, 0));
+  float last = cam->bearing_degrees();
+  for (int i = 0; i < 240; ++i) {
+    s.frames(1);
+    const float b = cam->bearing_degrees();
+    EXPECT_LE(b, 60.0f + 0.01f) << "frame " << i;
+    EXPECT_GE(b, last - 0.01f) << "frame " << i;
+    last = b;
+  }
+  EXPECT_NEAR(last, 60.0f, 1.0f);
+}
+
+TEST(Cameras, ChaseCameraPullsInBeforeAWallAndEasesBackOut) {
+  pt::Bus bus;
+  veh::ChaseCamera* cam = nullptr;
+  eng::GameObject* wall = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e);
+    bus = pt::make_bus(e);
+    // A wall across the road 11 m behind the bus's centre, where the camera would stand.
+    wall = &pt::box(e, "wall", "Untagged", Vec3(0, 6, 11), Vec3(20, 12, 1));
+    auto& c = e.create("rc_camera");
+    c.add<eng::Camera>();
+    cam = &c.add<veh::ChaseCamera>();
+    cam->target = bus.root;
+  });
+  s.seconds(1.0);
+  const Vec3 p = cam->transform().position();
+  EXPECT_LT(p.z, 11.0f - 0.5f - cam->clearance * 0.9f);  // on the bus's side of the wall
+  EXPECT_GT(cam->pulled_in(), 0.2f);
+  wall->transform().local_position.y = -30.0f;  // gone
+  s.seconds(3.0);
+  EXPECT_NEAR(cam->pulled_in(), 0.0f, 1e-3f);
+  EXPECT_NEAR(cam->transform().position().z, cam->distance, 0.3f);
+}
+
 TEST(Cameras, OrbitCameraResetsToItsAnglesAndTurnsWhenDragged) {
   eng::GameObject* target = nullptr;
   veh::OrbitCamera* orbit = nullptr;
