@@ -19,9 +19,10 @@ inline constexpr float kTrainZone = 60.0f;      // "traincube" before the tracks
 inline constexpr float kCrossStopLine = 11.0f;  // where the bus front waits for the barriers
 inline constexpr float kJunctionHalf = 10.0f;
 inline constexpr float kZebraHalf = 5.0f;
-inline constexpr float kTurnCue = 40.0f;  // "turnleft"/"turnright" before a turn
-inline constexpr float kPavement = 4.0f;  // pavement width beside the kerb
-inline constexpr float kSetback = 6.0f;   // buildings start this far beyond the kerb
+inline constexpr float kTurnCue = 40.0f;   // "turnleft"/"turnright" before a turn
+inline constexpr float kPavement = 4.0f;   // pavement width beside the kerb
+inline constexpr float kSetback = 6.0f;    // buildings start this far beyond the kerb
+inline constexpr float kPropClear = 1.5f;  // nothing solid nearer the road's edge than this
 }  // namespace layout
 
 // An oriented rectangle on the ground: half sizes across (x) and along (y) its heading.

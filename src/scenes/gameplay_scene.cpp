@@ -402,6 +402,7 @@ void build_gameplay_scene(eng::Engine& e) {
   gp->fail_count = 3;  // the scene's value; parking staging sets it again
 
   gp_scene::build_cockpit(e, *gp, vehicle, assets);
+  gp_scene::build_notices(e, bus);
 
   // Placement: sky, light, start point.
   auto& place = e.create("spoin").add<spoin>();

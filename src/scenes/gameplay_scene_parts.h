@@ -29,6 +29,9 @@ void ensure_livery(eng::Engine& e, eng::Material& busmaterial);
 void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle,
                    const SceneAssets& assets);
 
+// The notices canvas (put back on the lane, a lost chance) and its component on the bus.
+void build_notices(eng::Engine& e, eng::GameObject& bus);
+
 // Gives the cockpit's buttons under `canvs` their keyboard keys (call once the canvas is complete).
 void assign_hotkeys(eng::GameObject& canvs);
 

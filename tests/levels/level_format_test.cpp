@@ -114,15 +114,18 @@ const Case kCases[] = {
     {"features on top of each other", "pickup_2.json",
      [] { return with(good_pickup(), [](json& j) { j["features"][1]["at"] = 140; }); },
      "pickup_2.json: features[", "overlaps"},
-    {"turn tighter than the bus", "pickup_2.json",
-     [] { return with(good_pickup(), [](json& j) { j["route"][1]["radius"] = 6; }); },
-     "pickup_2.json: route[1].radius: ", "tighter than the bus can turn"},
+    {"bend too tight for the bus to keep its lane", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["route"][1]["radius"] = 15; }); },
+     "pickup_2.json: route[1].radius: ", "1.5 x the bus's turning radius"},
+    {"lanes narrower than a bus needs", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["road_width"] = 6.5; }); },
+     "pickup_2.json: road_width: ", "two lanes of at least 3.5 m"},
     {"road running into itself", "pickup_2.json",
      [] {
        return with(good_pickup(), [](json& j) {
          j["route"] = json::parse(
-             R"([{"straight": 300}, {"left": 90, "radius": 12}, {"straight": 60},
-                 {"left": 90, "radius": 12}, {"straight": 60}, {"left": 90, "radius": 12},
+             R"([{"straight": 300}, {"left": 90, "radius": 17}, {"straight": 60},
+                 {"left": 90, "radius": 17}, {"straight": 60}, {"left": 90, "radius": 17},
                  {"straight": 300}])");
        });
      },

@@ -5,10 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "level/drive_notices.h"
 #include "level/gameplay.h"
-#include "menu/mainmanu.h"
 #include "levels/level_data.h"
 #include "levels/level_targets.h"
+#include "menu/mainmanu.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -197,3 +198,85 @@ TEST_F(LevelScene, TheBusIsOffTheRoadOnlyBesideTheAsphalt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ground points of a box collider's footprint, every metre or so (its corners included).
+std::vector<eng::Vec2> footprint_points(const eng::Collider& col) {
+  const eng::Mat4 m = col.object().transform().world_matrix();
+  const eng::Vec3 h = col.size * 0.5f;
+  std::vector<eng::Vec2> out;
+  const int nx = std::max(1, static_cast<int>(col.size.x * std::abs(m[0][0]) + 1));
+  const int nz = std::max(1, static_cast<int>(col.size.z * std::abs(m[2][2]) + 1));
+  for (int i = 0; i <= nx; ++i)
+    for (int k = 0; k <= nz; ++k) {
+      const eng::Vec3 local =
+          col.center + eng::Vec3(-h.x + col.size.x * i / nx, 0.0f, -h.z + col.size.z * k / nz);
+      const eng::Vec4 w = m * eng::Vec4(local, 1.0f);
+      out.push_back({w.x, w.z});
+    }
+  return out;
+}
+
+bool under(const eng::GameObject* o, const eng::GameObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(LevelScene, NoSolidPropStandsWithinAMetreAndAHalfOfTheRoad) {
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE("pick-up level " + std::to_string(n));
+    stage(1, n);
+    const lvl::LevelData d = data(1, n);
+    const float edge = d.pickup.road_width / 2 + 1.5f;
+    const eng::GameObject* bus = h_->obj("bus");
+    for (eng::Collider* col : e().find_components<eng::Collider>(true)) {
+      // Props only: not what the wheels stand on, nor people and cars that move.
+      if (col->is_trigger || under(&col->object(), bus)) continue;
+      const eng::GameObject* up = col->object().parent();
+      if (col->object().get<eng::RigidBody>() || (up && up->get<eng::RigidBody>())) continue;
+      const eng::Mat4 m = col->object().transform().world_matrix();
+      const eng::Vec4 top = m * eng::Vec4(col->center + eng::Vec3(0, col->size.y * 0.5f, 0), 1.0f);
+      if (top.y < 0.3f) continue;  // the ground, the road, and what lies flat on it
+      const float len = d.pickup.route.length();
+      const eng::Vec4 mid = m * eng::Vec4(col->center, 1.0f);
+      const float reach = glm::length(eng::Vec3(m * eng::Vec4(col->size * 0.5f, 0.0f)));
+      if (d.pickup.route.distance_to({mid.x, mid.z}) > edge + reach + 1.0f) continue;
+      for (const eng::Vec2 p : footprint_points(*col)) {
+        const float st = d.pickup.route.station_of(p);
+        if (st < 0.5f || st > len - 0.5f) continue;  // beyond the ends: the terminal closes it
+        const float dist = d.pickup.route.distance_to(p);
+        if (dist < edge) {
+          ADD_FAILURE() << col->object().name() << " at station " << d.pickup.route.station_of(p)
+                        << " is " << dist - d.pickup.road_width / 2 << " m from the road's edge";
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
+  stage(1, 1);
+  std::vector<eng::GameObject*> cubes;
+  with_tag(*set_piece(1, 1), "cube1", cubes);
+  ASSERT_EQ(cubes.size(), 1u);
+  auto* bus = h_->obj("bus");
+  auto* notices = bus->get<lvl::DriveNotices>();
+  ASSERT_NE(notices, nullptr);
+  h_->advance(0.5);
+  EXPECT_FALSE(h_->active("notice_banner"));
+  bus->transform().set_position(cubes[0]->transform().position());
+  h_->advance(0.2);
+  EXPECT_TRUE(h_->active("notice_banner"));
+  EXPECT_NE(notices->shown().find("put back on its lane"), std::string::npos);
+  bool logged = false;
+  for (const eng::LogLine& l : e().log_lines())
+    logged = logged || l.text.find("notice: Off the road") != std::string::npos;
+  EXPECT_TRUE(logged);
+  h_->advance(3.5);
+  EXPECT_FALSE(h_->active("notice_banner"));
+}
