@@ -12,6 +12,8 @@ inline constexpr float kStartClear = 20.0f;     // no stop, toll or crossing thi
 inline constexpr float kEndClear = 30.0f;       // the terminal
 inline constexpr float kArriveFromEnd = 12.0f;  // the "arrive" zone's near edge
 inline constexpr float kStopBefore = 32.0f, kStopAfter = 12.0f;  // "pbus" starts 30 m before
+inline constexpr float kStopBox = 4.0f;  // the painted box and "start_parking", from `at` on
+inline constexpr float kStopBoxWidth = 3.6f;
 inline constexpr float kTollBefore = 45.0f, kTollAfter = 20.0f;
 inline constexpr float kTollZone = 10.0f;  // "toolcube" near edge, before the gate arm
 inline constexpr float kCrossBefore = 35.0f, kCrossAfter = 15.0f;

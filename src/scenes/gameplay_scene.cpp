@@ -8,7 +8,7 @@
 //  - `bt` is the pause button: after the arrival a pick-up level cannot be paused any more.
 //  - `breek` runs when a finger lands on the brake pedal (its squeal above 5 km/h).
 //  - `re`, the re-spawn point, is the level's start point.
-//  - `way_p` rides with the bus beside its door: passengers walk from the kerb into the door.
+//  - `way_p` rides with the bus at its door: while it shows, the stop's passengers walk in.
 //  - The stop messages (`please_door_sound`, `drive_safe_sound`) switch themselves off after a
 //    few seconds, so that every stop of a route plays them again.
 //  - The door leaf opens within the door animation's 2 s and slides shut once the cycle is over.
@@ -175,27 +175,10 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   }
   gp.anim = &door_anim;
 
-  // Passengers walking from the kerb into the door, over and over while shown.
+  // The boarding walk stands at the door: while it shows, the stop's waiting passengers walk in
+  // through the open door (StopBoarding), so no stand-ins of its own walk about.
   GameObject& way = e.create("way_p", &bus);
   way.transform().local_position = {door_pos.x, 0.0f, door_pos.z};
-  auto& walk = way.add<eng::Animator>();
-  walk.loop = true;
-  for (int i = 0; i < 3; ++i) {
-    GameObject& p = prefab::passenger(e, &way, i + 2);
-    const float fi = static_cast<float>(i);
-    const Vec3 from{2.2f + 1.1f * fi, 0.0f, 1.2f + 1.0f * fi};
-    const Vec3 at_door{0.6f, 0.0f, 0.0f};
-    const Vec3 inside{-0.6f, 0.0f, 0.0f};
-    const float arrive = 1.4f + 1.2f * fi;
-    p.transform().local_position = from;
-    eng::AnimationTrack t;
-    t.target = &p;
-    t.keys = {{0.0f, from, Vec3(0, -60, 0), Vec3(1)},
-              {arrive, at_door, Vec3(0, -90, 0), Vec3(1)},
-              {arrive + 0.4f, inside, Vec3(0, -90, 0), Vec3(0.01f)},
-              {4.6f, inside, Vec3(0, -90, 0), Vec3(0.01f)}};
-    walk.tracks.push_back(std::move(t));
-  }
   way.set_active(false);
   gp.way_p = &way;
 
