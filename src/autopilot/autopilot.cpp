@@ -418,8 +418,8 @@ void Autopilot::State::drive_parking() {
   const float s = track->project(rear, leg);
   const float end = track->leg_end(leg);
   const float v = vc->forward_speed_kmh() / 3.6f * (reverse ? -1.0f : 1.0f);  // along travel
-  // The last leg runs on a little past its end, into the bay's trigger.
-  const float goal = leg == last_leg ? end + 1.2f : end;
+  // The last leg ends with the bus standing in the bay, which is when its zone counts.
+  const float goal = end;
   const float remaining = goal - s;
 
   const float ld = 4.0f;

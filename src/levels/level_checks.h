@@ -36,8 +36,9 @@ struct Box2 {
 bool overlap(const Box2& a, const Box2& b, float margin = 0.0f);
 Box2 bus_box(const Pose& pose);
 Box2 obstacle_box(const Obstacle& o);
-// The bay's trigger: a narrow strip where the bus's leading end stops when it stands in the bay.
-Box2 bay_trigger(const ParkingLevel& p, bool reverse_in);
+// The painted bay, and whether a footprint lies wholly inside a box (`slack` metres allowed out).
+Box2 bay_box(const ParkingLevel& p);
+bool inside(const Box2& inner, const Box2& outer, float slack = 0.0f);
 
 // Throws LevelError naming the file and field of the first inconsistency.
 void check_pickup(LevelData& d);

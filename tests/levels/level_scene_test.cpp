@@ -10,6 +10,7 @@
 #include "levels/level_data.h"
 #include "levels/level_targets.h"
 #include "menu/mainmanu.h"
+#include "platform/vehicle.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -279,4 +280,63 @@ TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
   EXPECT_TRUE(logged);
   h_->advance(3.5);
   EXPECT_FALSE(h_->active("notice_banner"));
+}
+
+TEST_F(LevelScene, TheBayCountsOnlyABusStandingWhollyInIt) {
+  stage(2, 1);
+  const lvl::LevelData d = data(2, 1);
+  auto* bus = h_->obj("bus");
+  auto* body = bus->get<eng::RigidBody>();
+  h_->advance(0.5);
+  const lvl::Pose bay = d.parking.bay;
+  auto put = [&](eng::Vec2 at, float heading) {
+    bus->transform().set_position(lvl::to3(at, 0.05f));
+    bus->transform().set_rotation(lvl::heading_rotation(heading));
+    h_->advance(0.3);
+    return body->is_kinematic();
+  };
+  const eng::Vec2 along = lvl::forward_of(bay.heading), across = lvl::right_of(bay.heading);
+  // Over the bay's middle but across it, half out of its end, and over a side line: not parked.
+  EXPECT_FALSE(put(bay.p, bay.heading + 90.0f));
+  EXPECT_FALSE(put(bay.p + along * 4.0f, bay.heading));
+  EXPECT_FALSE(put(bay.p + across * 1.5f, bay.heading));
+  // Wholly inside, either way round: parked.
+  EXPECT_TRUE(put(bay.p + across * 0.3f, bay.heading + 180.0f));
+}
+
+TEST_F(LevelScene, ConesToppleAndOnePushCostsOneChanceWithAFlash) {
+  stage(2, 1);
+  auto* gp = h_->comp<gameplay>();
+  auto* bus = h_->obj("bus");
+  auto* vc = bus->get<veh::VehicleController>();
+  // The cone at (4, -22), with the bus 8 m east of it, facing it (west, heading 90).
+  eng::GameObject* cone = nullptr;
+  std::vector<eng::GameObject*> fails;
+  with_tag(*set_piece(2, 1), "parkingfail", fails);
+  for (eng::GameObject* o : fails) {
+    const eng::Vec3 p = o->transform().position();
+    if (std::abs(p.x - 4.0f) < 0.1f && std::abs(p.z + 22.0f) < 0.1f) cone = o;
+  }
+  ASSERT_NE(cone, nullptr);
+  ASSERT_NE(cone->get<eng::RigidBody>(), nullptr) << "a cone is a light body";
+  bus->transform().set_position({12.0f, 0.05f, -22.0f});
+  bus->transform().set_rotation(lvl::heading_rotation(90.0f));
+  h_->advance(0.5);
+  const int chances = gp->fail_count;
+  vc->engine_running = true;
+  vc->throttle = 0.4f;
+  ASSERT_TRUE(h_->comp<lvl::DriveNotices>() != nullptr);
+  for (int i = 0; i < 600 && gp->fail_count == chances; ++i) h_->frames(1);
+  EXPECT_EQ(gp->fail_count, chances - 1);
+  EXPECT_TRUE(h_->active("chance_flash"));
+  // Shoving it on for a while is the same push.
+  h_->advance(1.5);
+  vc->throttle = 0.0f;
+  vc->brake = 1.0f;
+  h_->advance(2.0);
+  EXPECT_EQ(gp->fail_count, chances - 1);
+  const eng::Vec3 p = cone->transform().position();
+  EXPECT_TRUE(cone->transform().up().y < 0.8f || glm::length(p - eng::Vec3(4, p.y, -22)) > 1.0f)
+      << "knocked over or shoved aside";
+  EXPECT_FALSE(h_->active("chance_flash"));
 }
