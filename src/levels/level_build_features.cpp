@@ -43,6 +43,8 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   // Shelter on the pavement, open to the road, beside where the front door halts.
   const eng::Vec2 shelter_at = q.p + right * (half + 2.6f) - fw * 2.5f;
   auto& shelter = prefab::bus_shelter(c.e, c.t.set_piece);
+  shelter.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(4.0f, 2.6f, 1.8f)).center = {
+      0, 1.3f, 0};
   shelter.transform().local_position = to3(shelter_at, 0.15f);
   shelter.transform().local_rotation = heading_rotation(q.heading + 90.0f);
   c.count += 12;

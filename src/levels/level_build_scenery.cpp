@@ -53,6 +53,8 @@ struct Side {
     const Box2 b = footprint(s, gap, 2.0f, 2.0f);
     if (!clear(b, std::max(layout::kPropClear, gap - 1.0f))) return false;
     auto& t = prefab::tree(c.e, g, variant);
+    // Solid, trunk and crown, so the chase camera pulls in before it rather than through it.
+    t.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(1.4f, 6.0f, 1.4f)).center = {0, 3, 0};
     t.transform().local_position = to3(b.c);
     t.transform().local_rotation = heading_rotation(c.rand(0, 360));
     const float k = c.rand(0.85f, 1.25f);
@@ -67,6 +69,7 @@ struct Side {
     if (!clear(b, layout::kPropClear)) return;
     const Pose q = route().at(s);
     auto& l = prefab::lamp_post(c.e, g);
+    l.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(0.3f, 6.0f, 0.3f)).center = {0, 3, 0};
     l.transform().local_position = to3(b.c);
     // The arm (+X of the post) reaches over the road.
     l.transform().local_rotation = heading_rotation(side > 0 ? q.heading + 180.0f : q.heading);
