@@ -69,7 +69,6 @@ struct Side {
     if (!clear(b, layout::kPropClear)) return;
     const Pose q = route().at(s);
     auto& l = prefab::lamp_post(c.e, g);
-    l.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(0.3f, 6.0f, 0.3f)).center = {0, 3, 0};
     l.transform().local_position = to3(b.c);
     // The arm (+X of the post) reaches over the road.
     l.transform().local_rotation = heading_rotation(side > 0 ? q.heading + 180.0f : q.heading);
