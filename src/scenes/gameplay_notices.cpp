@@ -13,12 +13,12 @@ void build_notices(eng::Engine& e, eng::GameObject& bus) {
                                {0.9f, 0.1f, 0.08f, 0.45f});
   ui::stretch(tint.object());
   notices.flash = &tint;
-  eng::Image& banner = ui::image(canvas, "notice_banner", ui::kTop, {0, 150}, {760, 56},
+  eng::Image& banner = ui::image(canvas, "notice_banner", ui::kTop, {0, 182}, {580, 52},
                                  {0.06f, 0.09f, 0.16f, 0.85f});
   banner.corner_radius = 12.0f;
   notices.banner = &banner.object();
-  notices.text = &ui::text(banner.object(), "notice_text", "", ui::kCenter, {0, 0}, {740, 50},
-                           26.0f, ui::color::primary);
+  notices.text = &ui::text(banner.object(), "notice_text", "", ui::kCenter, {0, 0}, {570, 48},
+                           22.0f, ui::color::primary);
 }
 
 }  // namespace gp_scene
