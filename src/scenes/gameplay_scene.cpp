@@ -339,6 +339,8 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& bus = build_bus(e, gp);
   auto& vehicle = *bus.get<veh::VehicleController>();
   build_sounds(e, *gp);
+  // The door stays open while its sound object marks a cycle, and slides home after.
+  if (auto* leaf = bus.get<gpw::DoorLeaf>()) leaf->cycle_sound = gp->door_sound;
   GameObject& sounds = *e.find("sounds", true);
   auto& drive = sounds.add<gpw::DriveSounds>();
   drive.vehicle = &vehicle;
