@@ -1,7 +1,8 @@
 // Builds the staged level from its file in assets/levels/ and keeps the result as an engine
 // service for the autopilot.
-#include "levels/level_build.h"
+#include "art/surfaces.h"
 #include "level/level_parts.h"
+#include "levels/level_build.h"
 
 LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   LevelBuildResult r;
@@ -18,6 +19,7 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   } else {
     lvl::build_parking(c);
   }
+  prefab::dress_surfaces(e);
   r.route.title = d.title;
   r.object_count = static_cast<int>(e.object_count() - before);
 
