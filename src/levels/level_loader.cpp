@@ -15,6 +15,7 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
     lvl::build_road(c);
     lvl::build_features(c);
     lvl::build_scenery(c);
+    lvl::build_street_life(c);
     lvl::build_route_info(c);
   } else {
     lvl::build_parking(c);
