@@ -447,4 +447,39 @@ GameObject& coin(Engine& e, GameObject* parent) {
   return root;
 }
 
+GameObject& pitched_roof(Engine& e, GameObject* building, Vec3 size, float wall_height) {
+  Material& tiles = color_material(e, "prefab_roof_tiles", {0.62f, 0.24f, 0.18f, 1});
+  GameObject& roof = node(e, building, "pitched_roof", Vec3(0, wall_height + 0.3f, 0));
+  for (int k = -1; k <= 1; k += 2)
+    rotated_shape(e, &roof, k < 0 ? "slope_l" : "slope_r", MeshKind::Wedge,
+                  Vec3(static_cast<float>(k) * size.x * 0.25f, size.y * 0.5f, 0),
+                  Vec3(size.z, size.y, size.x * 0.5f), yaw_pitch_roll(k < 0 ? -90.0f : 90.0f, 0, 0),
+                  &tiles);
+  return roof;
+}
+
+GameObject& farm_animal(Engine& e, GameObject* parent, int variant) {
+  const int v = wrap(variant, 3);
+  const bool sheep = v == 0;
+  Material& coat = v == 0   ? color_material(e, "prefab_wool", {0.93f, 0.92f, 0.86f, 1})
+                   : v == 1 ? color_material(e, "prefab_cow_brown", {0.5f, 0.32f, 0.2f, 1})
+                            : color_material(e, "prefab_cow_white", {0.92f, 0.92f, 0.9f, 1});
+  Material& dark = color_material(e, "prefab_animal_dark", {0.12f, 0.11f, 0.1f, 1});
+  const Vec3 body = sheep ? Vec3(0.7f, 0.6f, 1.1f) : Vec3(0.85f, 0.85f, 1.9f);
+  const float leg = sheep ? 0.45f : 0.75f;
+  GameObject& root = node(e, parent, sheep ? "sheep" : "cow", Vec3(0));
+  box(e, &root, "body", Vec3(0, leg + body.y * 0.5f, 0), body, &coat);
+  if (v == 2)
+    box(e, &root, "patch", Vec3(0, leg + body.y * 0.6f, 0.2f), body * Vec3(1.02f, 0.6f, 0.4f),
+        &dark);
+  box(e, &root, "head", Vec3(0, leg + body.y * 0.75f, -body.z * 0.5f - 0.2f),
+      Vec3(body.x * 0.55f, body.y * 0.55f, 0.45f), sheep ? &dark : &coat);
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2 ? 1.0f : -1.0f) * body.x * 0.32f;
+    const float z = (i < 2 ? -1.0f : 1.0f) * body.z * 0.36f;
+    box(e, &root, "leg", Vec3(x, leg * 0.5f, z), Vec3(0.12f, leg, 0.12f), &dark);
+  }
+  return root;
+}
+
 }  // namespace prefab

@@ -63,5 +63,11 @@ eng::GameObject& toll_booth(eng::Engine& e, eng::GameObject* parent);
 eng::GameObject& wind_turbine(eng::Engine& e,
                               eng::GameObject* parent);  // child "rotor" spins about Z
 eng::GameObject& coin(eng::Engine& e, eng::GameObject* parent);
+// A gable roof on a building whose walls are `wall_height` tall: `size` is its width (X), rise
+// and length (Z, the ridge's direction).
+eng::GameObject& pitched_roof(eng::Engine& e, eng::GameObject* building, eng::Vec3 size,
+                              float wall_height);
+// A grazing animal: 0 a sheep, 1 a brown cow, 2 a black-and-white cow.
+eng::GameObject& farm_animal(eng::Engine& e, eng::GameObject* parent, int variant);
 
 }  // namespace prefab
