@@ -73,13 +73,33 @@ struct Side {
     c.count += 5;
   }
 
+  void driveway(float s, float setback) {
+    const float from = layout::kPavement + 0.3f, depth = setback - from - 0.2f;
+    const Box2 pad = footprint(s, from, 3.4f, depth);
+    if (!c.free_ground(pad, 0.0f)) return;
+    c.flat("driveway", g, pad.c, pad.heading, {depth, 0.03f, 3.4f},
+           c.mat("driveway", {0.42f, 0.41f, 0.4f, 1}), 0.0f);
+    c.keep_out.push_back(pad);
+    ++c.count;
+    if (depth < 4.0f || c.pick(3) == 0) return;
+    // Nose to the house, parked across the driveway's length.
+    auto& car = prefab::traffic_car(c.e, g, c.pick(8));
+    car.set_name("parked_car");
+    car.transform().local_position = to3(pad.c, 0.03f);
+    car.transform().local_rotation = heading_rotation(pad.heading + side * 90.0f);
+    car.transform().local_scale = eng::Vec3(std::min(1.0f, depth / 4.6f));
+    c.count += 12;
+  }
+
   void town(float lo_w, float hi_w, float lo_h, float hi_h, float lo_gap, float hi_gap, float depth,
             float setback, int lamp_every, int tree_every, int variant_base) {
     float s = sc.from + c.rand(0, 4);
     while (s < sc.to - lo_w) {
       const float w = c.rand(lo_w, hi_w);
-      building(s + w * 0.5f, setback, w, depth * c.rand(0.8f, 1.2f), c.rand(lo_h, hi_h),
-               variant_base + c.pick(6));
+      eng::GameObject* house = building(s + w * 0.5f, setback, w, depth * c.rand(0.8f, 1.2f),
+                                        c.rand(lo_h, hi_h), variant_base + c.pick(6));
+      // Houses set back from the pavement get a driveway, often with the family car on it.
+      if (house && setback >= layout::kSetback + 2.0f) driveway(s + w * 0.5f, setback);
       s += w + c.rand(lo_gap, hi_gap);
     }
     if (lamp_every > 0)
