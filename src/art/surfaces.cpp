@@ -101,8 +101,10 @@ void dress_surfaces(eng::Engine& e) {
   dress(e, "lv_pavement", kPavementColor, &pavement(e));
   dress(e, "lv_kerb", {0.66f, 0.66f, 0.64f, 1}, nullptr);
   dress(e, "lv_verge", {0.30f, 0.45f, 0.22f, 1}, &grass(e));
-  dress(e, "lv_meadow", {0.27f, 0.42f, 0.2f, 1}, &grass(e), {300.0f, 300.0f});
-  dress(e, "ground_grass", {0.32f, 0.48f, 0.24f, 1}, &grass(e), {500.0f, 500.0f});
+  dress(e, "lv_meadow", {0.27f, 0.42f, 0.2f, 1}, nullptr);
+  // The ground stays one flat colour: it fills half the screen, and a texture there costs
+  // software GL a good part of the frame.
+  dress(e, "ground_grass", {0.32f, 0.48f, 0.24f, 1}, nullptr);
   dress(e, "lv_field_wheat", {0.80f, 0.70f, 0.34f, 1}, &furrows(e));
   dress(e, "lv_field_green", {0.40f, 0.6f, 0.26f, 1}, &furrows(e));
   dress(e, "lv_field_earth", {0.52f, 0.38f, 0.25f, 1}, &furrows(e));
