@@ -40,7 +40,7 @@ void DriveSounds::Update() {
   float mix[3];
   engine_mix(revs(*vehicle), mix);
   const float pace = std::min(1.0f, kmh / std::max(1.0f, vehicle->max_speed_kmh));
-  const float loud = 0.45f + 0.25f * pace + 0.3f * vehicle->throttle;
+  const float loud = 0.35f + 0.2f * pace + 0.25f * vehicle->throttle;
   for (int i = 0; i < 3; ++i) {
     keep(engine[i], on);
     if (engine[i]) engine[i]->volume = loud * mix[i];
@@ -49,11 +49,11 @@ void DriveSounds::Update() {
   const bool rolling = kmh > 1.0f;
   keep(tyres, rolling);
   if (tyres)
-    tyres->volume = std::min(1.0f, 0.15f + kmh / 55.0f) * (vehicle->offroad() ? 1.0f : 0.7f);
+    tyres->volume = std::min(0.8f, 0.1f + kmh / 60.0f) * (vehicle->offroad() ? 1.0f : 0.7f);
 
   const bool hard = vehicle->brake > 0.55f && kmh > 12.0f;
   keep(squeal, hard);
-  if (squeal) squeal->volume = 0.5f * vehicle->brake * std::min(1.0f, kmh / 40.0f);
+  if (squeal) squeal->volume = 0.4f * vehicle->brake * std::min(1.0f, kmh / 40.0f);
 
   if (vehicle->brake > 0.1f && kmh > 8.0f) braked_ = true;
   if (braked_ && kmh < 1.0f) {

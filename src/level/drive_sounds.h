@@ -36,7 +36,7 @@ class AmbientBed : public eng::Component {
   eng::GameObject* city = nullptr;
   eng::AudioSource* city_bed = nullptr;
   eng::AudioSource* country_bed = nullptr;
-  float level = 0.45f;  // volume of the bed that shows
+  float level = 0.35f;  // volume of the bed that shows
   float fade_seconds = 1.5f;
   void Update() override;
   void OnDisable() override;
