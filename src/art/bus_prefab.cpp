@@ -54,12 +54,14 @@ eng::Texture& number_texture(Engine& e) {
 
 }  // namespace
 
-BusParts bus(Engine& e, GameObject* parent, Material* livery) {
+BusParts bus(Engine& e, GameObject* parent, Material* livery, bool interior) {
   BusParts p;
   const float len = 12.0f, width = 2.55f;  // 3.2 m tall with the roof unit
   const float half = len * 0.5f, side = width * 0.5f;
-  Material& glass = color_material(e, "prefab_bus_glass", {0.10f, 0.16f, 0.24f, 0.55f});
-  Material& screen = color_material(e, "prefab_bus_windscreen", {0.14f, 0.2f, 0.28f, 0.45f});
+  Material& glass = interior ? color_material(e, "prefab_bus_glass", {0.10f, 0.16f, 0.24f, 0.55f})
+                             : color_material(e, "prefab_bus_glass_dark", {0.08f, 0.12f, 0.18f, 1});
+  Material& screen =
+      interior ? color_material(e, "prefab_bus_windscreen", {0.14f, 0.2f, 0.28f, 0.45f}) : glass;
   Material& trim = color_material(e, "prefab_bus_trim", {0.15f, 0.15f, 0.17f, 1});
   Material& pillar = color_material(e, "prefab_bus_pillar", {0.06f, 0.06f, 0.07f, 1});
   Material& roof = color_material(e, "prefab_bus_roof", {0.88f, 0.88f, 0.90f, 1});
@@ -120,27 +122,29 @@ BusParts bus(Engine& e, GameObject* parent, Material* livery) {
   box(e, b, "windscreen", Vec3(0, 2.08f, -half - 0.02f), Vec3(width * 0.9f, 1.22f, 0.04f), &screen);
   box(e, b, "rear_window", Vec3(0, 2.25f, half + 0.02f), Vec3(width * 0.8f, 0.8f, 0.04f), &glass);
   box(e, b, "destination", Vec3(0, 2.83f, -half - 0.03f), Vec3(width * 0.74f, 0.24f, 0.04f), &sign);
-  box(e, b, "cabin_floor", Vec3(0, 1.74f, 0), Vec3(width - 0.1f, 0.02f, len - 0.3f), &floor);
   p.cabin_light =
       &box(e, b, "cabin_light", Vec3(0, 2.69f, 0.4f), Vec3(0.3f, 0.03f, len - 2.4f), &cabin);
-  for (int s = -1; s <= 1; s += 2) {
-    const float x = static_cast<float>(s) * 0.62f;
-    box(e, b, s < 0 ? "rail_l" : "rail_r", Vec3(x, 2.58f, 0.6f), Vec3(0.04f, 0.04f, len - 3.0f),
-        &rail);
-    for (int i = 0; i < 8; ++i) {
-      const float z = -2.6f + 1.15f * static_cast<float>(i);
-      box(e, b, "seat_back", Vec3(static_cast<float>(s) * 0.7f, 1.98f, z + 0.2f),
-          Vec3(0.9f, 0.5f, 0.1f), &seat);
+  if (interior) {
+    box(e, b, "cabin_floor", Vec3(0, 1.74f, 0), Vec3(width - 0.1f, 0.02f, len - 0.3f), &floor);
+    for (int s = -1; s <= 1; s += 2) {
+      const float x = static_cast<float>(s) * 0.62f;
+      box(e, b, s < 0 ? "rail_l" : "rail_r", Vec3(x, 2.58f, 0.6f), Vec3(0.04f, 0.04f, len - 3.0f),
+          &rail);
+      for (int i = 0; i < 8; ++i) {
+        const float z = -2.6f + 1.15f * static_cast<float>(i);
+        box(e, b, "seat_back", Vec3(static_cast<float>(s) * 0.7f, 1.98f, z + 0.2f),
+            Vec3(0.9f, 0.5f, 0.1f), &seat);
+      }
     }
+    for (int i = 0; i < 3; ++i)
+      box(e, b, "pole_" + std::to_string(i),
+          Vec3(0.55f, 2.2f, -1.8f + 3.0f * static_cast<float>(i)), Vec3(0.04f, 1.0f, 0.04f), &rail);
+    // The driver's place, seen through the windscreen.
+    box(e, b, "driver_seat", Vec3(-0.7f, 1.95f, -half + 1.5f), Vec3(0.6f, 0.5f, 0.12f), &seat);
+    box(e, b, "dash", Vec3(-0.2f, 1.8f, -half + 0.35f), Vec3(2.2f, 0.22f, 0.5f), &trim);
+    rotated_shape(e, b, "steering_wheel", MeshKind::Cylinder, Vec3(-0.7f, 2.0f, -half + 0.85f),
+                  Vec3(0.45f, 0.04f, 0.45f), yaw_pitch_roll(0, 60.0f, 0), &pillar);
   }
-  for (int i = 0; i < 3; ++i)
-    box(e, b, "pole_" + std::to_string(i), Vec3(0.55f, 2.2f, -1.8f + 3.0f * static_cast<float>(i)),
-        Vec3(0.04f, 1.0f, 0.04f), &rail);
-  // The driver's place, seen through the windscreen.
-  box(e, b, "driver_seat", Vec3(-0.7f, 1.95f, -half + 1.5f), Vec3(0.6f, 0.5f, 0.12f), &seat);
-  box(e, b, "dash", Vec3(-0.2f, 1.8f, -half + 0.35f), Vec3(2.2f, 0.22f, 0.5f), &trim);
-  rotated_shape(e, b, "steering_wheel", MeshKind::Cylinder, Vec3(-0.7f, 2.0f, -half + 0.85f),
-                Vec3(0.45f, 0.04f, 0.45f), yaw_pitch_roll(0, 60.0f, 0), &pillar);
 
   // Front door on the kerb side (+X): a well behind it that shows when the leaf slides away
   // along the body, a grab rail, and the leaf itself flush with the side.

@@ -292,7 +292,7 @@ GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
 GameObject& parked_bus(Engine& e, GameObject* parent, int variant) {
   Material& paint = color_material(
       e, "prefab_parked_bus_" + std::to_string(wrap(variant, kPaletteSize)), palette(variant + 1));
-  BusParts p = bus(e, parent, &paint);
+  BusParts p = bus(e, parent, &paint, false);
   p.root->set_name("parked_bus");
   // Its lamps stay dark whatever the player's bus does with the lamp materials.
   Material& dark = color_material(e, "prefab_parked_lamp", {0.45f, 0.08f, 0.06f, 1});

@@ -42,7 +42,8 @@ struct BusParts {
   eng::GameObject* door_cam_mount = nullptr;  // outside, looking at the door
   eng::GameObject* mirror_mount = nullptr;    // rear-view point
 };
-BusParts bus(eng::Engine& e, eng::GameObject* parent, eng::Material* livery);
+// `interior` false: dark glass and no cabin behind it (buses that stand in the scenery).
+BusParts bus(eng::Engine& e, eng::GameObject* parent, eng::Material* livery, bool interior = true);
 
 eng::GameObject& passenger(eng::Engine& e, eng::GameObject* parent, int variant);
 eng::GameObject& tree(eng::Engine& e, eng::GameObject* parent, int variant);
