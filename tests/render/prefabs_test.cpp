@@ -247,9 +247,7 @@ TEST_F(RenderPrefabs, BusDoorIsFlushAndEachLampKindHasItsOwnMaterial) {
 
   GameObject& parked = prefab::parked_bus(*e, nullptr, 2);
   std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
-    EXPECT_NE(material_of(&o),
-              material_of(p.brake_lamps[0]) ? material_of(p.brake_lamps[0]) : nullptr)
-        << o.name();
+    EXPECT_NE(material_of(&o), material_of(p.brake_lamps[0])) << o.name();
     for (const GameObject* c : o.children()) walk(*c);
   };
   walk(parked);
