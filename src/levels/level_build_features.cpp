@@ -65,10 +65,7 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   for (int k = 0; k < 2; ++k)
     c.flat("stop_box_end", nullptr, q.p + right * lane + fw * (k == 0 ? 0.1f : box - 0.1f),
            q.heading, {box_w, 0.012f, 0.2f}, yellow, 0.02f);
-  c.flat("stop_box_cross", nullptr, q.p + right * lane + fw * (box * 0.5f), q.heading + 35.0f,
-         {0.2f, 0.012f, box * 1.1f}, yellow, 0.02f);
-  c.flat("stop_box_cross", nullptr, q.p + right * lane + fw * (box * 0.5f), q.heading - 35.0f,
-         {0.2f, 0.012f, box * 1.1f}, yellow, 0.02f);
+  dress_stop(c, q);
 
   // Waiting passengers.
   auto& board = stop.add<StopBoarding>();
