@@ -1,7 +1,10 @@
-// The 3D part of a frame: for every camera in draw order, its viewport, the scene's meshes
-// (instanced per (primitive, material) batch, culled to the camera's frustum and far clip), the
-// sky gradient behind them, then transparent meshes; one directional light plus ambient, linear
-// distance fog.
+// The 3D part of a frame: the sun's shadow map around the main camera's view, then for every
+// camera in draw order its viewport, the scene's meshes (instanced per (primitive, material)
+// batch, culled to the camera's frustum and far clip), blob shadows where the map is not, the sky
+// gradient behind them, then transparent meshes. Light: a hemisphere ambient with a bounce from
+// the side away from the sun, the sun with its shadow, the nearest local lights per fragment,
+// emission (and night emission while no sun shines), linear distance fog. Draws into whatever
+// framebuffer and viewport the caller has bound.
 #pragma once
 
 #include <array>
@@ -10,6 +13,9 @@
 
 #include "platform/engine.h"
 #include "render/gl.h"
+#include "render/local_lights.h"
+#include "render/render_quality.h"
+#include "render/shadow_map.h"
 #include "render/texture_cache.h"
 
 namespace render {
@@ -19,7 +25,17 @@ struct FrameStats {
   int instances = 0;  // meshes in the scene
   int drawn = 0;      // instance draws after culling, over all cameras
   int cameras = 0;
+  int shadow_casters = 0;  // instances drawn into the shadow map
+  int blobs = 0;           // blob shadows drawn, over all cameras
+  int local_lights = 0;    // local lights of the last camera
 };
+
+// Hemisphere ambient: the scene's ambient colour times its intensity from the sky, a dimmer and
+// warmer share from the ground, and a weak bounce of the sun from the side away from it.
+struct Ambient {
+  eng::Vec3 sky, ground, fill;
+};
+Ambient hemisphere_ambient(const eng::RenderSettings& rs, const Sun& sun);
 
 class ScenePass {
  public:
@@ -40,6 +56,7 @@ class ScenePass {
     size_t first;
     size_t count;
     bool transparent;
+    bool casts;  // opaque, lit, and its renderers cast shadows
   };
   // What one camera draws of a batch: its visible instances, contiguous in visible_.
   struct Draw {
@@ -51,17 +68,26 @@ class ScenePass {
   void collect(eng::Engine& engine);
   // Frustum culling and ordering for one camera: opaque front to back (cheap on fill-bound
   // software GL), transparent back to front. Fills visible_ and uploads it.
-  void cull(const eng::Mat4& view_proj, eng::Vec3 eye, std::vector<Draw>& opaque,
-            std::vector<Draw>& transparent);
+  // With casters_only, only shadow casters, in any order.
+  void cull(const eng::Vec4 planes[6], eng::Vec3 eye, std::vector<Draw>& opaque,
+            std::vector<Draw>& transparent, bool casters_only = false);
+  void upload(const std::vector<float>& matrices);
+  void bind_instances(int kind, size_t first);
+  // Returns the sun's texture-space matrix, or nothing drawn (false).
+  bool draw_shadow_map(const std::vector<eng::Camera*>& cameras, int width, int height,
+                       const Sun& sun, const Quality& q, eng::Mat4* shadow_vp, FrameStats& stats);
+  int draw_blobs(const eng::Mat4& view_proj, eng::Vec3 eye, eng::Vec2 fog_range, float strength);
   void draw_sky(const eng::RenderSettings& rs, const eng::Mat4& inv_view_proj, eng::Vec3 eye);
-  void draw_list(const std::vector<Draw>& list);
+  void draw_list(const std::vector<Draw>& list, bool night);
 
   // One variant of the mesh program and its uniform locations.
   struct MeshProgram {
     GLuint id = 0;
     GLint view_proj = -1, uv_scale = -1, color = -1, emission = -1, unlit = -1, tex = -1,
-          light_dir = -1, light_color = -1, ambient = -1, eye = -1, fog_color = -1, fog_range = -1,
-          alpha = -1;
+          light_dir = -1, light_color = -1, sky = -1, ground = -1, fill = -1, eye = -1,
+          fog_color = -1, fog_range = -1, alpha = -1, shadow_vp = -1, shadow_offset = -1,
+          shadow_map = -1, shadow_on = -1, shadow_texel = -1, light_count = -1, lpos = -1,
+          ldir = -1, lcol = -1, emission_map = -1, has_emission_map = -1;
   };
   bool build(MeshProgram& p, bool textured, std::string* error);
 
@@ -73,6 +99,10 @@ class ScenePass {
   GLuint instance_vbo_ = 0, sky_vao_ = 0;
   size_t instance_capacity_ = 0;
   GLint s_inv_view_proj_ = -1, s_eye_ = -1, s_zenith_ = -1, s_horizon_ = -1;
+  GLuint blob_program_ = 0;
+  GLint b_view_proj_ = -1, b_strength_ = -1, b_eye_ = -1, b_fog_range_ = -1;
+  ShadowMap shadow_;
+  std::vector<float> blobs_;  // blob matrices of the frame
 
   std::vector<Batch> batches_;
   std::vector<float> matrices_;     // 16 floats per instance, batches contiguous

@@ -277,6 +277,8 @@ void build_gameplay_scene(eng::Engine& e) {
 
   auto& rs = e.render_settings();
   rs.ambient_intensity = 1.0f;
+  // Staging's daylight intensity (2.3) times this leaves headroom for the sun, so shadows show.
+  rs.ambient_color = {0.19f, 0.2f, 0.24f};
   rs.skybox = assets.skies[1];
   rs.fog = true;
 

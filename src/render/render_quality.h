@@ -1,0 +1,33 @@
+// How much of the lighting a frame draws, chosen by the integer under "render_quality" in the
+// store (read every frame; an absent key reads 0):
+//   0  default: the sun's shadow map, 1024 texels over 80 m around the view, soft edge;
+//      blob shadows at night. Keeps 60 frames a second at 1280x720 on software GL.
+//   1  low: blob shadows only, fewer local lights (slow phones).
+//   2  high: a 2048-texel map over 120 m.
+// Any other value counts as the default.
+#pragma once
+
+namespace render {
+
+inline constexpr const char* kQualityKey = "render_quality";
+
+struct Quality {
+  bool shadow_map = true;
+  int map_size = 1024;
+  float map_extent = 80.0f;  // metres a side
+  int max_lights = 8;
+};
+
+inline Quality quality_for(int stored) {
+  Quality q;
+  if (stored == 1) {
+    q.shadow_map = false;
+    q.max_lights = 4;
+  } else if (stored == 2) {
+    q.map_size = 2048;
+    q.map_extent = 120.0f;
+  }
+  return q;
+}
+
+}  // namespace render
