@@ -345,10 +345,11 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
     }
     const Vec3 glow = m.unlit ? Vec3(0.0f) : m.emission + (night ? m.night_emission : Vec3(0.0f));
     if (tex) {
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
+      // Fetched before binding the main texture: a first upload binds on the active unit.
       const GLuint map =
           m.emission_map && glm::dot(glow, glow) > 0.0f ? textures_->get(*m.emission_map, true) : 0;
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
       glUniform1i(p.has_emission_map, map ? 1 : 0);
       if (map) {
         glActiveTexture(GL_TEXTURE0 + kEmissionUnit);

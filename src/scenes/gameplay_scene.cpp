@@ -17,14 +17,15 @@
 #include <array>
 #include <string>
 
-#include "level/gameplay.h"
-#include "level/spoin.h"
-#include "menu/mainmanu.h"
-#include "scenes/gameplay_scene_parts.h"
-#include "level/gameplay_widgets.h"
-#include "levels/level_targets.h"
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/bus_lights.h"
+#include "level/gameplay.h"
+#include "level/gameplay_widgets.h"
+#include "level/spoin.h"
+#include "levels/level_targets.h"
+#include "menu/mainmanu.h"
+#include "scenes/gameplay_scene_parts.h"
 #include "scenes/registry.h"
 
 namespace {
@@ -152,6 +153,14 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp.left_ind_light = lamp_set("left_ind_light", {parts.left_lamps[0], parts.left_lamps[1]});
   gp.right_ind_light = lamp_set("right_ind_light", {parts.right_lamps[0], parts.right_lamps[1]});
 
+  auto& lights = bus.add<gpw::BusLights>();
+  lights.vehicle = &vehicle;
+  lights.head_light = parts.head_light;
+  for (GameObject* c : parts.body ? parts.body->children() : std::vector<GameObject*>{})
+    if (c->name() == "tail_l" || c->name() == "tail_r") lights.tail_lamps.push_back(c);
+  lights.indicator_lamps = {parts.left_lamps[0], parts.left_lamps[1], parts.right_lamps[0],
+                            parts.right_lamps[1]};
+
   // The door leaf slides out and back along the body in its first second and stays open until
   // the cycle is over; DoorLeaf then slides it home.
   auto& door_anim = bus.add<eng::Animator>();
@@ -277,8 +286,6 @@ void build_gameplay_scene(eng::Engine& e) {
 
   auto& rs = e.render_settings();
   rs.ambient_intensity = 1.0f;
-  // Staging's daylight intensity (2.3) times this leaves headroom for the sun, so shadows show.
-  rs.ambient_color = {0.19f, 0.2f, 0.24f};
   rs.skybox = assets.skies[1];
   rs.fog = true;
 
