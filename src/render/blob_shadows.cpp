@@ -14,7 +14,7 @@ constexpr float kMaxBottom = 1.0f;  // metres above the world's ground
 constexpr float kMaxTop = 5.0f;     // taller things (buildings, posts) are left to the map
 constexpr float kMaxHalfFootprint = 7.0f;
 constexpr float kMinHeight = 0.06f;  // flatter than this is paint or ground
-constexpr float kSpread = 1.35f;     // the blob reaches a little past the footprint
+constexpr float kSpread = 1.6f;      // the blob reaches a little past the footprint
 constexpr float kMinHalf = 0.3f;
 }  // namespace
 

@@ -1,9 +1,10 @@
 // How much of the lighting a frame draws, chosen by the integer under "render_quality" in the
 // store (read every frame; an absent key reads 0):
-//   0  default: the sun's shadow map, 1024 texels over 80 m around the view, soft edge;
+//   0  default: the sun's shadow map, 1024 texels over 80 m around the view, its edge softened
+//      by the driver's 2x2 compare filter;
 //      blob shadows at night. Keeps 60 frames a second at 1280x720 on software GL.
 //   1  low: blob shadows only, fewer local lights (slow phones).
-//   2  high: a 2048-texel map over 120 m.
+//   2  high: a 2048-texel map over 120 m, four filtered taps a pixel (a wider soft edge).
 // Any other value counts as the default.
 #pragma once
 
@@ -15,6 +16,7 @@ struct Quality {
   bool shadow_map = true;
   int map_size = 1024;
   float map_extent = 80.0f;  // metres a side
+  int shadow_taps = 1;       // compared taps per pixel, each filtered 2x2 by the driver: 1 or 4
   int max_lights = 8;
 };
 
@@ -26,6 +28,7 @@ inline Quality quality_for(int stored) {
   } else if (stored == 2) {
     q.map_size = 2048;
     q.map_extent = 120.0f;
+    q.shadow_taps = 4;
   }
   return q;
 }

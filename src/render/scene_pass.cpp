@@ -1,6 +1,7 @@
 #include "render/scene_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
@@ -62,12 +63,35 @@ ScenePass::~ScenePass() {
   if (blob_program_) glDeleteProgram(blob_program_);
 }
 
-bool ScenePass::build(MeshProgram& p, bool textured, std::string* error) {
-  const std::string head =
-      std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "");
+namespace {
+constexpr int kSlots[] = {0, 2, 4, 8};
+constexpr int kTaps[] = {0, 1, 4};
+
+int slot_index(int lights) {
+  return lights <= 0 ? 0 : lights <= 2 ? 1 : lights <= 4 ? 2 : 3;
+}
+int tap_index(int taps) {
+  return taps <= 0 ? 0 : taps < 4 ? 1 : 2;
+}
+int variant_of(bool textured, int taps, int lights) {
+  return (textured ? 1 : 0) + 2 * tap_index(taps) + 6 * slot_index(lights);
+}
+}  // namespace
+
+bool ScenePass::build(MeshProgram& p, int variant, std::string* error) {
+  const bool textured = variant & 1;
+  const int taps = kTaps[(variant / 2) % kTapVariants];
+  const int slots = kSlots[variant / 6];
+  std::string head = "#version 300 es\n";
+  if (textured) head += "#define TEXTURED 1\n";
+  if (taps) head += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+  head += "#define LIGHTS " + std::to_string(slots) + "\n";
   p.id = build_program((head + shaders::kMeshVertex).c_str(),
                        (head + shaders::kMeshFragment).c_str(), error);
-  if (!p.id) return false;
+  if (!p.id) {
+    p.failed = true;
+    return false;
+  }
   auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
   p.view_proj = loc("u_view_proj");
   p.uv_scale = loc("u_uv_scale");
@@ -87,19 +111,73 @@ bool ScenePass::build(MeshProgram& p, bool textured, std::string* error) {
   p.shadow_vp = loc("u_shadow_vp");
   p.shadow_offset = loc("u_shadow_offset");
   p.shadow_map = loc("u_shadow_map");
-  p.shadow_on = loc("u_shadow_on");
   p.shadow_texel = loc("u_shadow_texel");
-  p.light_count = loc("u_light_count");
   p.lpos = loc("u_lpos");
   p.ldir = loc("u_ldir");
   p.lcol = loc("u_lcol");
   p.emission_map = loc("u_emission_map");
   p.has_emission_map = loc("u_has_emission_map");
+  glUseProgram(p.id);
+  glUniform1i(p.tex, 0);
+  glUniform1i(p.shadow_map, kShadowUnit);
+  glUniform1i(p.emission_map, kEmissionUnit);
   return true;
 }
 
+ScenePass::MeshProgram* ScenePass::program(int variant) {
+  MeshProgram& p = programs_[static_cast<size_t>(variant)];
+  if (!p.id && !p.failed) {
+    std::string error;
+    build(p, variant, &error);
+  }
+  return p.id ? &p : nullptr;
+}
+
+void ScenePass::use(MeshProgram& p) {
+  glUseProgram(p.id);
+  if (p.camera == camera_.serial) return;
+  const CameraState& c = camera_;
+  glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(c.view_proj));
+  glUniform3fv(p.eye, 1, glm::value_ptr(c.eye));
+  glUniform3fv(p.light_dir, 1, glm::value_ptr(c.light_dir));
+  glUniform3fv(p.light_color, 1, glm::value_ptr(c.light_color));
+  glUniform3fv(p.sky, 1, glm::value_ptr(c.ambient.sky));
+  glUniform3fv(p.ground, 1, glm::value_ptr(c.ambient.ground));
+  glUniform3fv(p.fill, 1, glm::value_ptr(c.ambient.fill));
+  glUniform3fv(p.fog_color, 1, glm::value_ptr(c.fog_color));
+  glUniform2fv(p.fog_range, 1, glm::value_ptr(c.fog_range));
+  glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(c.shadow_vp));
+  glUniform1f(p.shadow_offset, c.shadow_offset);
+  glUniform1f(p.shadow_texel, c.shadow_texel);
+  p.camera = c.serial;
+  p.lights = ~0u;
+}
+
+void ScenePass::upload_lights(MeshProgram& p, unsigned mask, int slots) {
+  if (slots == 0 || p.lights == mask) return;
+  Vec4 pos[8], dir[8], col[8];
+  int n = 0;
+  for (size_t i = 0; i < locals_.size() && n < slots; ++i)
+    if (mask & (1u << i)) {
+      pos[n] = locals_[i].pos;
+      dir[n] = locals_[i].dir;
+      col[n] = locals_[i].color;
+      ++n;
+    }
+  for (; n < slots; ++n) {  // empty slots: no colour, out of reach
+    pos[n] = Vec4(0, -1e4f, 0, 1.0f);
+    dir[n] = Vec4(0, -1, 0, -2.0f);
+    col[n] = Vec4(0, 0, 0, -1.0f);
+  }
+  glUniform4fv(p.lpos, slots, glm::value_ptr(pos[0]));
+  glUniform4fv(p.ldir, slots, glm::value_ptr(dir[0]));
+  glUniform4fv(p.lcol, slots, glm::value_ptr(col[0]));
+  p.lights = mask;
+}
+
 bool ScenePass::init(std::string* error) {
-  if (!build(programs_[0], false, error) || !build(programs_[1], true, error)) return false;
+  // The plain variants now; shadows and local lights when a frame first needs them.
+  if (!build(programs_[0], 0, error) || !build(programs_[1], 1, error)) return false;
   sky_program_ = build_program(shaders::kSkyVertex, shaders::kSkyFragment, error);
   if (!sky_program_) return false;
   s_inv_view_proj_ = glGetUniformLocation(sky_program_, "u_inv_view_proj");
@@ -228,10 +306,21 @@ void ScenePass::cull(const Vec4 planes[6], Vec3 eye, std::vector<Draw>& opaque,
     } else {
       for (size_t i : order_) d = std::max(d, dist(i));
     }
+    unsigned lights = 0;
+    if (!casters_only && !(b.material && b.material->unlit))
+      for (size_t l = 0; l < locals_.size(); ++l) {
+        const Vec3 at(locals_[l].pos);
+        const float reach = 1.0f / locals_[l].pos.w;
+        for (size_t i : order_)
+          if (glm::distance(Vec3(spheres_[i]), at) < spheres_[i].w + reach) {
+            lights |= 1u << l;
+            break;
+          }
+      }
     const size_t first = visible_.size() / 16;
     for (size_t i : order_)
       visible_.insert(visible_.end(), &matrices_[i * 16], &matrices_[i * 16] + 16);
-    (b.transparent ? transparent : opaque).push_back({&b, first, order_.size(), d});
+    (b.transparent ? transparent : opaque).push_back({&b, first, order_.size(), d, lights});
   }
   std::sort(opaque.begin(), opaque.end(),
             [](const Draw& a, const Draw& c) { return a.distance < c.distance; });
@@ -338,11 +427,15 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
       glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
                             reinterpret_cast<void*>((d.first * 16 + c * 4) * sizeof(float)));
     const GLuint tex = m.main_texture ? textures_->get(*m.main_texture, true) : 0;
-    const MeshProgram& p = programs_[tex ? 1 : 0];
+    const int lights = std::popcount(d.lights);
+    MeshProgram* chosen = program(variant_of(tex != 0, m.unlit ? 0 : camera_.taps, lights));
+    if (!chosen) chosen = &programs_[tex ? 1 : 0];  // plain, but drawn
+    MeshProgram& p = *chosen;
     if (p.id != bound_program) {
-      glUseProgram(p.id);
+      use(p);
       bound_program = p.id;
     }
+    upload_lights(p, d.lights, kSlots[slot_index(lights)] * (p.lpos >= 0 ? 1 : 0));
     const Vec3 glow = m.unlit ? Vec3(0.0f) : m.emission + (night ? m.night_emission : Vec3(0.0f));
     if (tex) {
       // Fetched before binding the main texture: a first upload binds on the active unit.
@@ -390,7 +483,6 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
   const float shadow_offset = q.map_extent / static_cast<float>(std::max(shadow_.size(), 1));
 
   std::vector<Draw> opaque, transparent;
-  std::vector<Vec4> lpos, ldir, lcol;
 
   glEnable(GL_SCISSOR_TEST);
   glEnable(GL_CULL_FACE);
@@ -420,52 +512,29 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     const Mat4 view_proj = proj * view;
     Vec4 planes[6];
     frustum_planes(view_proj, planes);
+    locals_ = pick_local_lights(engine.lights(), planes, eye, sun.on,
+                                std::min(q.max_lights, shaders::kMaxLocalLights));
+    stats.local_lights = static_cast<int>(locals_.size());
     cull(planes, eye, opaque, transparent);
     for (const Draw& d : opaque) stats.drawn += static_cast<int>(d.count);
     for (const Draw& d : transparent) stats.drawn += static_cast<int>(d.count);
-
-    const std::vector<PackedLight> locals = pick_local_lights(
-        engine.lights(), planes, eye, sun.on, std::min(q.max_lights, shaders::kMaxLocalLights));
-    stats.local_lights = static_cast<int>(locals.size());
-    lpos.clear();
-    ldir.clear();
-    lcol.clear();
-    for (const PackedLight& l : locals) {
-      lpos.push_back(l.pos);
-      ldir.push_back(l.dir);
-      lcol.push_back(l.color);
-    }
-    const GLsizei nl = static_cast<GLsizei>(locals.size());
 
     // Without fog the fog starts beyond everything.
     const Vec2 fog_range =
         rs.fog ? Vec2(rs.fog_start, 1.0f / std::max(rs.fog_end - rs.fog_start, 1e-3f))
                : Vec2(1e30f, 0.0f);
-    for (const MeshProgram& p : programs_) {
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniform3fv(p.eye, 1, glm::value_ptr(eye));
-      glUniform3fv(p.light_dir, 1, glm::value_ptr(sun.direction));
-      glUniform3fv(p.light_color, 1, glm::value_ptr(sun.color));
-      glUniform3fv(p.sky, 1, glm::value_ptr(amb.sky));
-      glUniform3fv(p.ground, 1, glm::value_ptr(amb.ground));
-      glUniform3fv(p.fill, 1, glm::value_ptr(amb.fill));
-      glUniform3fv(p.fog_color, 1, glm::value_ptr(rs.fog_color));
-      glUniform2fv(p.fog_range, 1, glm::value_ptr(fog_range));
-      glUniform1i(p.tex, 0);
-      glUniform1i(p.shadow_map, kShadowUnit);
-      glUniform1i(p.emission_map, kEmissionUnit);
-      glUniform1i(p.shadow_on, mapped ? 1 : 0);
-      glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(shadow_vp));
-      glUniform1f(p.shadow_offset, shadow_offset);
-      glUniform1f(p.shadow_texel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
-      glUniform1i(p.light_count, nl);
-      if (nl > 0) {
-        glUniform4fv(p.lpos, nl, glm::value_ptr(lpos[0]));
-        glUniform4fv(p.ldir, nl, glm::value_ptr(ldir[0]));
-        glUniform4fv(p.lcol, nl, glm::value_ptr(lcol[0]));
-      }
-    }
+    ++camera_.serial;
+    camera_.view_proj = view_proj;
+    camera_.eye = eye;
+    camera_.light_dir = sun.direction;
+    camera_.light_color = sun.color;
+    camera_.ambient = amb;
+    camera_.fog_color = rs.fog_color;
+    camera_.fog_range = fog_range;
+    camera_.shadow_vp = shadow_vp;
+    camera_.shadow_offset = shadow_offset;
+    camera_.shadow_texel = 1.0f / static_cast<float>(std::max(shadow_.size(), 1));
+    camera_.taps = mapped ? q.shadow_taps : 0;
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,13 @@ class ScenePass {
     const Batch* batch;
     size_t first;
     size_t count;
-    float distance;  // nearest (opaque) or farthest (transparent) instance from the eye
+    float distance;   // nearest (opaque) or farthest (transparent) instance from the eye
+    unsigned lights;  // bit i: local light i reaches one of its instances
   };
   void collect(eng::Engine& engine);
   // Frustum culling and ordering for one camera: opaque front to back (cheap on fill-bound
   // software GL), transparent back to front. Fills visible_ and uploads it.
-  // With casters_only, only shadow casters, in any order.
+  // With casters_only, only shadow casters, in any order. Marks which of locals_ reach each draw.
   void cull(const eng::Vec4 planes[6], eng::Vec3 eye, std::vector<Draw>& opaque,
             std::vector<Draw>& transparent, bool casters_only = false);
   void upload(const std::vector<float>& matrices);
@@ -83,16 +85,40 @@ class ScenePass {
   // One variant of the mesh program and its uniform locations.
   struct MeshProgram {
     GLuint id = 0;
+    bool failed = false;
     GLint view_proj = -1, uv_scale = -1, color = -1, emission = -1, unlit = -1, tex = -1,
           light_dir = -1, light_color = -1, sky = -1, ground = -1, fill = -1, eye = -1,
           fog_color = -1, fog_range = -1, alpha = -1, shadow_vp = -1, shadow_offset = -1,
-          shadow_map = -1, shadow_on = -1, shadow_texel = -1, light_count = -1, lpos = -1,
-          ldir = -1, lcol = -1, emission_map = -1, has_emission_map = -1;
+          shadow_map = -1, shadow_texel = -1, lpos = -1, ldir = -1, lcol = -1, emission_map = -1,
+          has_emission_map = -1;
+    std::uint64_t camera = 0;  // the camera pass whose uniforms it holds
+    unsigned lights = ~0u;     // the subset of locals_ it holds
   };
-  bool build(MeshProgram& p, bool textured, std::string* error);
+  // Variants: textured or not, shadow taps (none, 1, 4), local light slots (0, 2, 4, 8).
+  static constexpr int kTapVariants = 3, kSlotVariants = 4;
+  static constexpr int kVariants = 2 * kTapVariants * kSlotVariants;
+  bool build(MeshProgram& p, int variant, std::string* error);
+  // Built on first use (compiling every variant up front would delay the first frame);
+  // nullptr when the driver refuses it.
+  MeshProgram* program(int variant);
+  // Binds p and gives it the current camera's uniforms if it lacks them.
+  void use(MeshProgram& p);
+  // The lights of `mask` (bits over locals_) into p's `slots`, the rest empty.
+  void upload_lights(MeshProgram& p, unsigned mask, int slots);
 
   static constexpr int kKinds = 7;
-  MeshProgram programs_[2];  // untextured, textured
+  std::array<MeshProgram, kVariants> programs_;
+  // The current camera pass, as the mesh programs take it.
+  struct CameraState {
+    std::uint64_t serial = 0;
+    eng::Mat4 view_proj{1.0f}, shadow_vp{1.0f};
+    eng::Vec3 eye{0.0f}, light_dir{0, -1, 0}, light_color{0.0f}, fog_color{0.0f};
+    eng::Vec2 fog_range{0.0f};
+    Ambient ambient{};
+    float shadow_offset = 0.0f, shadow_texel = 1.0f;
+    int taps = 0;  // 0, 1 or 4
+  } camera_;
+  std::vector<PackedLight> locals_;
   GLuint sky_program_ = 0;
   std::array<GLuint, kKinds> vao_{}, vbo_{};
   std::array<GLsizei, kKinds> vertex_count_{};

@@ -54,11 +54,13 @@ void main() {
 }
 )";
 
+// Variants by defines: SHADOW_TAPS (1 or 4 compared taps of the sun's map) and LIGHTS (how many
+// local lights, unrolled). Software GL runs every unrolled iteration and every branch of a pixel,
+// so what a draw does not need is compiled out rather than skipped.
 const char* const kMeshFragment = R"(
 precision highp float;
 precision highp int;
 precision highp sampler2DShadow;
-#define MAX_LIGHTS 8
 in vec3 v_world;
 in vec3 v_shadow;
 flat in vec3 v_normal;
@@ -71,49 +73,60 @@ uniform sampler2D u_emission_map;
 uniform int u_has_emission_map;
 #endif
 uniform vec4 u_color;
-uniform int u_unlit;
 uniform vec3 u_emission;
 uniform float u_alpha;
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); no fog: a start beyond everything
+#ifdef SHADOW_TAPS
 uniform sampler2DShadow u_shadow_map;
-uniform int u_shadow_on;
 uniform float u_shadow_texel;
-uniform int u_light_count;
-uniform vec4 u_lpos[MAX_LIGHTS];  // position, 1 / range
-uniform vec4 u_ldir[MAX_LIGHTS];  // spot direction, cosine of the outer edge (-2: a point light)
-uniform vec4 u_lcol[MAX_LIGHTS];  // colour times intensity, cosine of the inner edge
+#endif
+#if LIGHTS > 0
+uniform vec4 u_lpos[LIGHTS];  // position, 1 / range
+uniform vec4 u_ldir[LIGHTS];  // spot direction, cosine of the outer edge (-2: a point light)
+uniform vec4 u_lcol[LIGHTS];  // colour times intensity, cosine of the inner edge
+#endif
 out vec4 o_color;
 
+#ifdef SHADOW_TAPS
 float sun_visible() {
   vec2 edge = abs(v_shadow.xy - 0.5);
   float border = max(edge.x, edge.y);
-  if (border >= 0.5 || v_shadow.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 4
   float d = u_shadow_texel * 0.6;
   float s = texture(u_shadow_map, v_shadow + vec3(-d, -d, 0.0));
   s += texture(u_shadow_map, v_shadow + vec3(d, -d, 0.0));
   s += texture(u_shadow_map, v_shadow + vec3(-d, d, 0.0));
   s += texture(u_shadow_map, v_shadow + vec3(d, d, 0.0));
+  s *= 0.25;
+#else
+  float s = texture(u_shadow_map, v_shadow);
+#endif
   // Fade out towards the edge of the mapped square instead of a visible border.
-  return mix(s * 0.25, 1.0, smoothstep(0.42, 0.5, border));
+  return mix(s, 1.0, smoothstep(0.42, 0.5, border));
 }
+#endif
 
 void main() {
   vec3 c = v_amb;
-  if (u_unlit == 0) {
-    c += u_shadow_on == 1 ? v_sun * sun_visible() : v_sun;
-    vec3 local = vec3(0.0);
-    for (int i = 0; i < u_light_count; ++i) {
-      vec3 l = u_lpos[i].xyz - v_world;
-      float d2 = max(dot(l, l), 1e-4);
-      float x = clamp(1.0 - d2 * u_lpos[i].w * u_lpos[i].w, 0.0, 1.0);
-      l *= inversesqrt(d2);
-      float spot = smoothstep(u_ldir[i].w, u_lcol[i].w, dot(-l, u_ldir[i].xyz));
-      local += u_lcol[i].rgb * (max(dot(v_normal, l), 0.0) * x * x * spot);
-    }
-    c += u_color.rgb * local;
+#ifdef SHADOW_TAPS
+  c += v_sun * sun_visible();
+#else
+  c += v_sun;
+#endif
+#if LIGHTS > 0
+  vec3 local = vec3(0.0);
+  for (int i = 0; i < LIGHTS; ++i) {
+    vec3 l = u_lpos[i].xyz - v_world;
+    float d2 = max(dot(l, l), 1e-4);
+    float x = clamp(1.0 - d2 * u_lpos[i].w * u_lpos[i].w, 0.0, 1.0);
+    l *= inversesqrt(d2);
+    float spot = smoothstep(u_ldir[i].w, u_lcol[i].w, dot(-l, u_ldir[i].xyz));
+    local += u_lcol[i].rgb * (max(dot(v_normal, l), 0.0) * x * x * spot);
   }
+  c += u_color.rgb * local;
+#endif
   float a = u_alpha;
   vec3 glow = u_emission;
 #ifdef TEXTURED
@@ -191,7 +204,7 @@ void main() {
 
 // Multiplied onto what is there (blend: zero, source colour).
 const char* const kBlobFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;  // the fog's "none" start is beyond mediump
 in vec2 v_uv;
 in vec3 v_world;
 uniform float u_strength;
@@ -202,7 +215,7 @@ void main() {
   float r = length(v_uv);
   if (r >= 1.0) discard;
   float f = clamp((length(v_world - u_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
-  float dark = u_strength * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - f);
+  float dark = u_strength * (1.0 - smoothstep(0.55, 1.0, r)) * (1.0 - f);
   o_color = vec4(vec3(1.0 - dark), 1.0);
 }
 )";
