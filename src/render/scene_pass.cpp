@@ -297,30 +297,39 @@ void ScenePass::cull(const Vec4 planes[6], Vec3 eye, std::vector<Draw>& opaque,
       if (visible(spheres_[i])) order_.push_back(i);
     if (order_.empty()) continue;
     auto dist = [&](size_t i) { return glm::distance(Vec3(spheres_[i]), eye); };
-    float d = 0.0f;
-    if (casters_only) {
-    } else if (!b.transparent) {
-      std::sort(order_.begin(), order_.end(),
-                [&](size_t a, size_t c) { return dist(a) < dist(c); });
-      d = dist(order_.front());
-    } else {
-      for (size_t i : order_) d = std::max(d, dist(i));
-    }
-    unsigned lights = 0;
-    if (!casters_only && !(b.material && b.material->unlit))
-      for (size_t l = 0; l < locals_.size(); ++l) {
-        const Vec3 at(locals_[l].pos);
-        const float reach = 1.0f / locals_[l].pos.w;
-        for (size_t i : order_)
-          if (glm::distance(Vec3(spheres_[i]), at) < spheres_[i].w + reach) {
-            lights |= 1u << l;
-            break;
-          }
+    // Which local lights reach each instance: the batch is drawn in runs of one set each, so
+    // the instances no lamp reaches pay for no light.
+    masks_.assign(order_.size(), 0u);
+    if (!casters_only && !locals_.empty() && !(b.material && b.material->unlit))
+      for (size_t k = 0; k < order_.size(); ++k) {
+        const Vec4& sp = spheres_[order_[k]];
+        for (size_t l = 0; l < locals_.size(); ++l)
+          if (glm::distance(Vec3(sp), Vec3(locals_[l].pos)) < sp.w + 1.0f / locals_[l].pos.w)
+            masks_[k] |= 1u << l;
       }
-    const size_t first = visible_.size() / 16;
-    for (size_t i : order_)
-      visible_.insert(visible_.end(), &matrices_[i * 16], &matrices_[i * 16] + 16);
-    (b.transparent ? transparent : opaque).push_back({&b, first, order_.size(), d, lights});
+    runs_.clear();
+    for (size_t k = 0; k < order_.size(); ++k) runs_.push_back({masks_[k], order_[k]});
+    if (!casters_only) {
+      // Front to back within a run (opaque); transparent runs are ordered by their farthest.
+      std::sort(runs_.begin(), runs_.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return dist(x.second) < dist(y.second);
+      });
+    }
+    for (size_t k = 0; k < runs_.size();) {
+      size_t end = k;
+      float d = b.transparent ? 0.0f : dist(runs_[k].second);
+      const size_t first = visible_.size() / 16;
+      while (end < runs_.size() && runs_[end].first == runs_[k].first) {
+        const size_t i = runs_[end].second;
+        if (b.transparent) d = std::max(d, dist(i));
+        visible_.insert(visible_.end(), &matrices_[i * 16], &matrices_[i * 16] + 16);
+        ++end;
+      }
+      (b.transparent ? transparent : opaque)
+          .push_back({&b, first, end - k, casters_only ? 0.0f : d, runs_[k].first});
+      k = end;
+    }
   }
   std::sort(opaque.begin(), opaque.end(),
             [](const Draw& a, const Draw& c) { return a.distance < c.distance; });

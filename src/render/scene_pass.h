@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -135,6 +136,8 @@ class ScenePass {
   std::vector<eng::Vec4> spheres_;  // bounding sphere per instance: centre, radius
   std::vector<float> visible_;      // the current camera's instances
   std::vector<size_t> order_;       // scratch
+  std::vector<unsigned> masks_;     // scratch: local lights reaching each of order_
+  std::vector<std::pair<unsigned, size_t>> runs_;  // scratch: (lights, instance)
   TextureCache* textures_ = nullptr;
 };
 
