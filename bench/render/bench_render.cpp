@@ -8,6 +8,8 @@
 //      the default quality and at the low one, the autopilot driving.
 // Prints figures only; it never fails on a time.
 //   usage: bench_render [seconds [city.png]]   (the PNG: a picture of the city at 1 s)
+//   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
+//   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -228,23 +230,24 @@ int main(int argc, char** argv) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
   const CityFigures city = fps_of_city(seconds, argc > 2 ? argv[2] : nullptr);
-  if (std::getenv("BENCH_CITY_ONLY")) {
-    std::printf("city %.1f fps %.1f ms\n", city.fps, city.cpu_ms_per_frame);
-    return 0;
-  }
   std::printf(
       "city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
       "%.1f ms of CPU per frame over all threads\n",
       city.fps, city.cpu_ms_per_frame);
+  std::fflush(stdout);
+  if (std::getenv("BENCH_CITY_ONLY")) return 0;
 
   struct LevelRun {
     const char* what;
     int level, quality;
     bool headlights;
   };
+  const char* only = std::getenv("BENCH_LEVEL_ONLY");  // run one of them: its index
+  int index = -1;
   for (const LevelRun& r : {LevelRun{"day, pick-up 1, sun shadow map", 1, 0, false},
                             LevelRun{"night, pick-up 5, lamps, windows, headlights", 5, 0, true},
                             LevelRun{"day, pick-up 1, low quality (blob shadows)", 1, 1, false}}) {
+    if (only && std::atoi(only) != ++index) continue;
     const CityFigures f = fps_of_level(r.level, r.quality, 16.0, 16.0 + seconds, r.headlights);
     std::printf(
         "driving view, %s, 1280x720: %.1f frames per second (target 60), %.1f ms of CPU per "

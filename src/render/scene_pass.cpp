@@ -64,11 +64,11 @@ ScenePass::~ScenePass() {
 }
 
 namespace {
-constexpr int kSlots[] = {0, 2, 4, 8};
+constexpr int kSlots[] = {0, 2, 4, 6, 8};
 constexpr int kTaps[] = {0, 1, 4};
 
 int slot_index(int lights) {
-  return lights <= 0 ? 0 : lights <= 2 ? 1 : lights <= 4 ? 2 : 3;
+  return lights <= 0 ? 0 : std::min((lights + 1) / 2, 4);
 }
 int tap_index(int taps) {
   return taps <= 0 ? 0 : taps < 4 ? 1 : 2;

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <array>
-#include <utility>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -95,8 +95,8 @@ class ScenePass {
     std::uint64_t camera = 0;  // the camera pass whose uniforms it holds
     unsigned lights = ~0u;     // the subset of locals_ it holds
   };
-  // Variants: textured or not, shadow taps (none, 1, 4), local light slots (0, 2, 4, 8).
-  static constexpr int kTapVariants = 3, kSlotVariants = 4;
+  // Variants: textured or not, shadow taps (none, 1, 4), local light slots (0, 2, 4, 6, 8).
+  static constexpr int kTapVariants = 3, kSlotVariants = 5;
   static constexpr int kVariants = 2 * kTapVariants * kSlotVariants;
   bool build(MeshProgram& p, int variant, std::string* error);
   // Built on first use (compiling every variant up front would delay the first frame);
@@ -132,11 +132,11 @@ class ScenePass {
   std::vector<float> blobs_;  // blob matrices of the frame
 
   std::vector<Batch> batches_;
-  std::vector<float> matrices_;     // 16 floats per instance, batches contiguous
-  std::vector<eng::Vec4> spheres_;  // bounding sphere per instance: centre, radius
-  std::vector<float> visible_;      // the current camera's instances
-  std::vector<size_t> order_;       // scratch
-  std::vector<unsigned> masks_;     // scratch: local lights reaching each of order_
+  std::vector<float> matrices_;                    // 16 floats per instance, batches contiguous
+  std::vector<eng::Vec4> spheres_;                 // bounding sphere per instance: centre, radius
+  std::vector<float> visible_;                     // the current camera's instances
+  std::vector<size_t> order_;                      // scratch
+  std::vector<unsigned> masks_;                    // scratch: local lights reaching each of order_
   std::vector<std::pair<unsigned, size_t>> runs_;  // scratch: (lights, instance)
   TextureCache* textures_ = nullptr;
 };
