@@ -321,9 +321,9 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   auto& l = pool.add<eng::Light>();
   l.kind = eng::LightKind::Spot;
   l.color = {1.0f, 0.8f, 0.55f};
-  l.intensity = 2.0f;
-  l.range = 18.0f;
-  l.spot_angle = 130.0f;
+  l.intensity = 2.6f;
+  l.range = 24.0f;
+  l.spot_angle = 140.0f;
   l.night_only = true;
   return root;
 }
@@ -346,7 +346,7 @@ GameObject& building(Engine& e, GameObject* parent, Vec3 size, int variant) {
     facade.set_main_texture(&window_texture(e, pattern));
     // Lit windows after dark, some buildings warmer and brighter than others.
     facade.emission_map = &window_glow_texture(e, pattern);
-    facade.night_emission = Vec3(1.0f, 0.82f, 0.52f) * (1.0f + 0.1f * static_cast<float>(v % 4));
+    facade.night_emission = Vec3(1.0f, 0.82f, 0.52f) * (1.1f + 0.1f * static_cast<float>(v % 4));
   }
   Material& roof =
       color_material(e, "prefab_roof_" + std::to_string(wrap(variant, 2)),

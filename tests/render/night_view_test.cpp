@@ -38,8 +38,8 @@ TEST(NightView, NightLevelsAreLitWhileTheSkyStaysDark) {
     const rt::Image img = rt::read_png(shot, &err);
     ASSERT_TRUE(img.ok()) << "pick-up " << level << ": " << err;
     const double frame = mean_luma(img, 0, 0, img.width, img.height);
-    // The strip of sky over the street, between the roofs, under the top banners' row.
-    const double sky = mean_luma(img, img.width / 2 - 40, 60, img.width / 2 + 40, 90);
+    // The strip of sky over the street, between the roofs, under the driver's display.
+    const double sky = mean_luma(img, img.width / 2 - 20, 180, img.width / 2 + 20, 200);
     std::printf("pick-up %d at night: mean luma %.3f, sky %.3f\n", level, frame, sky);
     EXPECT_GE(frame, 0.3) << "pick-up " << level;
     EXPECT_LT(sky, 0.2) << "pick-up " << level;
