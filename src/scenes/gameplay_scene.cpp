@@ -21,6 +21,7 @@
 #include "art/props_builders.h"
 #include "level/arrival_framing.h"
 #include "level/bus_lights.h"
+#include "level/drive_sounds.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
 #include "level/spoin.h"
@@ -348,9 +349,21 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& bus = build_bus(e, gp);
   auto& vehicle = *bus.get<veh::VehicleController>();
   build_sounds(e, *gp);
-  auto& hum = e.find("sounds", true)->add<gpw::EngineHum>();
-  hum.vehicle = &vehicle;
-  hum.loop = &sound_source(e, *e.find("sounds", true), "engine_hum", "engine_loop", true);
+  // The door stays open while its sound object marks a cycle, and slides home after.
+  if (auto* leaf = bus.get<gpw::DoorLeaf>()) leaf->cycle_sound = gp->door_sound;
+  GameObject& sounds = *e.find("sounds", true);
+  auto& drive = sounds.add<gpw::DriveSounds>();
+  drive.vehicle = &vehicle;
+  drive.engine[0] = &sound_source(e, sounds, "engine_hum", "engine_loop", true);
+  drive.engine[1] = &sound_source(e, sounds, "engine_hum_mid", "engine_mid", true);
+  drive.engine[2] = &sound_source(e, sounds, "engine_hum_high", "engine_high", true);
+  drive.tyres = &sound_source(e, sounds, "tyre_roll", "tyre_roll", true);
+  drive.squeal = &sound_source(e, sounds, "brake_squeal", "brake_squeal_loop", true);
+  drive.air_hiss = &sound_source(e, sounds, "air_hiss", "air_hiss");
+  auto& bed = sounds.add<gpw::AmbientBed>();
+  bed.city = targets.city;
+  bed.city_bed = &sound_source(e, sounds, "city_bed", "city_bed", true);
+  bed.country_bed = &sound_source(e, sounds, "country_bed", "country_bed", true);
 
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
