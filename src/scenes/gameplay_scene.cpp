@@ -20,6 +20,7 @@
 #include "art/prefabs.h"
 #include "art/props_builders.h"
 #include "level/arrival_framing.h"
+#include "level/bus_lights.h"
 #include "level/drive_sounds.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
@@ -153,6 +154,14 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   };
   gp.left_ind_light = lamp_set("left_ind_light", {parts.left_lamps[0], parts.left_lamps[1]});
   gp.right_ind_light = lamp_set("right_ind_light", {parts.right_lamps[0], parts.right_lamps[1]});
+
+  auto& lights = bus.add<gpw::BusLights>();
+  lights.vehicle = &vehicle;
+  lights.head_light = parts.head_light;
+  for (GameObject* c : parts.body ? parts.body->children() : std::vector<GameObject*>{})
+    if (c->name() == "tail_l" || c->name() == "tail_r") lights.tail_lamps.push_back(c);
+  lights.indicator_lamps = {parts.left_lamps[0], parts.left_lamps[1], parts.right_lamps[0],
+                            parts.right_lamps[1]};
 
   // The door leaf slides out and back along the body in its first second and stays open until
   // the cycle is over; DoorLeaf then slides it home.
