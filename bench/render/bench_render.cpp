@@ -1,6 +1,8 @@
 // Window figures under Xvfb with llvmpipe (software GL), the game beside a bare SDL2 + GLES 3
 // program presenting a clear screen at 60 Hz in the same run:
 //   - frames per second of a city of 2,000 boxes at 1280x720 (swap interval off);
+//   - frames per second of the driving view with every lighting feature on (shadow map by day;
+//     lamps, lit windows and headlights by night) at the default and the low quality;
 //   - process start to first presented frame, the game against the bare program;
 //   - CPU in use (all threads) on each static screen (splash, main menu, loading panel, pause
 //     panel) as a ratio to the bare program's;
@@ -13,6 +15,8 @@
 // only; it never fails on a time.
 //   usage: bench_render [--busgame PATH] [--no-city] [seconds [city.png]]
 //          bench_render --bare W H SECONDS   (the bare program itself)
+//   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
+//   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view.
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 
 #include "bare_present.h"
 #include "city.h"
+#include "driving.h"
 #include "probe.h"
 #include "xvfb.h"
 
@@ -124,6 +129,26 @@ int main(int argc, char** argv) {
         "city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
         "%.1f ms of CPU per frame over all threads\n",
         c.fps, c.cpu_ms_per_frame);
+    if (std::getenv("BENCH_CITY_ONLY")) return 0;
+    struct LevelRun {
+      const char* what;
+      int level, quality;
+      bool headlights;
+    };
+    const char* only = std::getenv("BENCH_LEVEL_ONLY");  // run one of them: its index
+    int index = -1;
+    for (const LevelRun& r :
+         {LevelRun{"day, pick-up 1, sun shadow map", 1, 0, false},
+          LevelRun{"night, pick-up 5, lamps, windows, headlights", 5, 0, true},
+          LevelRun{"day, pick-up 1, low quality (blob shadows)", 1, 1, false}}) {
+      if (only && std::atoi(only) != ++index) continue;
+      const bench::CityFigures f =
+          bench::fps_of_level(r.level, r.quality, 16.0, 16.0 + seconds, r.headlights);
+      std::printf(
+          "driving view, %s, 1280x720: %.1f frames per second (target 60), %.1f ms of CPU per "
+          "frame\n",
+          r.what, f.fps, f.cpu_ms_per_frame);
+    }
   }
 
   // The bare program: CPU at 60 Hz, memory, first frame.

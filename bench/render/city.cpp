@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "render/render_quality.h"
 #include "sdl/frontend.h"
 
 namespace bench {
@@ -74,6 +76,8 @@ CityFigures fps_of_city(double seconds, const char* picture) {
   eng::EngineConfig cfg;
   cfg.echo_log = false;
   eng::Engine engine(cfg);
+  if (const char* q = std::getenv("BENCH_QUALITY"))
+    engine.store().set_int(render::kQualityKey, std::atoi(q));
   engine.scenes().register_scene("city", build_city);
   sdlfe::RunOptions o;
   o.seconds = seconds + 0.5;
