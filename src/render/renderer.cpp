@@ -33,6 +33,7 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   glClearColor(0.04f, 0.05f, 0.08f, 1.0f);
   // A panel over the whole screen hides the 3D: not drawn at all.
   const int cover = covering_element(engine, width, height);
+  covered_ = cover >= 0;
   FrameStats stats;
   int sw = width, sh = height;
   const bool scaled = cover < 0 && bind_scene_target(outer, width, height, &sw, &sh);

@@ -39,6 +39,10 @@ class Renderer {
   // iterations that draw nothing. False once everything is warm.
   bool warm_up_step(int width, int height);
 
+  // Whether the last frame drawn was hidden under a full-screen panel (a loading panel): a good
+  // time for warm-up steps, nothing moving behind it.
+  bool covered() const { return covered_; }
+
   Painter& painter() { return painter_; }
   RenderScale& scale() { return scale_; }
 
@@ -55,6 +59,7 @@ class Renderer {
   RenderScale scale_;
   std::unique_ptr<Warm> warm_;
   int warm_step_ = 0;
+  bool covered_ = false;
 };
 
 }  // namespace render

@@ -14,8 +14,11 @@ namespace render {
 
 struct Renderer::Warm {
   eng::Engine engine{{.assets_dir = "", .trace = false, .echo_log = false}};
-  std::vector<eng::GameObject*> stages;  // 3D objects, one drawn per step
+  std::vector<eng::GameObject*> stages;  // 3D objects, one material each
+  std::vector<eng::GameObject*> lamps;   // local lights over them
+  eng::GameObject* sun = nullptr;
   eng::GameObject* camera = nullptr;
+  static constexpr int kLampCounts = 5;  // 0, 2, 4, 6, 8 lamps: the mesh program's light slots
   eng::Texture sprite;
 
   Warm() {
@@ -40,7 +43,11 @@ struct Renderer::Warm {
                              material("warm_textured", true, false, 1.0f),
                              material("warm_glass", false, false, 0.5f),
                              material("warm_glass_textured", true, false, 0.5f),
-                             material("warm_unlit", false, true, 1.0f)};
+                             material("warm_unlit", false, true, 1.0f),
+                             material("warm_windows", true, false, 1.0f)};
+    // Lit windows: a second texture masks the night glow.
+    mats[5]->night_emission = {1.0f, 0.9f, 0.6f};
+    mats[5]->emission_map = &checker;
     for (eng::Material* m : mats) {
       eng::GameObject& o = e.create("warm");
       o.transform().local_position = {0, 0, -4};
@@ -49,7 +56,16 @@ struct Renderer::Warm {
       o.set_active(false);
       stages.push_back(&o);
     }
-    e.create("sun").add<eng::Light>();
+    for (int i = 0; i < 8; ++i) {
+      eng::GameObject& l = e.create("lamp");
+      l.transform().local_position = {static_cast<float>(i % 4) - 1.5f, 1.0f, -4.0f};
+      eng::Light& light = l.add<eng::Light>();
+      light.kind = i % 2 ? eng::LightKind::Spot : eng::LightKind::Point;
+      light.range = 10.0f;
+      lamps.push_back(&l);
+    }
+    sun = &e.create("sun");
+    sun->add<eng::Light>();
     camera = &e.create("camera");
     camera->add<eng::Camera>().clear_to_sky = false;
   }
@@ -94,11 +110,19 @@ bool Renderer::warm_up_step(int width, int height) {
     }
     return true;
   }
-  if (step - 1 <= stages) {
-    const int stage = step - 1;
-    // The 3D programs: each material kind alone, then the sky.
-    for (int i = 0; i < stages; ++i) w.stages[static_cast<size_t>(i)]->set_active(i == stage);
-    w.camera->get<eng::Camera>()->clear_to_sky = stage == stages;
+  // The 3D programs: each material alone under each count of local lights, by day (sun and its
+  // shadow map) and by night, then the sky.
+  const int scene_steps = stages * Warm::kLampCounts * 2 + 1;
+  if (step - 1 < scene_steps) {
+    const int s = step - 1;
+    const bool sky = s == scene_steps - 1;
+    const int material = s % stages, lamps = 2 * ((s / stages) % Warm::kLampCounts);
+    for (int i = 0; i < stages; ++i)
+      w.stages[static_cast<size_t>(i)]->set_active(!sky && i == material);
+    for (size_t i = 0; i < w.lamps.size(); ++i)
+      w.lamps[i]->set_active(!sky && static_cast<int>(i) < lamps);
+    w.sun->set_active(sky || s < stages * Warm::kLampCounts);
+    w.camera->get<eng::Camera>()->clear_to_sky = sky;
     int sw = width, sh = height;
     const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
     glViewport(0, 0, sw, sh);
@@ -107,7 +131,7 @@ bool Renderer::warm_up_step(int width, int height) {
     glViewport(0, 0, width, height);
     return true;
   }
-  if (step == stages + 2) {
+  if (step == scene_steps + 1) {
     // The UI program: plain, rounded with an outline, and with a sprite.
     painter_.begin(width, height);
     Box2D b;
@@ -122,7 +146,7 @@ bool Renderer::warm_up_step(int width, int height) {
     painter_.end();
     return true;
   }
-  const int size = step - stages - 3;
+  const int size = step - scene_steps - 2;
   if (size >= n_sizes) return false;
   const float ui_scale =
       std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);

@@ -216,8 +216,10 @@ void SdlFrontend::present() {
                    p.engine.time().unscaled_time());
     p.renderer->scale().frame_took(seconds_since(p.frame_start) * 1000.0,
                                    FramePacer::interval(p.level, false) * 1000.0);
-  } else if (p.warming) {
-    // Idle iterations (a still splash) do the drivers' first-use work ahead of the menu.
+  } else if (p.warming && (p.engine.scenes().active_index() == 0 || p.renderer->covered())) {
+    // Idle iterations of the boot scene (a still splash) and of loading panels do the drivers'
+    // first-use work ahead of the menu and the level; never a moving menu, where a step of
+    // shader compiling would show.
     p.warming = p.renderer->warm_up_step(p.width(), p.height());
   }
   if (p.stats)
