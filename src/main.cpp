@@ -5,12 +5,13 @@
 #include <string>
 
 #include "adsdk/network.h"
+#include "autopilot/autopilot.h"
 #include "cli.h"
+#include "levels/level_targets.h"
 #include "physics/world.h"
 #include "platform/engine.h"
-#include "autopilot/autopilot.h"
-#include "levels/level_targets.h"
 #include "scenes/registry.h"
+#include "sdl/files.h"
 #include "sdl/frontend.h"
 #include "state/settings.h"
 
@@ -56,13 +57,12 @@ class Script {
 };
 
 // Every level file must be sound before the game starts; a broken one is named and refused.
-bool validate_levels(const std::string& assets) {
+bool validate_levels(const eng::Assets& assets) {
   bool ok = true;
   for (const char* mode : {"pickup", "parking"})
     for (int n = 1; n <= 10; ++n) {
-      std::string path = assets + "/levels/" + mode + "_" + std::to_string(n) + ".json";
       try {
-        validate_level_file(path);
+        validate_level_asset(assets, std::string(mode) + "_" + std::to_string(n) + ".json");
       } catch (const std::exception& e) {
         std::fprintf(stderr, "busgame: %s\n", e.what());
         ok = false;
@@ -129,13 +129,19 @@ int main(int argc, char** argv) {
 
   eng::EngineConfig cfg;
   cfg.trace = opt.trace;
+  std::string assets_dir;
+  if (!sdlfe::game_assets_dir(&assets_dir, &error)) {
+    std::fprintf(stderr, "busgame: %s\n", error.c_str());
+    return 1;
+  }
+  cfg.assets_dir = assets_dir;
   eng::Engine engine(cfg);
-  const std::string assets = engine.assets().dir();
+  sdlfe::read_assets_through_sdl(engine.assets());
 
-  if (!validate_levels(assets)) return 1;
+  if (!validate_levels(engine.assets())) return 1;
   GameSettings settings;
   try {
-    settings = load_game_settings(engine.assets().path("settings.json"));
+    settings = load_game_settings(engine.assets());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "busgame: %s\n", e.what());
     return 1;
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
   engine.provide<GameSettings>(&settings);
 
   try {
-    std::string dir = opt.data_dir.empty() ? eng::default_data_dir() : opt.data_dir;
+    std::string dir = opt.data_dir.empty() ? sdlfe::pref_data_dir() : opt.data_dir;
     engine.set_store(eng::open_sqlite_store(dir, [&](const std::string& m) { engine.log(m); }));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "busgame: %s\n", e.what());

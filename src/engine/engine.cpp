@@ -3,18 +3,16 @@
 
 #include <algorithm>
 #include <cstdio>
-
-#ifndef BUS_SOURCE_DIR
-#define BUS_SOURCE_DIR "."
-#endif
+#include <cstdlib>
 
 namespace eng {
 
 std::unique_ptr<AudioBackend> make_headless_audio(Engine& e);
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
-  if (cfg_.assets_dir.empty()) cfg_.assets_dir = std::string(BUS_SOURCE_DIR) + "/assets";
-  assets_.set_dir(cfg_.assets_dir);
+  if (!cfg_.assets_dir)
+    cfg_.assets_dir = find_assets_dir(program_dir(), std::getenv("BUSGAME_ASSETS"));
+  assets_.set_dir(*cfg_.assets_dir);
   screen_ = cfg_.screen;
   store_ = make_memory_store();
   app_ = std::make_unique<AppServices>();

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -170,9 +171,10 @@ class SceneManager {
 // The engine and its service context
 
 struct EngineConfig {
-  std::string assets_dir;  // default: the source tree's assets/
-  bool trace = false;      // write "trace: ..." lines
-  bool echo_log = true;    // write log lines to standard error
+  // Unset: found at run time beside the running program (find_assets_dir).
+  std::optional<std::string> assets_dir;
+  bool trace = false;    // write "trace: ..." lines
+  bool echo_log = true;  // write log lines to standard error
   Vec2 screen{1280.0f, 720.0f};
 };
 
@@ -388,5 +390,15 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
 std::unique_ptr<Store> make_memory_store();
 // The user's data folder for the game: $XDG_DATA_HOME/busgame or ~/.local/share/busgame.
 std::string default_data_dir();
+
+// Where the game's assets are: `override` when given (a flag or BUSGAME_ASSETS); else, from the
+// folder of the running program, an installed copy's ../share/busgame/assets, then an `assets`
+// folder beside it or up to three folders above (the build tree links the source tree's one
+// there). Empty when none holds settings.json.
+std::string find_assets_dir(const std::string& program_dir, const char* override);
+// The folder of the running program ("" where the system does not say).
+std::string program_dir();
+// A whole file's bytes, or nullopt when it cannot be read.
+std::optional<std::string> read_plain_file(const std::string& path);
 
 }  // namespace eng

@@ -162,7 +162,6 @@ class DrivingControls : public eng::Component {
   void show_scheme();
   int scheme_ = 2;
   float steering_ = 0.0f;
-  float key_steer_ = 0.0f;
   float written_ = 0.0f;
 };
 
