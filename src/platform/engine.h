@@ -129,7 +129,8 @@ class Input {
  public:
   bool key(Key k) const { return keys_[static_cast<int>(k)]; }
   void set_key(Key k, bool down) { keys_[static_cast<int>(k)] = down; }
-  Vec3 accelerometer{0.0f, -9.81f, 0.0f};  // device frame, m/s^2
+  // Gravity in the axes of the picture (x right, y up, z out of the screen), m/s^2.
+  Vec3 accelerometer{0.0f, -9.81f, 0.0f};
   bool has_accelerometer = false;
   Vec2 mouse{0.0f};  // last pointer position, screen pixels
   bool mouse_in_window = false;

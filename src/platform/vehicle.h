@@ -140,7 +140,8 @@ class GearSelector : public eng::PointerHandler {
 // steers in every scheme on desktop.
 //
 // Tilt reads Input::accelerometer (x along the screen's long edge, positive when the right edge
-// is down; full lock at about 30 degrees of tilt). Without an accelerometer it follows the mouse:
+// is down; still for the first 3 degrees, full lock at about 30 degrees of tilt); a finger on a
+// steering button or a held steering key beats it. Without an accelerometer it follows the mouse:
 // its distance from the middle of the screen, outside a small dead zone.
 class DrivingControls : public eng::Component {
  public:
