@@ -38,6 +38,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+#include <vector>
 
 #include "platform/engine_models.h"
 #include "platform/engine_objects.h"
@@ -70,9 +71,15 @@ class Time {
 // The persistent integer store (SQLite): an absent key reads 0; a write is durable when it returns.
 class Store {
  public:
+  struct Write {
+    std::string key;
+    int value;
+  };
   virtual ~Store() = default;
   virtual int get_int(const std::string& key) = 0;
   virtual void set_int(const std::string& key, int value) = 0;
+  // Several keys that belong together (a purchase, a grant): all of them reach the file or none.
+  virtual void set_ints(const std::vector<Write>& writes) = 0;
 };
 
 // Platform services the components call. The headless default records calls for tests.
@@ -382,9 +389,11 @@ class Engine {
   std::atomic<double> clock_{0.0};
 };
 
-// Opens (or makes) the SQLite store DIR/prefs.db. A corrupt or unreadable file is moved aside with
-// one message on `report` and a fresh store is used. Throws std::runtime_error with a clear
-// message only when no store can be made at all (e.g. the folder is not writable).
+// Opens (or makes) the SQLite store DIR/prefs.db. Only a file that is not a database, or fails its
+// integrity check, is moved aside (one message on `report`) and replaced by a fresh store. Any other
+// failure (no space, no permission, locked) leaves the file untouched and throws
+// std::runtime_error with one clear line: the game must not play on a store it cannot save to.
+// A row whose value is not a 32-bit integer is damaged: it is reported and reads 0.
 std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
                                          const std::function<void(const std::string&)>& report);
 // A store that lives in memory only (tests that do not care about persistence).

@@ -17,14 +17,14 @@
 #include <array>
 #include <string>
 
-#include "level/gameplay.h"
-#include "level/spoin.h"
-#include "menu/mainmanu.h"
-#include "scenes/gameplay_scene_parts.h"
-#include "level/gameplay_widgets.h"
-#include "levels/level_targets.h"
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/gameplay.h"
+#include "level/gameplay_widgets.h"
+#include "level/spoin.h"
+#include "levels/level_targets.h"
+#include "menu/mainmanu.h"
+#include "scenes/gameplay_scene_parts.h"
 #include "scenes/registry.h"
 
 namespace {
@@ -434,5 +434,9 @@ void build_gameplay_scene(eng::Engine& e) {
   hooks.m_env = targets.m_env;
   hooks.stp_8 = targets.stp_8;
   props::add_gameplay_props(e, hooks);
+  // Level panels (the toll's among them) lie under the pause panel, so RESUME, RESTART and MAIN
+  // MENU work whatever is up; the loading panel covers everything once a transition starts.
+  for (eng::GameObject* top : {gp->pausepanel, gp->loading_pnl})
+    if (top) top->set_as_last_sibling();
   gp_scene::assign_hotkeys(*gp->canvs);
 }
