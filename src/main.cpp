@@ -1,4 +1,7 @@
 // busgame: parses the flags, picks the front end (window or headless), runs the loop.
+// SDL_main.h: on Android main becomes SDL_main, which SDLActivity calls in libmain.so.
+#include <SDL2/SDL_main.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
