@@ -14,6 +14,7 @@
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
 #include "sdl/mixer_audio.h"
+#include "sdl/platform_window.h"
 
 namespace sdlfe {
 
@@ -46,13 +47,9 @@ bool take_screenshot(const Screenshot& s, int width, int height) {
 }  // namespace
 
 int run_windowed(eng::Engine& engine, const RunOptions& o) {
-  // Touches must not also arrive as mouse clicks (they would press twice).
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  apply_platform_hints();
   std::string err;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  auto window = GlWindow::open(kTitle, o.width, o.height, flags, &err);
+  auto window = GlWindow::open(kTitle, o.width, o.height, platform_window_flags(o.fullscreen), &err);
   if (!window) {
     std::fprintf(stderr, "busgame: %s\n", err.c_str());
     return 1;
