@@ -38,7 +38,6 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-#include <vector>
 
 #include "platform/engine_models.h"
 #include "platform/engine_objects.h"
@@ -247,6 +246,9 @@ class Engine {
   void send_trigger_enter(GameObject& self, GameObject& other);
   void send_trigger_exit(GameObject& self, GameObject& other);
   void send_collision_enter(GameObject& self, GameObject& other);
+  // The front end's word that the app goes to the background or comes back: every active and
+  // enabled component hears OnApplicationPause at once (the process may be frozen right after).
+  void notify_app_pause(bool paused);
 
   // Cameras: the enabled cameras in active objects, in draw order (depth, then enable order).
   std::vector<Camera*> cameras() const;
@@ -390,8 +392,8 @@ class Engine {
 };
 
 // Opens (or makes) the SQLite store DIR/prefs.db. Only a file that is not a database, or fails its
-// integrity check, is moved aside (one message on `report`) and replaced by a fresh store. Any other
-// failure (no space, no permission, locked) leaves the file untouched and throws
+// integrity check, is moved aside (one message on `report`) and replaced by a fresh store. Any
+// other failure (no space, no permission, locked) leaves the file untouched and throws
 // std::runtime_error with one clear line: the game must not play on a store it cannot save to.
 // A row whose value is not a 32-bit integer is damaged: it is reported and reads 0.
 std::unique_ptr<Store> open_sqlite_store(const std::string& dir,

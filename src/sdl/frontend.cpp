@@ -49,7 +49,8 @@ bool take_screenshot(const Screenshot& s, int width, int height) {
 int run_windowed(eng::Engine& engine, const RunOptions& o) {
   apply_platform_hints();
   std::string err;
-  auto window = GlWindow::open(kTitle, o.width, o.height, platform_window_flags(o.fullscreen), &err);
+  auto window =
+      GlWindow::open(kTitle, o.width, o.height, platform_window_flags(o.fullscreen), &err);
   if (!window) {
     std::fprintf(stderr, "busgame: %s\n", err.c_str());
     return 1;
