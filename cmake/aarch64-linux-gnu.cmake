@@ -14,4 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The tests run the programs through binfmt's qemu-aarch64 (QEMU_LD_PREFIX = the sysroot).
+# Test programs run under qemu-user with the sysroot's loader and libraries (test discovery at
+# build time, and ctest); programs they start themselves go through binfmt (QEMU_LD_PREFIX).
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${BUS_SYSROOT})

@@ -154,6 +154,7 @@ struct LogLine {
 // Scene manager
 
 using SceneBuilder = std::function<void(Engine&)>;
+class UiRouter;
 
 class SceneManager {
  public:
@@ -262,6 +263,9 @@ class Engine {
   void set_screen_size(Vec2 s) { screen_ = s; }
   float ui_scale() const { return screen_.y / 720.0f; }
   std::vector<UiElement> ui_elements() const;  // draw order, active elements only
+  // Touch routing (platform/ui_router.h); the calls below are its shorthands.
+  UiRouter& ui() { return *ui_; }
+  const UiRouter& ui() const { return *ui_; }
   void pointer_down(int finger, Vec2 screen);  // queued; routed at step 4 of the next frame
   void pointer_move(int finger, Vec2 screen);
   void pointer_up(int finger, Vec2 screen);
@@ -318,12 +322,6 @@ class Engine {
     Sequence::Handle h;
     bool unscaled;
   };
-  struct PointerEvent {
-    int kind;  // 0 down, 1 move, 2 up
-    int finger;
-    Vec2 pos;
-  };
-
   void carry_out_load();
   void wake_scene_objects();
   void activate_component(Component& c);
@@ -332,7 +330,6 @@ class Engine {
   void kill_sequences_of(GameObject& obj);
   void run_due_sequences();
   void resume(Sequence::Handle h);
-  void route_pointer(const PointerEvent& e);
   void dispatch_contact(const ContactEvent& e);
   void fixed_step();
   void write_line(const std::string& text);
@@ -380,10 +377,7 @@ class Engine {
 
   mutable std::mutex post_mu_;
   std::vector<std::function<void()>> posted_;
-  std::vector<PointerEvent> pointer_events_;
-  std::map<int, PointerHandler*> pointer_owner_;
-  bool keys_before_[static_cast<int>(Key::Count)] = {};
-  void route_hotkeys();
+  std::unique_ptr<UiRouter> ui_;
 
   mutable std::mutex log_mu_;
   std::vector<LogLine> log_;

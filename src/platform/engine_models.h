@@ -302,7 +302,7 @@ class PointerHandler : public Component {
   bool held() const { return held_; }
 
  private:
-  friend class Engine;
+  friend class UiRouter;
   bool held_ = false;
 };
 

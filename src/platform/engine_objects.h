@@ -151,6 +151,7 @@ class Component {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class UiRouter;
   GameObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -39,6 +39,11 @@ bool GlWindow::recreate_context(std::string* error) {
   return true;
 }
 
+void GlWindow::adopt_context(SDL_GLContext c) {
+  context_ = c;
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
 void GlWindow::drop_context() {
   if (!context_) return;
   release_current();

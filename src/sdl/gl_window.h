@@ -29,6 +29,9 @@ class GlWindow {
   bool recreate_context(std::string* error);
   // Deletes the context without a replacement, as a lost one would be gone.
   void drop_context();
+  // Takes `c` as the window's context and makes it current: the one SDL made itself when it found
+  // the old one lost on resume (Android). The lost one is not deleted; it is gone already.
+  void adopt_context(SDL_GLContext c);
   SDL_GLContext context() const { return context_; }
   eng::Vec2 drawable_size() const;
   eng::Vec2 pixel_ratio() const;  // drawable pixels per window point

@@ -16,9 +16,17 @@ bool RenderHost::ensure_current(std::string* error) {
 
 bool RenderHost::rebuild(std::string* error) {
   ++rebuilds_;
+  // On Android SDL itself replaces a context it finds lost on resume, makes the new one current
+  // and then sends SDL_RENDER_DEVICE_RESET: that one is kept. Otherwise a fresh one is made.
+  SDL_GLContext made_by_sdl = SDL_GL_GetCurrentContext();
+  if (made_by_sdl == window_.context()) made_by_sdl = nullptr;
   window_.release_current();
   renderer_.reset();
-  if (!window_.recreate_context(error)) return false;
+  if (made_by_sdl) {
+    window_.adopt_context(made_by_sdl);
+  } else if (!window_.recreate_context(error)) {
+    return false;
+  }
   engine_.log("graphics: the GL context was rebuilt");
   return open(error);
 }
