@@ -59,6 +59,7 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   for (int k = 0; k < 2; ++k)
     c.flat("stop_box_end", nullptr, q.p + right * lane - fw * (k == 0 ? -0.5f : 14.5f), q.heading,
            {3.6f, 0.012f, 0.2f}, yellow, 0.02f);
+  dress_stop(c, q);
 
   // Waiting passengers.
   auto& board = stop.add<StopBoarding>();

@@ -19,6 +19,8 @@
 
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/arrival_framing.h"
+#include "level/drive_sounds.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
 #include "level/spoin.h"
@@ -234,7 +236,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   }
   auto* mirror_cam = mirror.get<eng::Camera>();
   mirror_cam->depth = 10;
-  mirror_cam->viewport = {0.39f, 0.8f, 0.22f, 0.18f};
+  mirror_cam->viewport = {0.39f, 0.56f, 0.22f, 0.18f};  // under the driver's display
   mirror_cam->far_clip = 150.0f;
   mirror.set_active(false);
   gp.cam_cube = &mirror;
@@ -338,9 +340,21 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& bus = build_bus(e, gp);
   auto& vehicle = *bus.get<veh::VehicleController>();
   build_sounds(e, *gp);
-  auto& hum = e.find("sounds", true)->add<gpw::EngineHum>();
-  hum.vehicle = &vehicle;
-  hum.loop = &sound_source(e, *e.find("sounds", true), "engine_hum", "engine_loop", true);
+  // The door stays open while its sound object marks a cycle, and slides home after.
+  if (auto* leaf = bus.get<gpw::DoorLeaf>()) leaf->cycle_sound = gp->door_sound;
+  GameObject& sounds = *e.find("sounds", true);
+  auto& drive = sounds.add<gpw::DriveSounds>();
+  drive.vehicle = &vehicle;
+  drive.engine[0] = &sound_source(e, sounds, "engine_hum", "engine_loop", true);
+  drive.engine[1] = &sound_source(e, sounds, "engine_hum_mid", "engine_mid", true);
+  drive.engine[2] = &sound_source(e, sounds, "engine_hum_high", "engine_high", true);
+  drive.tyres = &sound_source(e, sounds, "tyre_roll", "tyre_roll", true);
+  drive.squeal = &sound_source(e, sounds, "brake_squeal", "brake_squeal_loop", true);
+  drive.air_hiss = &sound_source(e, sounds, "air_hiss", "air_hiss");
+  auto& bed = sounds.add<gpw::AmbientBed>();
+  bed.city = targets.city;
+  bed.city_bed = &sound_source(e, sounds, "city_bed", "city_bed", true);
+  bed.country_bed = &sound_source(e, sounds, "country_bed", "country_bed", true);
 
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
@@ -350,12 +364,15 @@ void build_gameplay_scene(eng::Engine& e) {
   gp->camm = &camm;
   e.create("atmosphere").add<gpw::Atmosphere>().camera = camm.get<eng::Camera>();
 
-  GameObject& last = camera_object(e, "last_camera", nullptr, 55.0f);
+  // The finale circles the bus close and low, so the bus itself fills the shot.
+  GameObject& last = camera_object(e, "last_camera", nullptr, 60.0f);
   auto& orbit = last.add<veh::OrbitCamera>();
   orbit.target = &bus;
-  orbit.distance = 34.0f;
-  orbit.set_orbit_angles(200.0f, 58.0f);
-  orbit.auto_spin = 14.0f;
+  orbit.distance = 17.0f;
+  orbit.focus_height = 1.8f;
+  orbit.set_orbit_angles(200.0f, 5.0f);
+  orbit.auto_spin = 4.0f;  // slowly round towards the side, staying over the road
+  last.add<hud::ArrivalFraming>().bus = &bus;
   last.set_active(false);
   gp->last_camera = &last;
 

@@ -2,13 +2,16 @@
 // the route needs, where the route needs them, and the build result is offered to the autopilot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "level/gameplay.h"
-#include "menu/mainmanu.h"
+#include "levels/level_checks.h"
 #include "levels/level_data.h"
 #include "levels/level_targets.h"
+#include "menu/mainmanu.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -194,6 +197,42 @@ TEST_F(LevelScene, TheBusIsOffTheRoadOnlyBesideTheAsphalt) {
   bus->transform().set_position(aside + eng::Vec3(0, 0.05f, 0));
   h_->advance(0.5);
   EXPECT_TRUE(vc->offroad()) << "9 m to the right of the lane";
+}
+
+}  // namespace
+
+namespace {
+
+// Pedestrians stroll the pavements of the town stretches: never on the road, never solid, and
+// they do walk. Pick-up 1 is a town route.
+TEST_F(LevelScene, WalkersStrollThePavementsAndAreNotSolid) {
+  stage(1, 1);
+  const lvl::PickupLevel route = data(1, 1).pickup;
+  const float half = route.road_width / 2;
+  std::vector<eng::GameObject*> walkers;
+  for (eng::GameObject* o : e().objects())
+    if (o->name() == "walker" && o->active_in_hierarchy()) walkers.push_back(o);
+  ASSERT_GE(walkers.size(), 4u);
+  std::vector<eng::Vec3> before;
+  for (eng::GameObject* w : walkers) before.push_back(w->transform().position());
+  h_->advance(3.0);
+  float moved = 0;
+  for (std::size_t i = 0; i < walkers.size(); ++i) {
+    eng::GameObject* w = walkers[i];
+    const eng::Vec3 at = w->transform().position();
+    moved = std::max(moved, glm::length(at - before[i]));
+    const float d = route.route.distance_to({at.x, at.z});
+    EXPECT_GT(d, half + 0.5f) << "on the road at " << at.x << ", " << at.z;
+    EXPECT_LT(d, half + 0.25f + lvl::layout::kPavement + 0.3f) << "off the pavement";
+    std::function<bool(const eng::GameObject&)> solid = [&](const eng::GameObject& o) {
+      if (o.get<eng::Collider>() || o.get<eng::RigidBody>()) return true;
+      for (const eng::GameObject* c : o.children())
+        if (solid(*c)) return true;
+      return false;
+    };
+    EXPECT_FALSE(solid(*w));
+  }
+  EXPECT_GT(moved, 2.5f) << "nobody walked";
 }
 
 }  // namespace
