@@ -111,6 +111,21 @@ eng::Texture& window_texture(Engine& e, int pattern) {
   return t;
 }
 
+// The same window cells as a mask: white glass on black walls, so lit windows glow at night.
+eng::Texture& window_glow_texture(Engine& e, int pattern) {
+  const std::string name = "prefab_windows_glow_" + std::to_string(pattern);
+  if (eng::Texture* t = e.assets().find_texture(name)) return *t;
+  const eng::Texture& src = window_texture(e, pattern);
+  eng::Texture& t = e.assets().texture(name);
+  t.width = src.width;
+  t.height = src.height;
+  t.rgba.resize(src.rgba.size());
+  for (size_t i = 0; i < src.rgba.size(); ++i)
+    t.rgba[i] = src.rgba[i] == 0xFFFFFFFFu ? 0xFF000000u : 0xFFFFFFFFu;
+  ++t.version;
+  return t;
+}
+
 }  // namespace
 
 Material& color_material(Engine& e, const std::string& name, Vec4 color) {
@@ -203,6 +218,16 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   box(e, &root, "arm", Vec3(0.6f, 5.9f, 0), Vec3(1.3f, 0.1f, 0.12f), &metal);
   box(e, &root, "head", Vec3(1.2f, 5.8f, 0), Vec3(0.5f, 0.14f, 0.3f), &metal);
   box(e, &root, "lamp", Vec3(1.2f, 5.72f, 0), Vec3(0.4f, 0.04f, 0.22f), &light);
+  // Its pool of light on the road, after dark.
+  GameObject& pool = node(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0),
+                          glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
+  auto& l = pool.add<eng::Light>();
+  l.kind = eng::LightKind::Spot;
+  l.color = {1.0f, 0.8f, 0.55f};
+  l.intensity = 2.6f;
+  l.range = 24.0f;
+  l.spot_angle = 140.0f;
+  l.night_only = true;
   return root;
 }
 
@@ -222,6 +247,9 @@ GameObject& building(Engine& e, GameObject* parent, Vec3 size, int variant) {
   if (!facade.main_texture) {
     facade.texture_scale = eng::Vec2(static_cast<float>(bays), static_cast<float>(floors));
     facade.set_main_texture(&window_texture(e, pattern));
+    // Lit windows after dark, some buildings warmer and brighter than others.
+    facade.emission_map = &window_glow_texture(e, pattern);
+    facade.night_emission = Vec3(1.0f, 0.82f, 0.52f) * (1.1f + 0.1f * static_cast<float>(v % 4));
   }
   Material& roof =
       color_material(e, "prefab_roof_" + std::to_string(wrap(variant, 2)),

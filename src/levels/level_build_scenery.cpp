@@ -51,8 +51,10 @@ struct Side {
 
   bool tree(float s, float gap, int variant) {
     const Box2 b = footprint(s, gap, 2.0f, 2.0f);
-    if (!clear(b, gap - 1.0f)) return false;
+    if (!clear(b, std::max(layout::kPropClear, gap - 1.0f))) return false;
     auto& t = prefab::tree(c.e, g, variant);
+    // Solid, trunk and crown, so the chase camera pulls in before it rather than through it.
+    t.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(1.4f, 6.0f, 1.4f)).center = {0, 3, 0};
     t.transform().local_position = to3(b.c);
     t.transform().local_rotation = heading_rotation(c.rand(0, 360));
     const float k = c.rand(0.85f, 1.25f);
@@ -63,8 +65,8 @@ struct Side {
   }
 
   void lamp(float s) {
-    const Box2 b = footprint(s, 0.45f, 0.5f, 0.5f);
-    if (!clear(b, 0.2f)) return;
+    const Box2 b = footprint(s, layout::kPropClear + 0.1f, 0.5f, 0.5f);
+    if (!clear(b, layout::kPropClear)) return;
     const Pose q = route().at(s);
     auto& l = prefab::lamp_post(c.e, g);
     l.transform().local_position = to3(b.c);
