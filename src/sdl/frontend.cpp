@@ -19,6 +19,8 @@
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
 #include "sdl/mixer_audio.h"
+#include "sdl/platform_window.h"
+#include "sdl/render_host.h"
 #include "state/keys.h"
 
 namespace sdlfe {
@@ -38,15 +40,10 @@ int frame_stats_level() {
 }
 
 // Benchmark knobs: BUSGAME_UNCAPPED=1 draws as fast as the machine can; BUSGAME_WINDOW=WxH sets
-// the window's size; BUSGAME_RENDER_SCALE=S draws the 3D at that fixed scale (1 = native),
-// unset the scale is dynamic.
+// the window's size (BUSGAME_RENDER_SCALE: see render_host.cpp).
 bool uncapped_wanted() {
   const char* v = std::getenv("BUSGAME_UNCAPPED");
   return v && *v && *v != '0';
-}
-float fixed_render_scale() {
-  const char* v = std::getenv("BUSGAME_RENDER_SCALE");
-  return v && *v ? static_cast<float>(std::atof(v)) : 0.0f;
 }
 void window_size_override(int& w, int& h) {
   const char* v = std::getenv("BUSGAME_WINDOW");
@@ -68,7 +65,7 @@ struct SdlFrontend::Impl {
   eng::Engine& engine;
   WindowOptions o;
   std::unique_ptr<GlWindow> window;
-  std::unique_ptr<render::Renderer> renderer;
+  std::unique_ptr<RenderHost> graphics;
   std::unique_ptr<InputRouter> input;
   SdlAppServices* app = nullptr;
   MixerAudio* audio = nullptr;
@@ -79,6 +76,7 @@ struct SdlFrontend::Impl {
   double cpu_start = 0;
   long frames = 0;
   bool opened = false;
+  bool away = false;  // in the background: the clock stands still
 
   // Frames by need: whether this iteration's frame was drawn, whether the next must be.
   FramePacer pacer;
@@ -94,12 +92,18 @@ struct SdlFrontend::Impl {
   int height() const { return static_cast<int>(engine.screen_size().y); }
 
   void draw(bool force) {
+    // A context lost in the background is rebuilt here, before anything is drawn with it.
+    std::string why;
+    if (!graphics->ensure_current(&why)) {
+      engine.log("graphics: cannot rebuild the GL context: " + why);
+      return;
+    }
     level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
     const bool saver = engine.store().get_int(keys::fps30) != 0;
     const double now = engine.time().unscaled_time();
     if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
                                         level, saver, force || force_draw)) {
-      renderer->draw(engine, width(), height());
+      graphics->renderer().draw(engine, width(), height());
       drew = true;
       force_draw = false;
     }
@@ -120,25 +124,23 @@ SdlFrontend::~SdlFrontend() {
 
 bool SdlFrontend::open(std::string* error) {
   Impl& p = *p_;
-  // Touches must not also arrive as mouse clicks (they would press twice).
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (p.o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  p.window = GlWindow::open(kTitle, p.o.width, p.o.height, flags, error);
+  apply_platform_hints();
+  p.window =
+      GlWindow::open(kTitle, p.o.width, p.o.height, platform_window_flags(p.o.fullscreen), error);
   if (!p.window) return false;
   p.window->set_vsync(p.o.vsync);
 
-  p.renderer = std::make_unique<render::Renderer>(p.engine.assets().dir(), fixed_render_scale());
+  p.graphics = std::make_unique<RenderHost>(p.engine, *p.window);
   std::string err;
-  if (!p.renderer->init(&err)) {
+  if (!p.graphics->open(&err)) {
     *error = "renderer: " + err;
-    p.renderer.reset();
+    p.graphics.reset();
     p.window.reset();
     return false;
   }
-  if (!p.renderer->text_error().empty())
-    std::fprintf(stderr, "busgame: text disabled: %s\n", p.renderer->text_error().c_str());
+  if (!p.graphics->renderer().text_error().empty())
+    std::fprintf(stderr, "busgame: text disabled: %s\n",
+                 p.graphics->renderer().text_error().c_str());
 
   auto app = std::make_unique<SdlAppServices>();
   app->offline = p.engine.app().offline;
@@ -178,20 +180,46 @@ double SdlFrontend::next_delta() {
   p.frame_start = SDL_GetPerformanceCounter();
   if (p.stats) p.cpu_start = FrameReport::thread_cpu_ms();
   p.drew = false;
-  const double dt = static_cast<double>(p.frame_start - p.last) /
-                    static_cast<double>(SDL_GetPerformanceFrequency());
+  // Time spent in the background is no time of the game's.
+  const double dt = p.away ? 0.0
+                           : static_cast<double>(p.frame_start - p.last) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency());
   p.last = p.frame_start;
   return dt;
 }
 
 bool SdlFrontend::poll_events() {
+  Impl& p = *p_;
   bool running = true;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    // Without a compositor an uncovered window has lost its picture.
-    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED)
-      p_->force_draw = true;
-    if (!p_->input->handle(ev)) running = false;
+    switch (ev.type) {
+      case SDL_APP_WILLENTERBACKGROUND:
+        // The last word before the phone freezes the process: the level pauses now.
+        p.away = true;
+        p.engine.notify_app_pause(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        // The clock starts again from now: the first frame back does not step the time away.
+        p.away = false;
+        p.last = SDL_GetPerformanceCounter();
+        p.engine.notify_app_pause(false);
+        break;
+      case SDL_RENDER_DEVICE_RESET: {
+        std::string why;
+        if (!p.graphics->rebuild(&why))
+          p.engine.log("graphics: cannot rebuild the GL context: " + why);
+        p.force_draw = true;  // the new context has no picture yet
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        // Without a compositor an uncovered window has lost its picture.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) p.force_draw = true;
+        break;
+      default:
+        break;
+    }
+    if (!p.input->handle(ev)) running = false;
   }
   return running;
 }
@@ -208,19 +236,20 @@ bool SdlFrontend::capture(const std::string& png_path, std::string* error) {
 void SdlFrontend::present() {
   Impl& p = *p_;
   if (p.audio) p.audio->refresh_volumes();
+  render::Renderer& renderer = p.graphics->renderer();
   if (p.drew) {
     p.window->swap();
     ++p.frames;
     if (p.frames == 1 && p.stats)
       std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n",
                    p.engine.time().unscaled_time());
-    p.renderer->scale().frame_took(seconds_since(p.frame_start) * 1000.0,
-                                   FramePacer::interval(p.level, false) * 1000.0);
-  } else if (p.warming && (p.engine.scenes().active_index() == 0 || p.renderer->covered())) {
+    renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0,
+                                FramePacer::interval(p.level, false) * 1000.0);
+  } else if (p.warming && (p.engine.scenes().active_index() == 0 || renderer.covered())) {
     // Idle iterations of the boot scene (a still splash) and of loading panels do the drivers'
     // first-use work ahead of the menu and the level; never a moving menu, where a step of
     // shader compiling would show.
-    p.warming = p.renderer->warm_up_step(p.width(), p.height());
+    p.warming = renderer.warm_up_step(p.width(), p.height());
   }
   if (p.stats)
     p.report->frame(p.engine.time().unscaled_time(), seconds_since(p.frame_start) * 1000.0,
@@ -258,7 +287,7 @@ void SdlFrontend::close() {
   p.accelerometer = nullptr;
   SDL_QuitSubSystem(SDL_INIT_SENSOR);
   p.input.reset();
-  p.renderer.reset();
+  p.graphics.reset();
   p.window.reset();
 }
 
