@@ -108,7 +108,7 @@ TEST_P(PlacementReopenTest, SecondOpeningShowsWhatTheFirstClosingRequested) {
 INSTANTIATE_TEST_SUITE_P(Waits, PlacementReopenTest,
                          ::testing::Values(ReopenCase{"loadedByThen", 1.0, true},
                                            ReopenCase{"stillLoading", 0.0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(PlacementTest, OpeningOverAShownBannerReplacesIt) {
   stage();

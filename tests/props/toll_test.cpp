@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, TollPayTest,
                                            PayCase{"neverWritten", false, 0, false, 0},
                                            PayCase{"plenty", true, 350, true, 250},
                                            PayCase{"negative", true, -20, false, -20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(TollTest, PaymentReleasesTheBusTwoSecondsLaterWithTheDoorAndTheGate) {
   stage(3);

@@ -49,8 +49,8 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
                          ::testing::Values(Size{1, 1}, Size{3, 2}, Size{64, 17}, Size{1280, 4}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const auto& i) {
+                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
 
 TEST(RenderPng, FlatPicturesCompressWell) {
