@@ -20,7 +20,7 @@
 
 #include "platform/engine.h"
 #include "sdl/frontend.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "ads/GoogleAdMobController.h"
-#include "ads_fixture.h"
 #include "menu/mainmanu.h"
 #include "state/game_state.h"
 #include "state/keys.h"
 #include "state/settings.h"
+#include "support/ads_fixture.h"
 
 namespace {
 

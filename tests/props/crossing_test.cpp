@@ -7,7 +7,7 @@
 #include "menu/mainmanu.h"
 #include "props/train.h"
 #include "props/train_run.h"
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 namespace {
 

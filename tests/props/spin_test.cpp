@@ -7,7 +7,7 @@
 
 #include "props/CameraaaRotatee.h"
 #include "props/roratee.h"
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "adsdk/network.h"
 #include "menu/mainmanu.h"
 #include "props/toool.h"
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <memory>
 
+#include "art/props_builders.h"
 #include "platform/haptics.h"
 #include "platform/pathfollow.h"
 #include "props/splinstop.h"
 #include "props/traficstop.h"
 #include "props/whel.h"
-#include "props_fixture.h"
-#include "art/props_builders.h"
+#include "support/props_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "png_read.h"
+#include "support/png_read.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // textures and transparency, each checked on the pixels of an offscreen frame.
 #include <gtest/gtest.h>
 
-#include "gl_fixture.h"
+#include "support/gl_fixture.h"
 
 namespace {
 

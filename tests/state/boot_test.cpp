@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "ads_fixture.h"
 #include "state/game_state.h"
 #include "state/loading.h"
 #include "state/settings.h"
+#include "support/ads_fixture.h"
 
 namespace {
 

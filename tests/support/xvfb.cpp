@@ -1,4 +1,4 @@
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 namespace {
 

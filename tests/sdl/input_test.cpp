@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/network.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "png_read.h"
 #include "sdl/frontend.h"
+#include "support/png_read.h"
 
 namespace rt {
 

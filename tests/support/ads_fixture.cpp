@@ -1,4 +1,4 @@
-#include "ads_fixture.h"
+#include "support/ads_fixture.h"
 
 #include "scenes/registry.h"
 #include "state/settings.h"

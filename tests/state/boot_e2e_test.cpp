@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "e2e/run_support.h"
+#include "support/run_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "ads_fixture.h"
+#include "support/ads_fixture.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Sanitizer settings for the picture tests (they only matter in the sanitizer builds).
 // The system GL driver (Mesa's llvmpipe) is not instrumented: its one-time allocations live in
 // JIT code and in modules it unloads at exit, so the leak checker can neither name nor suppress
-// them, and it synchronises its threads in ways ThreadSanitizer cannot see. Its rasterizer
+// them, and it synchronises its threads in ways ThreadSanitizer cannot see (tsan.supp at the
+// top of the tree, handed over by the tsan test preset). Its rasterizer
 // threads also draw nothing into offscreen framebuffers under the sanitizers (Mesa 22), so it
 // draws on the calling thread there.
 #include <cstdlib>
@@ -17,7 +18,4 @@ namespace {
 
 extern "C" const char* __lsan_default_options() {
   return "detect_leaks=0";
-}
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:swrast_dri.so\nmutex:swrast_dri.so\n";
 }

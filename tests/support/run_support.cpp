@@ -1,4 +1,4 @@
-#include "e2e/run_support.h"
+#include "support/run_support.h"
 
 #include <fcntl.h>
 #include <poll.h>

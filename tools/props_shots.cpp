@@ -1,7 +1,7 @@
 // props_shots: opens the game's window, stages a pick-up level and takes two screenshots of the
 // route props as a player meets them: the toll panel at the held bus, and the railway crossing
 // with the train passing. Run it under Xvfb:
-//   xvfb-run -s "-screen 0 1280x720x24" build/props/tests/props/props_shots OUT_DIR [LEVEL]
+//   xvfb-run -s "-screen 0 1280x720x24" build/default/tools/props_shots OUT_DIR [LEVEL]
 // The bus is put into the toll zone, and later into the crossing zone, facing along the route;
 // everything else is the game as it plays.
 #include <cmath>
@@ -11,10 +11,10 @@
 #include <string>
 
 #include "adsdk/network.h"
+#include "levels/level_targets.h"
 #include "menu/mainmanu.h"
 #include "physics/world.h"
 #include "platform/engine.h"
-#include "levels/level_targets.h"
 #include "scenes/registry.h"
 #include "sdl/frontend.h"
 #include "state/settings.h"

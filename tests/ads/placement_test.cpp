@@ -9,7 +9,7 @@
 #include "ads/GamesAdBtnz.h"
 #include "ads/GoogleAdMobController.h"
 #include "adsdk/network.h"
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 namespace {
 

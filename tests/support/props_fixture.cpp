@@ -1,4 +1,4 @@
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 #include "ads/GoogleAdMobController.h"
 #include "state/settings.h"

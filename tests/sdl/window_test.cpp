@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "png_read.h"
 #include "sdl/app_services.h"
 #include "sdl/frontend.h"
-#include "ui_fixture.h"
-#include "xvfb.h"
+#include "support/png_read.h"
+#include "support/ui_fixture.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // (see sanitizer_defaults.cpp); harmless in a normal build.
 std::vector<std::string> game_env(std::vector<std::string> env) {
   env.push_back("LSAN_OPTIONS=detect_leaks=0");
-  env.push_back(std::string("TSAN_OPTIONS=suppressions=") + RENDER_TSAN_SUPPRESSIONS);
+  env.push_back(std::string("TSAN_OPTIONS=suppressions=") + BUS_TSAN_SUPPRESSIONS);
   return env;
 }
 

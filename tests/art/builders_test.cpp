@@ -8,6 +8,8 @@
 #include "ads/AdOnOff.h"
 #include "ads/GamesAdBtnz.h"
 #include "ads/reward.h"
+#include "art/props_builders.h"
+#include "art/ui_kit.h"
 #include "menu/mainmanu.h"
 #include "platform/haptics.h"
 #include "props/CameraaaRotatee.h"
@@ -15,10 +17,8 @@
 #include "props/toool.h"
 #include "props/train.h"
 #include "props/whel.h"
-#include "props_fixture.h"
-#include "art/props_builders.h"
-#include "art/ui_kit.h"
 #include "state/settings.h"
+#include "support/props_fixture.h"
 
 namespace {
 
