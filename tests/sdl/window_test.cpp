@@ -10,6 +10,7 @@
 #include "sdl/app_services.h"
 #include "sdl/frontend.h"
 #include "support/png_read.h"
+#include "support/run_support.h"
 #include "support/ui_fixture.h"
 #include "support/xvfb.h"
 
@@ -48,12 +49,12 @@ TEST(RenderWindow, BootSplashThenMenuUnderXvfb) {
   if (!x.ok()) GTEST_SKIP() << x.error();
   const fs::path dir = temp_dir("game");
   const std::string boot = (dir / "boot.png").string(), menu = (dir / "menu.png").string();
-  const int rc = rt::run_process(
-      {BUSGAME_BIN, "--screenshot", boot + "@1", "--screenshot", menu + "@4", "--seconds", "4.5",
-       "--data-dir", (dir / "data").string()},
-      game_env({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}),
-      (dir / "log.txt").string());
-  ASSERT_EQ(rc, 0) << "busgame failed; see " << (dir / "log.txt");
+  const auto run = e2e::run_busgame(
+      {"--screenshot", boot + "@1", "--screenshot", menu + "@4", "--seconds", "4.5", "--data-dir",
+       (dir / "data").string()},
+      {.env =
+           game_env({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"})});
+  ASSERT_EQ(run.exit_code, 0) << "busgame failed:\n" << run.err;
   std::string err;
   const rt::Image a = rt::read_png(boot, &err), b = rt::read_png(menu, &err);
   expect_real_content(a, "boot.png");
@@ -173,11 +174,11 @@ namespace {
 TEST(RenderHeadless, ScreenshotsWithoutAnyDisplay) {
   const fs::path dir = temp_dir("headless");
   const std::string boot = (dir / "boot.png").string();
-  const int rc = rt::run_process({BUSGAME_BIN, "--headless", "--screenshot", boot + "@1",
-                                  "--seconds", "1.2", "--data-dir", (dir / "data").string()},
-                                 game_env({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}),
-                                 (dir / "log.txt").string());
-  ASSERT_EQ(rc, 0) << "see " << (dir / "log.txt");
+  const auto run =
+      e2e::run_busgame({"--headless", "--screenshot", boot + "@1", "--seconds", "1.2", "--data-dir",
+                        (dir / "data").string()},
+                       {.env = game_env({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="})});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string err;
   expect_real_content(rt::read_png(boot, &err), "headless boot.png");
   fs::remove_all(dir);

@@ -9,9 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace rt {
 
@@ -75,36 +72,6 @@ Xvfb::~Xvfb() {
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
   }
-}
-
-int run_process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                const std::string& log_file) {
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-  for (const auto& kv : env) {
-    const std::string name = kv.substr(0, kv.find('='));
-    std::erase_if(envs, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
-    envs.push_back(kv);
-  }
-  std::vector<char*> av, ev;
-  for (const auto& a : argv) av.push_back(const_cast<char*>(a.c_str()));
-  av.push_back(nullptr);
-  for (const auto& e : envs) ev.push_back(const_cast<char*>(e.c_str()));
-  ev.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    ::execve(av[0], av.data(), ev.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace rt

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <vector>
 
 namespace rt {
 
@@ -23,10 +22,5 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string display_, error_;
 };
-
-// Runs argv with extra environment entries ("NAME=value"), output to log_file; returns the exit
-// status (-1 when it could not run or was killed).
-int run_process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                const std::string& log_file);
 
 }  // namespace rt
