@@ -10,6 +10,8 @@
 #include "ads/AdOnOff.h"
 #include "ads/GamesAdBtnz.h"
 #include "ads/reward.h"
+#include "art/prefabs.h"
+#include "art/ui_kit.h"
 #include "platform/haptics.h"
 #include "platform/pathfollow.h"
 #include "props/CameraaaRotatee.h"
@@ -22,8 +24,6 @@
 #include "props/train_run.h"
 #include "props/view_switch.h"
 #include "props/whel.h"
-#include "art/prefabs.h"
-#include "art/ui_kit.h"
 #include "state/settings.h"
 
 namespace props {

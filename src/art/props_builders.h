@@ -1,8 +1,8 @@
 // World props of the routes and the placements of the ad components, for the scene builders.
 #pragma once
 
-#include "platform/engine.h"
 #include "levels/level_targets.h"
+#include "platform/engine.h"
 
 namespace path {
 class GroundPathFollower;

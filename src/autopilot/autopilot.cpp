@@ -8,11 +8,11 @@
 #include <cmath>
 #include <map>
 
-#include "level/gameplay.h"
-#include "platform/vehicle.h"
 #include "autopilot/autopilot_drive.h"
+#include "level/gameplay.h"
 #include "level/level_parts.h"
 #include "levels/level_targets.h"
+#include "platform/vehicle.h"
 #include "state/keys.h"
 
 namespace {

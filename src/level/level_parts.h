@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "levels/level_targets.h"
 #include "platform/engine.h"
 #include "platform/pathfollow.h"
-#include "levels/level_targets.h"
 
 namespace lvl {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/pathfollow.h"
-#include "levels/level_build.h"
-#include "level/level_parts.h"
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/level_parts.h"
+#include "levels/level_build.h"
+#include "platform/pathfollow.h"
 
 namespace lvl {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "levels/level_build.h"
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "levels/level_build.h"
 
 namespace lvl {
 

@@ -1,7 +1,7 @@
 // Builds the staged level from its file in assets/levels/ and keeps the result as an engine
 // service for the autopilot.
-#include "levels/level_build.h"
 #include "level/level_parts.h"
+#include "levels/level_build.h"
 
 LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   LevelBuildResult r;

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "art/ui_kit.h"
 #include "level/gameplay.h"
+#include "level/gameplay_widgets.h"
 #include "menu/levellock.h"
 #include "scenes/gameplay_scene_parts.h"
-#include "level/gameplay_widgets.h"
-#include "art/ui_kit.h"
 
 namespace gp_scene {
 

@@ -17,14 +17,14 @@
 #include <array>
 #include <string>
 
-#include "level/gameplay.h"
-#include "level/spoin.h"
-#include "menu/mainmanu.h"
-#include "scenes/gameplay_scene_parts.h"
-#include "level/gameplay_widgets.h"
-#include "levels/level_targets.h"
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/gameplay.h"
+#include "level/gameplay_widgets.h"
+#include "level/spoin.h"
+#include "levels/level_targets.h"
+#include "menu/mainmanu.h"
+#include "scenes/gameplay_scene_parts.h"
 #include "scenes/registry.h"
 
 namespace {

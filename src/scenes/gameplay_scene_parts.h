@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "levels/level_targets.h"
 #include "platform/engine.h"
 #include "platform/vehicle.h"
-#include "levels/level_targets.h"
 
 class gameplay;
 

@@ -7,6 +7,9 @@
 // button's touches while it shows.
 #include <string>
 
+#include "art/prefabs.h"
+#include "art/props_builders.h"
+#include "art/ui_kit.h"
 #include "menu/liveries.h"
 #include "menu/loading_bar.h"
 #include "menu/mainmanu.h"
@@ -14,10 +17,7 @@
 #include "menu/picklevellockimg.h"
 #include "menu/showroom_art.h"
 #include "platform/vehicle.h"
-#include "art/prefabs.h"
-#include "art/props_builders.h"
 #include "scenes/registry.h"
-#include "art/ui_kit.h"
 
 using eng::Engine;
 using eng::GameObject;

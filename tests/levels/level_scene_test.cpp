@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "level/gameplay.h"
-#include "menu/mainmanu.h"
 #include "levels/level_data.h"
 #include "levels/level_targets.h"
+#include "menu/mainmanu.h"
 #include "support/scene_fixture.h"
 
 namespace {
