@@ -1,4 +1,4 @@
-// Reads the PNG files the game writes (8-bit RGBA or RGB, no interlace) for checks in tests.
+// Reads PNG files (through stb_image) for checks in tests.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,7 @@ struct Image {
   }
 };
 
-// An empty image (ok() false) and *error when the file is not a PNG this reader understands or its
-// checksums are wrong.
+// An empty image (ok() false) and *error when the file is not a PNG stb_image can read.
 Image read_png(const std::string& path, std::string* error);
 Image decode_png(const std::vector<std::uint8_t>& bytes, std::string* error);
 
