@@ -21,6 +21,11 @@
 
 class gameplay : public eng::Component {
  public:
+  // Values of `door`.
+  static constexpr std::int32_t door_staged = 0;   // no stop reached yet
+  static constexpr std::int32_t door_cycled = 1;   // a door cycle has run to its end
+  static constexpr std::int32_t door_at_stop = 2;  // in a stop zone: the next cycle boards
+
   // Instance fields, in declaration order.
   veh::VehicleController* strt = nullptr;
   veh::VehicleController* geaar = nullptr;

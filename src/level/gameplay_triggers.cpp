@@ -116,7 +116,7 @@ void gameplay::on_cityshow(eng::GameObject& zone) {
 void gameplay::on_start_parking(eng::GameObject& zone) {
   if (Door_Buttonnn) Door_Buttonnn->interactable = true;
   zone.set_active(false);
-  door = 2;
+  door = door_at_stop;
   set_bus_kinematic(true);
   hide(rc_camera);
   hide(in_camera);

@@ -8,6 +8,7 @@
 
 #include "levels/level_checks.h"
 #include "levels/level_json.h"
+#include "state/modes.h"
 
 namespace lvl {
 
@@ -300,7 +301,8 @@ void read_parking(const JsonObj& top, LevelData& d) {
 }  // namespace
 
 std::string level_file_name(int mode, int level) {
-  return std::string(mode == 2 ? "parking_" : "pickup_") + std::to_string(level) + ".json";
+  return std::string(mode == modes::parking ? "parking_" : "pickup_") + std::to_string(level) +
+         ".json";
 }
 
 LevelData parse_level(const std::string& text, const std::string& file_name) {
@@ -316,17 +318,17 @@ LevelData parse_level(const std::string& text, const std::string& file_name) {
   const std::string mode = top.string("mode");
   if (mode != "pickup" && mode != "parking")
     top.fail("mode", "pickup or parking, not '" + mode + "'");
-  d.mode = mode == "pickup" ? 1 : 2;
+  d.mode = mode == "pickup" ? modes::pickup : modes::parking;
   d.level = top.integer("level");
   if (d.level < 1 || d.level > 10) top.fail("level", "1 to 10");
   d.title = top.string("title", "");
   // A file named like a level must hold that level.
-  for (int m = 1; m <= 2; ++m)
+  for (int m : {modes::pickup, modes::parking})
     for (int n = 1; n <= 10; ++n)
       if (file_name == level_file_name(m, n) && (m != d.mode || n != d.level))
         top.fail("level", "the file holds " + mode + " " + std::to_string(d.level) +
                               " but is named " + file_name);
-  if (d.mode == 1)
+  if (d.mode == modes::pickup)
     read_pickup(top, d);
   else
     read_parking(top, d);
