@@ -209,6 +209,7 @@ class gameplay : public eng::Component {
   static Operation operation(std::string_view name);  // nullptr when unknown
 
  private:
+  struct Triggers;  // the tag tables of the contacts (gameplay_triggers.cpp)
   // Zone and obstacle handlers, picked by tag from the tables in gameplay_triggers.cpp.
   void on_turnleft(eng::GameObject& zone);
   void on_turnright(eng::GameObject& zone);

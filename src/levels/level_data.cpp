@@ -8,6 +8,7 @@
 
 #include "levels/level_checks.h"
 #include "levels/level_json.h"
+#include "levels/zone_tags.h"
 #include "state/modes.h"
 
 namespace lvl {
@@ -64,20 +65,6 @@ std::vector<Piece> read_pieces(const JsonObj& parent, const char* key, float min
   return out;
 }
 
-// Zone tags a "zone" feature may carry; the others are made by their own features.
-const std::set<std::string>& free_zone_tags() {
-  static const std::set<std::string> t{"turnleft", "turnright", "mcars",    "passing", "arrow",
-                                       "cityhide", "cammcube",  "cityshow", "pbus"};
-  return t;
-}
-const std::set<std::string>& feature_zone_tags() {
-  static const std::set<std::string> t{"start_parking", "arrive",   "toolcube", "traincube",
-                                       "parkingpark",   "cube1",    "cube2",    "cube3",
-                                       "cube4",         "cube5",    "cube6",    "parkingfail",
-                                       "plz",           "backcube", "rock"};
-  return t;
-}
-
 Feature read_feature(const JsonObj& o) {
   Feature f;
   f.field = o.path();
@@ -123,11 +110,10 @@ Feature read_feature(const JsonObj& o) {
     o.allow({"type", "at", "tag", "offset"});
     f.kind = Feature::Zone;
     f.tag = o.string("tag");
-    if (!free_zone_tags().count(f.tag)) {
-      if (feature_zone_tags().count(f.tag))
-        o.fail("tag", "'" + f.tag + "' is made by its own feature, not by a zone");
-      o.fail("tag", "unknown tag '" + f.tag + "'");
-    }
+    const ZoneTag* known = find_zone_tag(f.tag);
+    if (!known) o.fail("tag", "unknown tag '" + f.tag + "'");
+    if (known->source != TagSource::Zone)
+      o.fail("tag", "'" + f.tag + "' is made by its own feature, not by a zone");
     f.offset = o.number("offset", 0.0f);
   } else if (type == "reset") {
     o.allow({"type", "at", "side"});
