@@ -23,8 +23,6 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
 
 Engine::~Engine() {
   // Sequences first (their frames may refer to objects), then every object, then the world.
-  for (auto& [o, h] : live_sequences_) h.destroy();
-  live_sequences_.clear();
   sequences_.clear();
   std::vector<GameObject*> all = objects_;
   for (auto* o : all)
@@ -84,7 +82,7 @@ void Engine::destroy_now(GameObject& obj) {
     } else {
       c->destroyed_ = true;
     }
-  kill_sequences_of(obj);
+  sequences_.end_owned_by(obj);
   if (obj.parent_) {
     auto& v = obj.parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
@@ -159,7 +157,7 @@ void Engine::on_object_activation_changed(GameObject& obj, bool now_active) {
     else
       deactivate_component(c);
   }
-  if (!now_active) kill_sequences_of(obj);
+  if (!now_active) sequences_.end_owned_by(obj);
 }
 
 // Makes every object built by a scene builder part of the scene: all wake (Awake, OnEnable)

@@ -40,6 +40,7 @@
 
 #include "platform/engine_models.h"
 #include "platform/engine_objects.h"
+#include "platform/engine_scheduler.h"
 
 namespace eng {
 
@@ -290,8 +291,11 @@ class Engine {
   void on_object_activation_changed(GameObject& obj, bool now_active);
   void register_component(Component& c);
   void queue_start(Component& c);
-  void schedule(Sequence::Handle h, double wake, bool unscaled);
+  void schedule(Sequence::Handle h, double wake, bool unscaled) {
+    sequences_.schedule(h, wake, unscaled);
+  }
   void start_sequence(Component& owner, Sequence s);
+  Scheduler& sequences() { return sequences_; }
   void camera_enabled(Camera& c, bool on);
   void canvas_enabled(Canvas& c, bool on);
   void renderer_enabled(MeshRenderer& r, bool on);
@@ -300,12 +304,6 @@ class Engine {
   bool building_scene() const { return building_; }
 
  private:
-  struct Pending {
-    double wake;
-    std::uint64_t order;
-    Sequence::Handle h;
-    bool unscaled;
-  };
   struct PointerEvent {
     int kind;  // 0 down, 1 move, 2 up
     int finger;
@@ -317,9 +315,6 @@ class Engine {
   void activate_component(Component& c);
   void deactivate_component(Component& c);
   void destroy_now(GameObject& obj);
-  void kill_sequences_of(GameObject& obj);
-  void run_due_sequences();
-  void resume(Sequence::Handle h);
   void route_pointer(const PointerEvent& e);
   void dispatch_contact(const ContactEvent& e);
   void fixed_step();
@@ -354,10 +349,7 @@ class Engine {
   bool building_ = false;
   std::uint64_t id_counter_ = 0;
 
-  std::vector<Pending> sequences_;
-  std::uint64_t seq_order_ = 0;
-  std::vector<Sequence::Handle> running_;  // sequences executing now (nested starts)
-  std::vector<std::pair<GameObject*, Sequence::Handle>> live_sequences_;
+  Scheduler sequences_;
 
   std::function<std::unique_ptr<PhysicsWorld>(Engine&)> physics_factory_;
   std::unique_ptr<PhysicsWorld> physics_;
