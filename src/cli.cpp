@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int kMinSide = 100, kMaxSide = 8192;  // pixels; 8192 is the offscreen capture's limit
+
 bool parse_number(const std::string& s, double* out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -30,6 +32,19 @@ bool valid_op(const std::string& op) {
   return !op.empty();
 }
 
+// "WxH" with both sides whole numbers of pixels in range.
+bool parse_size(const std::string& s, int* w, int* h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  double a = 0, b = 0;
+  if (!parse_number(s.substr(0, x), &a) || !parse_number(s.substr(x + 1), &b)) return false;
+  if (a != std::floor(a) || b != std::floor(b)) return false;
+  if (a < kMinSide || b < kMinSide || a > kMaxSide || b > kMaxSide) return false;
+  *w = static_cast<int>(a);
+  *h = static_cast<int>(b);
+  return true;
+}
+
 }  // namespace
 
 const char* cli_usage() {
@@ -47,6 +62,9 @@ const char* cli_usage() {
          "  --screenshot FILE@T   write a PNG of the frame at T seconds (repeatable)\n"
          "  --offline             the network counts as unreachable\n"
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
+         "  --size WxH            window size, and headless screenshot size (default 1280x720)\n"
+         "  --remote              with --headless: run in lock step with a driver program on\n"
+         "                        standard input and output (one JSON line each way a frame)\n"
          "  --trace               also write the engine's events (scene loads, presses)\n"
          "  --help                show this help\n";
 }
@@ -71,6 +89,15 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       o.offline = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--remote") {
+      o.remote = true;
+    } else if (a == "--size") {
+      if (!need(i, a, &v)) return std::nullopt;
+      if (!parse_size(v, &o.width, &o.height)) {
+        *error = "--size expects WxH in pixels, each from " + std::to_string(kMinSide) + " to " +
+                 std::to_string(kMaxSide) + " (e.g. 1280x720), got '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {
@@ -142,6 +169,14 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       *error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.remote && !o.autoplay_mode.empty()) {
+    *error = "--remote and --autoplay both drive the game: use one";
+    return std::nullopt;
+  }
+  if (o.remote && !o.headless) {
+    *error = "--remote needs --headless (the driver keeps the frames in lock step)";
+    return std::nullopt;
   }
   return o;
 }

@@ -22,8 +22,10 @@ struct CliOptions {
   bool offline = false;
   bool help = false;
   bool fullscreen = false;
-  std::string data_dir;  // empty: the user's data folder
-  double seconds = -1;   // < 0: no limit (headless: 30 s unless autoplaying)
+  bool remote = false;             // lock step with a driver program on stdin/stdout
+  int width = 1280, height = 720;  // window, and headless capture, size
+  std::string data_dir;            // empty: the user's data folder
+  double seconds = -1;             // < 0: no limit (headless: 30 s unless autoplaying)
   std::vector<TimedOp> presses;
   std::vector<TimedOp> holds;
   std::vector<Shot> screenshots;

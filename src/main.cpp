@@ -1,59 +1,30 @@
-// busgame: parses the flags, picks the front end (window or headless), runs the loop.
+// busgame: parses the flags, picks the back end (window or headless) and hands both to the
+// runner, which plays the frames.
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "adsdk/network.h"
+#include "app/headless_frontend.h"
+#include "app/remote_driver.h"
+#include "app/runner.h"
+#include "autopilot/autopilot.h"
 #include "cli.h"
+#include "levels/level_targets.h"
 #include "physics/world.h"
 #include "platform/engine.h"
-#include "autopilot/autopilot.h"
-#include "levels/level_targets.h"
+#include "scenes/operations.h"
 #include "scenes/registry.h"
 #include "sdl/frontend.h"
 #include "state/settings.h"
 
 namespace {
 
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kHeadlessDefaultSeconds = 30.0;
 constexpr double kAutoplayLimit = 1800.0;  // a level the autopilot has not finished by then is lost
-
-// Scripted presses and holds, fired at the frame whose time reaches theirs.
-class Script {
- public:
-  Script(eng::Engine& e, const CliOptions& o)
-      : e_(e),
-        presses_(o.presses.begin(), o.presses.end()),
-        holds_(o.holds.begin(), o.holds.end()) {}
-  void before_frame(double now) {
-    constexpr double eps = 1e-6;
-    for (auto& p : presses_)
-      if (!p.done && p.at <= now + eps) {
-        p.done = true;
-        e_.press_op(p.op);
-      }
-    for (auto& h : holds_) {
-      if (!h.down && h.at <= now + eps) {
-        h.down = true;
-        e_.hold_op(h.op, true);
-      }
-      if (h.down && !h.up && h.until <= now + eps) {
-        h.up = true;
-        e_.hold_op(h.op, false);
-      }
-    }
-  }
-
- private:
-  struct Item : TimedOp {
-    Item(const TimedOp& t) : TimedOp(t) {}
-    bool done = false, down = false, up = false;
-  };
-  eng::Engine& e_;
-  std::vector<Item> presses_, holds_;
-};
 
 // Every level file must be sound before the game starts; a broken one is named and refused.
 bool validate_levels(const std::string& assets) {
@@ -71,45 +42,30 @@ bool validate_levels(const std::string& assets) {
   return ok;
 }
 
-int run_headless(eng::Engine& engine, const CliOptions& opt, Script& script, Autopilot* autopilot) {
-  std::unique_ptr<sdlfe::OffscreenCapture> capture;
-  std::vector<Shot> shots = opt.screenshots;
-  int status = 0;
-  if (!shots.empty()) {
-    std::string err;
-    capture = sdlfe::OffscreenCapture::create(engine, 1280, 720, &err);
-    if (!capture) {
-      std::fprintf(stderr, "busgame: cannot take screenshots headless: %s\n", err.c_str());
-      status = 1;
-      shots.clear();
+// A scripted press or hold naming no operation of the game would do nothing: refuse it.
+bool known_operations(const CliOptions& o) {
+  for (const TimedOp& p : o.presses)
+    if (!scenes::is_press_operation(p.op)) {
+      std::fprintf(stderr, "busgame: --press: unknown operation '%s'\n", p.op.c_str());
+      return false;
     }
-  }
-  double limit =
-      opt.seconds >= 0 ? opt.seconds : (autopilot ? kAutoplayLimit : kHeadlessDefaultSeconds);
-  engine.start();
-  for (long k = 0;; ++k) {
-    const double now = k * kHeadlessFrame;
-    if (now > limit + 1e-9 || engine.app().quit_requested) break;
-    script.before_frame(now);
-    if (autopilot) autopilot->before_frame(now);
-    engine.run_frame(k == 0 ? 0.0 : kHeadlessFrame);
-    for (auto& s : shots)
-      if (s.at >= 0 && s.at <= now + 1e-6) {
-        if (!capture->capture(s.file)) {
-          std::fprintf(stderr, "busgame: could not write screenshot %s\n", s.file.c_str());
-          status = 1;
-        }
-        s.at = -1;
-      }
-    if (autopilot && autopilot->finished()) break;
-  }
-  for (auto& s : shots)
-    if (s.at >= 0) {
-      std::fprintf(stderr, "busgame: screenshot %s at %.3f s was not taken: the run ended first\n",
-                   s.file.c_str(), s.at);
-      status = 1;
+  for (const TimedOp& h : o.holds)
+    if (!scenes::is_hold_operation(h.op)) {
+      std::fprintf(stderr, "busgame: --hold: unknown operation or control '%s'\n", h.op.c_str());
+      return false;
     }
-  return status;
+  return true;
+}
+
+app::RunnerOptions runner_options(const CliOptions& opt) {
+  app::RunnerOptions ro;
+  for (const TimedOp& p : opt.presses) ro.presses.push_back({p.op, p.at});
+  for (const TimedOp& h : opt.holds) ro.holds.push_back({h.op, h.at, h.until});
+  for (const Shot& s : opt.screenshots) ro.screenshots.push_back({s.file, s.at});
+  ro.seconds = opt.seconds;
+  if (ro.seconds < 0 && opt.headless && !opt.remote)
+    ro.seconds = opt.autoplay_mode.empty() ? kHeadlessDefaultSeconds : kAutoplayLimit;
+  return ro;
 }
 
 }  // namespace
@@ -126,9 +82,14 @@ int main(int argc, char** argv) {
     std::fputs(cli_usage(), stdout);
     return 0;
   }
+  if (!known_operations(opt)) {
+    std::fputs("Try 'busgame --help'.\n", stderr);
+    return 2;
+  }
 
   eng::EngineConfig cfg;
   cfg.trace = opt.trace;
+  cfg.screen = {static_cast<float>(opt.width), static_cast<float>(opt.height)};
   eng::Engine engine(cfg);
   const std::string assets = engine.assets().dir();
 
@@ -158,28 +119,40 @@ int main(int argc, char** argv) {
   adsdk::Network ads(engine, ads_cfg);
   register_game_scenes(engine);
 
+  app::RunnerOptions ro = runner_options(opt);
   std::unique_ptr<Autopilot> autopilot;
-  if (!opt.autoplay_mode.empty())
+  if (!opt.autoplay_mode.empty()) {
     autopilot = std::make_unique<Autopilot>(
         engine, opt.autoplay_mode == "pickup" ? Autopilot::Mode::Pickup : Autopilot::Mode::Parking,
         opt.autoplay_level);
-  Script script(engine, opt);
-
-  int status = 0;
-  if (opt.headless) {
-    status = run_headless(engine, opt, script, autopilot.get());
-  } else {
-    sdlfe::RunOptions ro;
-    ro.seconds = opt.seconds;
-    ro.fullscreen = opt.fullscreen;
-    for (auto& s : opt.screenshots) ro.screenshots.push_back({s.file, s.at});
-    ro.before_frame = [&](double now) {
-      script.before_frame(now);
-      if (autopilot) autopilot->before_frame(now);
-    };
-    ro.after_frame = [&](double) { return autopilot && autopilot->finished(); };
-    status = sdlfe::run_windowed(engine, ro);
+    ro.before_frame = [&](double now) { autopilot->before_frame(now); };
+    ro.finished = [&](double) { return autopilot->finished(); };
   }
+  std::unique_ptr<app::RemoteDriver> remote;
+  if (opt.remote) {
+    // Standard output carries the driver's lines only; a driver that has gone ends the run
+    // instead of killing it.
+    std::signal(SIGPIPE, SIG_IGN);
+    remote = std::make_unique<app::RemoteDriver>(
+        engine, stdin, stdout, [](std::string_view op) { return scenes::is_press_operation(op); });
+    ro.remote = remote.get();
+  }
+
+  std::unique_ptr<eng::Frontend> frontend;
+  if (opt.headless) {
+    frontend = std::make_unique<app::HeadlessFrontend>(
+        engine, opt.width, opt.height,
+        [](eng::Engine& e, int w, int h, std::string* err) -> std::unique_ptr<eng::FrameCapture> {
+          return sdlfe::OffscreenCapture::create(e, w, h, err);
+        });
+  } else {
+    sdlfe::WindowOptions wo;
+    wo.fullscreen = opt.fullscreen;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    frontend = std::make_unique<sdlfe::SdlFrontend>(engine, wo);
+  }
+  int status = app::Runner(engine, *frontend, std::move(ro)).run();
 
   if (autopilot) {
     const bool won = autopilot->finished() && autopilot->won();

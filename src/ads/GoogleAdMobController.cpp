@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "menu/mainmanu.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/settings.h"
 
@@ -229,8 +230,7 @@ void GoogleAdMobController::HandleUserEarnedReward(const ads::Reward& /*args*/) 
   r_count = 2;
   if (mainmanu::reward_coins_count == 2) {
     mainmanu::reward_coins_count = 1;
-    eng::Store& store = engine().store();
-    store.set_int(keys::coins, store.get_int(keys::coins) + 500);
+    coins::add(engine().store(), 500);
   }
 }
 

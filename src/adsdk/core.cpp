@@ -108,6 +108,8 @@ void Core::start_load(const std::shared_ptr<AdBase>& ad, const ads::AdRequest& r
     if (ad->state == AdState::Destroyed || ad->state == AdState::Showing) return;
     ad->state = AdState::Loading;
     token = ++ad->load_token;
+    // Only the recent requests are kept: a long session loads hundreds of levels.
+    if (requests.size() >= kRequestsKept) requests.erase(requests.begin());
     requests.push_back(RequestRecord{format_name(ad->format), ad->unit, request.keywords(), now});
     due = now + std::max(0.0, cfg.load_latency);
   }

@@ -95,7 +95,8 @@ class Core : public std::enable_shared_from_this<Core> {
   bool foreground = true;                    // mu
   bool inspector_open = false;               // mu
   ads::RequestConfiguration request_config;  // mu
-  std::vector<RequestRecord> requests;       // mu
+  static constexpr std::size_t kRequestsKept = 256;
+  std::vector<RequestRecord> requests;  // mu; the most recent kRequestsKept
 
  private:
   struct Showing {

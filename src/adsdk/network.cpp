@@ -13,6 +13,9 @@ Network::Network(eng::Engine& engine, NetworkConfig cfg)
   engine_.add_frame_hook([core = core_](double now) { core->on_frame(now); });
   engine_.provide<Network>(this);
   engine_.provide<ads::MobileAds>(this);
+  engine_.provide<ads::AdOverlay>(this);
+  engine_.provide<eng::TouchShield>(this);
+  engine_.provide<eng::ForegroundListener>(this);
 }
 
 Network::~Network() {
@@ -20,6 +23,10 @@ Network::~Network() {
   core_->worker.stop();
   if (engine_.service<Network>() == this) engine_.provide<Network>(nullptr);
   if (engine_.service<ads::MobileAds>() == this) engine_.provide<ads::MobileAds>(nullptr);
+  if (engine_.service<ads::AdOverlay>() == this) engine_.provide<ads::AdOverlay>(nullptr);
+  if (engine_.service<eng::TouchShield>() == this) engine_.provide<eng::TouchShield>(nullptr);
+  if (engine_.service<eng::ForegroundListener>() == this)
+    engine_.provide<eng::ForegroundListener>(nullptr);
 }
 
 void Network::set_offline(bool offline) {
@@ -57,6 +64,26 @@ OverlayState Network::overlay() const {
 
 void Network::touch_fullscreen() {
   core_->touch_fullscreen();
+}
+
+bool Network::take_touch(eng::Vec2 screen, eng::Vec2 p) {
+  switch (ads::hit_ad_overlay(overlay(), screen, p)) {
+    case ads::AdTouch::None:
+      return false;
+    case ads::AdTouch::CloseFullscreen:
+      touch_fullscreen();
+      break;
+    case ads::AdTouch::CloseInspector:
+      close_inspector();
+      break;
+    case ads::AdTouch::Swallowed:
+      break;
+  }
+  return true;
+}
+
+bool Network::covers(eng::Vec2 screen, eng::Vec2 p) const {
+  return ads::hit_ad_overlay(overlay(), screen, p) != ads::AdTouch::None;
 }
 
 void Network::close_inspector() {

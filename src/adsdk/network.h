@@ -9,7 +9,9 @@
 // In the window the frame never waits for the worker.
 //
 // Lifetime: make it after the engine and destroy it before the engine; it provides itself as
-// engine.service<adsdk::Network>() and engine.service<ads::MobileAds>() while it lives.
+// engine.service<adsdk::Network>(), engine.service<ads::MobileAds>(),
+// engine.service<ads::AdOverlay>() engine.service<eng::TouchShield>() and
+// engine.service<eng::ForegroundListener>() while it lives.
 #pragma once
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "adsdk/overlay.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
+#include "platform/frontend.h"
 
 namespace adsdk {
 
@@ -54,7 +57,7 @@ struct RequestRecord {
 
 class Core;
 
-class Network : public ads::MobileAds {
+class Network : public ads::MobileAds, public ads::AdOverlay, public eng::ForegroundListener {
  public:
   explicit Network(eng::Engine& engine, NetworkConfig cfg = {});
   ~Network() override;  // stops and joins the worker
@@ -65,15 +68,18 @@ class Network : public ads::MobileAds {
   void set_fill_rate(double rate);
   void set_latency(double seconds);
   // App state notifications (window events); reported to app_state_changed on a change only.
-  void set_app_foreground(bool foreground);
+  void set_app_foreground(bool foreground) override;
 
   // Test hook: reports an earned reward for the rewarded ad now shown (or the last one loaded),
   // from the worker thread.
   void fire_reward_from_worker(const std::string& type, double amount);
 
-  OverlayState overlay() const;  // what the renderer draws (thread-safe snapshot)
-  void touch_fullscreen();       // a touch on the full-screen ad's close control
+  OverlayState overlay() const override;  // what the renderer draws (thread-safe snapshot)
+  void touch_fullscreen();                // a touch on the full-screen ad's close control
   void close_inspector();
+  // ads::AdOverlay: a touch going down on a banner, the card or the inspector stays there.
+  bool take_touch(eng::Vec2 screen, eng::Vec2 p) override;
+  bool covers(eng::Vec2 screen, eng::Vec2 p) const override;
 
   // Read-only views for tests.
   std::vector<RequestRecord> requests() const;

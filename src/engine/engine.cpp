@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ui_router.h"
+
 #ifndef BUS_SOURCE_DIR
 #define BUS_SOURCE_DIR "."
 #endif
@@ -19,6 +21,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
   store_ = make_memory_store();
   app_ = std::make_unique<AppServices>();
   audio_ = make_headless_audio(*this);
+  ui_ = std::make_unique<UiRouter>(*this);
 }
 
 Engine::~Engine() {
@@ -226,7 +229,7 @@ void Engine::carry_out_load() {
   for (auto* o : doomed) o->destroyed_ = true;
   for (auto* o : doomed) o->refresh_hierarchy_state();
   release(std::move(doomed));
-  pointer_owner_.clear();
+  ui_->clear();
   contacts_.clear();
 
   physics_.reset();
@@ -250,8 +253,7 @@ void Engine::release(std::vector<GameObject*> doomed) {
   auto is_gone = [&](GameObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), is_gone), objects_.end());
   compact_component_lists();
-  for (auto it = pointer_owner_.begin(); it != pointer_owner_.end();)
-    it = it->second->destroyed_ ? pointer_owner_.erase(it) : std::next(it);
+  ui_->forget_destroyed();
   owned_.erase(
       std::remove_if(owned_.begin(), owned_.end(),
                      [&](const std::unique_ptr<GameObject>& o) { return is_gone(o.get()); }),

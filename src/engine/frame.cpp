@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/ui_router.h"
 
 namespace eng {
 
@@ -37,10 +38,7 @@ void Engine::run_frame(double unscaled_dt) {
   // (one not enabled now is queued again when it is next enabled)
 
   // 4. input routing
-  std::vector<PointerEvent> events;
-  events.swap(pointer_events_);
-  for (auto& e : events) route_pointer(e);
-  route_hotkeys();
+  ui_->route_queued();
 
   // 5. fixed steps
   time_.acc_ += game_dt;

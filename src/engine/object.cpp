@@ -51,6 +51,13 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   refresh_hierarchy_state();
 }
 
+void GameObject::set_as_last_sibling() {
+  if (!parent_) return;
+  auto& v = parent_->children_;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  v.push_back(this);
+}
+
 GameObject* GameObject::child(const std::string& path) const {
   std::stringstream ss(path);
   std::string part;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -33,11 +35,17 @@ class MemoryStore : public Store {
   void set_int(const std::string& key, int value) override {
     std::lock_guard<std::mutex> lock(mu_);
     values_[key] = value;
-    persist(key, value);
+    persist({{key, value}});
+  }
+  void set_ints(const std::vector<Write>& writes) override {
+    if (writes.empty()) return;
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const Write& w : writes) values_[w.key] = w.value;
+    persist(writes);
   }
 
  protected:
-  virtual void persist(const std::string&, int) {}  // called under the lock
+  virtual void persist(const std::vector<Write>&) {}  // called under the lock
 
  private:
   std::mutex mu_;
@@ -59,12 +67,27 @@ class SqliteStore : public MemoryStore {
   }
 
  protected:
-  void persist(const std::string& key, int value) override {
+  // One transaction per call: a kill or a full disk between two keys of a purchase leaves neither.
+  void persist(const std::vector<Write>& writes) override {
+    const bool many = writes.size() > 1;
+    bool ok =
+        !many || sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Write& w : writes) {
+      if (!ok) break;
+      sqlite3_reset(upsert_);
+      sqlite3_bind_text(upsert_, 1, w.key.c_str(), static_cast<int>(w.key.size()),
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(upsert_, 2, w.value);
+      ok = sqlite3_step(upsert_) == SQLITE_DONE;
+    }
     sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, value);
-    if (sqlite3_step(upsert_) != SQLITE_DONE && !warned_) {
-      // The value stays in memory for this run; say once that it could not be saved.
+    if (many) {
+      if (ok) ok = sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+      if (!ok && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
+    if (!ok && !warned_) {
+      // The values stay in memory for this run; say once that they could not be saved.
       warned_ = true;
       if (report_) report_("store: cannot save to " + path_ + ": " + sqlite3_errmsg(db_));
     }
@@ -80,17 +103,24 @@ class SqliteStore : public MemoryStore {
 
 struct OpenResult {
   std::unique_ptr<Store> store;
-  std::string error;  // empty on success
+  std::string error;     // empty on success
+  bool corrupt = false;  // the file is not a database or fails its check; anything else is not
 };
+
+bool is_corruption(int code) {
+  code &= 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
 
 OpenResult try_open(const std::string& path,
                     const std::function<void(const std::string&)>& report) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  auto fail = [&](const std::string& what) {
+  auto fail = [&](const std::string& what, bool corrupt = false) {
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
     std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (db) sqlite3_close(db);
-    return OpenResult{nullptr, msg};
+    return OpenResult{nullptr, msg, corrupt || is_corruption(code)};
   };
   if (rc != SQLITE_OK) return fail("cannot open");
   sqlite3_busy_timeout(db, 2000);
@@ -108,17 +138,30 @@ OpenResult try_open(const std::string& path,
   sqlite3_stmt* chk = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &chk, nullptr) != SQLITE_OK)
     return fail("check failed");
-  bool ok = sqlite3_step(chk) == SQLITE_ROW &&
-            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(chk, 0)), "ok") == 0;
+  if (sqlite3_step(chk) != SQLITE_ROW) {
+    sqlite3_finalize(chk);
+    return fail("check failed");
+  }
+  const unsigned char* verdict = sqlite3_column_text(chk, 0);
+  const bool ok = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
   sqlite3_finalize(chk);
-  if (!ok) return fail("damaged");
+  if (!ok) return fail("damaged", true);
   std::unordered_map<std::string, int> values;
   sqlite3_stmt* all = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs;", -1, &all, nullptr) != SQLITE_OK)
     return fail("cannot read");
+  std::vector<std::string> damaged;
   while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
     const unsigned char* k = sqlite3_column_text(all, 0);
-    if (k) values[reinterpret_cast<const char*>(k)] = sqlite3_column_int(all, 1);
+    if (!k) continue;
+    const std::string key = reinterpret_cast<const char*>(k);
+    const sqlite3_int64 v = sqlite3_column_int64(all, 1);
+    // Low bits of a wider or non-integer value would be a made-up balance: treat the row as damage.
+    if (sqlite3_column_type(all, 1) != SQLITE_INTEGER || v < INT32_MIN || v > INT32_MAX) {
+      damaged.push_back(key);
+      continue;
+    }
+    values[key] = static_cast<int>(v);
   }
   sqlite3_finalize(all);
   if (rc != SQLITE_DONE) return fail("cannot read");
@@ -128,6 +171,11 @@ OpenResult try_open(const std::string& path,
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
                          -1, &upsert, nullptr) != SQLITE_OK)
     return fail("cannot prepare");
+  if (!damaged.empty() && report) {
+    std::string list;
+    for (const std::string& k : damaged) list += (list.empty() ? "" : ", ") + k.substr(0, 80);
+    report("store: " + path + ": damaged value for " + list + " (not a 32-bit integer); reads 0");
+  }
   return OpenResult{std::make_unique<SqliteStore>(db, upsert, std::move(values), path, report), ""};
 }
 
@@ -152,8 +200,15 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
   if (ec)
     throw std::runtime_error("store: cannot create the data folder " + dir + ": " + ec.message());
   const std::string path = (fs::path(dir) / "prefs.db").string();
-  OpenResult r = try_open(path, report);
+  // Something that is not a file where the store belongs holds no progress: move it aside.
+  const bool not_a_file =
+      fs::exists(fs::symlink_status(path, ec)) && !fs::is_regular_file(path, ec);
+  OpenResult r = not_a_file ? OpenResult{nullptr, "not a file", true} : try_open(path, report);
   if (r.store) return std::move(r.store);
+  // No space, no permission, locked: the saved progress is fine, this machine is not. Keep it.
+  if (!r.corrupt)
+    throw std::runtime_error("store: cannot open " + path + " (" + r.error +
+                             "); saved progress left untouched");
 
   // Unreadable or corrupt: keep the old file for inspection, start afresh.
   std::string aside = path + ".corrupt-" + stamp();

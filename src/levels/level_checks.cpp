@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 #include "levels/level_json.h"
 
@@ -75,16 +78,29 @@ void check_pickup(LevelData& d) {
     if (std::abs(q.x) > 1400.0f || std::abs(q.y) > 1400.0f)
       level_fail(d.file, "route", "the road leaves the ground (more than 1400 m from the origin)");
 
-  // The road must not run over itself (the builder lays no junction there).
+  // The road must not run over itself (the builder lays no junction there). Points go into a
+  // grid of cells as wide as the distance looked for, so the check is linear in the route's length.
   {
     const auto pts = r.sample(4.0f);
     const float step = len / static_cast<float>(pts.size() - 1);
-    const int gap = static_cast<int>(std::ceil((p.road_width * 4.0f) / step)) + 1;
-    for (std::size_t i = 0; i < pts.size(); ++i)
-      for (std::size_t j = i + gap; j < pts.size(); ++j)
-        if (glm::length(pts[i] - pts[j]) < p.road_width * 2.5f)
-          level_fail(d.file, "route",
-                     "the road runs into itself at " + m(step * i) + " and " + m(step * j));
+    const std::size_t gap = static_cast<std::size_t>(std::ceil((p.road_width * 4.0f) / step)) + 1;
+    const float reach = p.road_width * 2.5f;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> grid;
+    auto cell = [&](float v) { return static_cast<std::int64_t>(std::floor(v / reach)); };
+    auto key = [](std::int64_t cx, std::int64_t cz) { return cx * 1000003 + cz; };
+    for (std::size_t j = 0; j < pts.size(); ++j) {
+      const std::int64_t cx = cell(pts[j].x), cz = cell(pts[j].y);
+      for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dz = -1; dz <= 1; ++dz) {
+          auto it = grid.find(key(cx + dx, cz + dz));
+          if (it == grid.end()) continue;
+          for (std::size_t i : it->second)
+            if (i + gap <= j && glm::length(pts[i] - pts[j]) < reach)
+              level_fail(d.file, "route",
+                         "the road runs into itself at " + m(step * i) + " and " + m(step * j));
+        }
+      grid[key(cx, cz)].push_back(j);
+    }
   }
 
   std::vector<Span> spans;
@@ -155,10 +171,23 @@ void check_pickup(LevelData& d) {
     if (!straight_between(r, s.sa, s.sb))
       level_fail(d.file, s.f->field + ".at", "must stand on a straight stretch of road");
   }
-  for (std::size_t i = 0; i < spans.size(); ++i)
-    for (std::size_t j = i + 1; j < spans.size(); ++j)
-      if (spans[i].a < spans[j].b && spans[j].a < spans[i].b)
-        level_fail(d.file, spans[j].f->field + ".at", "overlaps " + spans[i].f->field);
+  // Sorted by where they begin, a span can only overlap the one before it (or an earlier one that
+  // reaches further: keep the furthest).
+  {
+    std::vector<const Span*> order;
+    for (const Span& s : spans) order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Span* x, const Span* y) { return x->a < y->a; });
+    const Span* reach = nullptr;
+    for (const Span* s : order) {
+      if (reach && s->a < reach->b) {
+        const bool first = reach->f < s->f;  // name the later one in the file, as before
+        level_fail(d.file, (first ? s : reach)->f->field + ".at",
+                   "overlaps " + (first ? reach : s)->f->field);
+      }
+      if (!reach || s->b > reach->b) reach = s;
+    }
+  }
 
   if (stops < 1 || stops > 4)
     level_fail(d.file, "features",

@@ -90,7 +90,8 @@ Feature read_feature(const JsonObj& o) {
     if (f.count < 0 || f.count > 2) o.fail("traffic", "0 to 2 cars");
     f.group = o.string("group", "trafic");
     if (f.group != "trafic" && f.group != "motor_cars" && f.group != "motor_cars2")
-      o.fail("group", "unknown traffic group '" + f.group + "' (trafic, motor_cars, motor_cars2)");
+      o.fail("group",
+             "unknown traffic group " + cut_quote(f.group) + " (trafic, motor_cars, motor_cars2)");
     f.spline = o.boolean("spline", false);
     f.arm = o.number("arm", 60.0f);
     if (f.arm < 25.0f || f.arm > 150.0f) o.fail("arm", "cross street of 25 to 150 m a side");
@@ -111,9 +112,9 @@ Feature read_feature(const JsonObj& o) {
     f.kind = Feature::Zone;
     f.tag = o.string("tag");
     const ZoneTag* known = find_zone_tag(f.tag);
-    if (!known) o.fail("tag", "unknown tag '" + f.tag + "'");
+    if (!known) o.fail("tag", "unknown tag " + cut_quote(f.tag));
     if (known->source != TagSource::Zone)
-      o.fail("tag", "'" + f.tag + "' is made by its own feature, not by a zone");
+      o.fail("tag", cut_quote(f.tag) + " is made by its own feature, not by a zone");
     f.offset = o.number("offset", 0.0f);
   } else if (type == "reset") {
     o.allow({"type", "at", "side"});
@@ -131,7 +132,7 @@ Feature read_feature(const JsonObj& o) {
     if (f.count < 1 || f.count > 10) o.fail("count", "1 to 10 parked cars");
     f.group = "car2";
   } else {
-    o.fail("type", "unknown feature type '" + type + "'");
+    o.fail("type", "unknown feature type " + cut_quote(type));
   }
   return f;
 }
@@ -159,7 +160,8 @@ void read_pickup(const JsonObj& top, LevelData& d) {
   p.backdrop = top.string("backdrop", "hills");
   if (p.backdrop != "hills" && p.backdrop != "mountains" && p.backdrop != "sea" &&
       p.backdrop != "none")
-    top.fail("backdrop", "unknown backdrop '" + p.backdrop + "' (hills, mountains, sea, none)");
+    top.fail("backdrop",
+             "unknown backdrop " + cut_quote(p.backdrop) + " (hills, mountains, sea, none)");
   p.own_ground = top.boolean("own_ground", false);
   if (top.has("features")) {
     const json& arr = top.array("features");
@@ -181,8 +183,9 @@ void read_pickup(const JsonObj& top, LevelData& d) {
       if (side != "both" && side != "left" && side != "right")
         o.fail("side", "both, left or right");
       s.side = side == "both" ? 0 : (side == "left" ? -1 : 1);
-      if (!scenery_kinds().count(s.kind)) o.fail("kind", "unknown scenery kind '" + s.kind + "'");
-      if (!scenery_groups().count(s.group)) o.fail("group", "unknown group '" + s.group + "'");
+      if (!scenery_kinds().count(s.kind))
+        o.fail("kind", "unknown scenery kind " + cut_quote(s.kind));
+      if (!scenery_groups().count(s.group)) o.fail("group", "unknown group " + cut_quote(s.group));
       if (s.from < 0.0f || s.to <= s.from || s.from > p.route.length())
         o.fail("from", "stretch " + fmt(s.from) + ".." + fmt(s.to) + " is not on the route (" +
                            fmt(p.route.length()) + " m)");
@@ -218,7 +221,7 @@ void read_parking(const JsonObj& top, LevelData& d) {
   p.surface = top.string("surface", "asphalt");
   if (p.surface != "asphalt" && p.surface != "concrete" && p.surface != "paving" &&
       p.surface != "gravel")
-    top.fail("surface", "unknown surface '" + p.surface + "'");
+    top.fail("surface", "unknown surface " + cut_quote(p.surface));
   if (top.has("decor")) {
     const json& arr = top.array("decor");
     for (std::size_t i = 0; i < arr.size(); ++i) {
@@ -226,12 +229,12 @@ void read_parking(const JsonObj& top, LevelData& d) {
         level_fail(d.file, "decor[" + std::to_string(i) + "]", "must be a string");
       const auto s = arr[i].get<std::string>();
       if (s != "trees" && s != "lamps" && s != "depot" && s != "office" && s != "fence")
-        level_fail(d.file, "decor[" + std::to_string(i) + "]", "unknown decor '" + s + "'");
+        level_fail(d.file, "decor[" + std::to_string(i) + "]", "unknown decor " + cut_quote(s));
       p.decor.push_back(s);
     }
   }
   if (top.has("obstacles")) {
-    const json& arr = top.array("obstacles");
+    const json& arr = top.array("obstacles", 200);
     for (std::size_t i = 0; i < arr.size(); ++i) {
       JsonObj o = top.element(arr, i, "obstacles");
       const std::string kind = o.string("kind");
@@ -261,8 +264,8 @@ void read_parking(const JsonObj& top, LevelData& d) {
         ob.length = o.number("length", 4.0f);
         if (ob.length < 1.0f || ob.length > 120.0f) o.fail("length", "1 to 120 m");
       } else {
-        o.fail("kind",
-               "unknown obstacle '" + kind + "' (cone, cone_line, barrier, fence, bus, car)");
+        o.fail("kind", "unknown obstacle " + cut_quote(kind) +
+                           " (cone, cone_line, barrier, fence, bus, car)");
       }
       ob.p = {o.number("x"), o.number("z")};
       p.obstacles.push_back(ob);
@@ -296,14 +299,20 @@ LevelData parse_level(const std::string& text, const std::string& file_name) {
   d.file = file_name;
   json j;
   try {
+    if (text.size() > kMaxFileBytes)
+      level_fail(file_name, "", "larger than 1 MiB; not a level file");
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    level_fail(file_name, "", std::string("not valid JSON (") + e.what() + ")");
+  } catch (const json::exception& e) {
+    // Any reader error (bad syntax, a number too large for a double) names the file.
+    // The reader's message ends with the text it last read: keep it short.
+    std::string what = e.what();
+    if (what.size() > 2 * kMaxQuoted) what = what.substr(0, 2 * kMaxQuoted) + "...";
+    level_fail(file_name, "", "not valid JSON (" + what + ")");
   }
   JsonObj top(j, "", d.file);
   const std::string mode = top.string("mode");
   if (mode != "pickup" && mode != "parking")
-    top.fail("mode", "pickup or parking, not '" + mode + "'");
+    top.fail("mode", "pickup or parking, not " + cut_quote(mode));
   d.mode = mode == "pickup" ? modes::pickup : modes::parking;
   d.level = top.integer("level");
   if (d.level < 1 || d.level > 10) top.fail("level", "1 to 10");

@@ -4,6 +4,11 @@
 
 namespace lvl {
 
+std::string cut_quote(const std::string& text) {
+  if (text.size() <= kMaxQuoted) return "'" + text + "'";
+  return "'" + text.substr(0, kMaxQuoted) + "...'";
+}
+
 void level_fail(const std::string& file, const std::string& field, const std::string& problem) {
   throw LevelError(file + ": " + (field.empty() ? "" : field + ": ") + problem);
 }
@@ -29,7 +34,11 @@ void JsonObj::allow(std::initializer_list<const char*> keys) const {
   for (auto it = j_.begin(); it != j_.end(); ++it) {
     bool known = false;
     for (const char* k : keys) known = known || it.key() == k;
-    if (!known) level_fail(file_, field(it.key().c_str()), "unknown field");
+    if (!known) {
+      const std::string name =
+          it.key().size() > kMaxQuoted ? it.key().substr(0, kMaxQuoted) + "..." : it.key();
+      level_fail(file_, field(name.c_str()), "unknown field");
+    }
   }
 }
 
@@ -39,12 +48,18 @@ const nlohmann::json& JsonObj::get(const char* key) const {
   return *it;
 }
 
-float JsonObj::number(const char* key) const {
-  const auto& v = get(key);
-  if (!v.is_number()) fail(key, "must be a number");
+// A float that stays finite through the float cast (1e39 is a finite double but an infinite
+// float) and inside the file's limits.
+float JsonObj::checked(const JsonObj& o, const char* key, const nlohmann::json& v) {
+  if (!v.is_number()) o.fail(key, "must be a number");
   const double d = v.get<double>();
-  if (!std::isfinite(d)) fail(key, "must be a finite number");
+  if (!std::isfinite(d)) o.fail(key, "must be a finite number");
+  if (std::abs(d) > kMaxMagnitude) o.fail(key, "out of range (at most 100000 either way)");
   return static_cast<float>(d);
+}
+
+float JsonObj::number(const char* key) const {
+  return checked(*this, key, get(key));
 }
 
 float JsonObj::number(const char* key, float fallback) const {
@@ -55,7 +70,8 @@ int JsonObj::integer(const char* key) const {
   const auto& v = get(key);
   if (!v.is_number_integer()) fail(key, "must be a whole number");
   const auto n = v.get<long long>();
-  if (n < -1000000 || n > 1000000) fail(key, "out of range");
+  if (n < -static_cast<long long>(kMaxMagnitude) || n > static_cast<long long>(kMaxMagnitude))
+    fail(key, "out of range (at most 100000 either way)");
   return static_cast<int>(n);
 }
 
@@ -86,9 +102,12 @@ JsonObj JsonObj::object(const char* key) const {
   return JsonObj(v, field(key), file_);
 }
 
-const nlohmann::json& JsonObj::array(const char* key) const {
+const nlohmann::json& JsonObj::array(const char* key, std::size_t max_items) const {
   const auto& v = get(key);
   if (!v.is_array()) fail(key, "must be a list");
+  if (v.size() > max_items)
+    fail(key, "at most " + std::to_string(max_items) + " entries (this one " +
+                  std::to_string(v.size()) + ")");
   return v;
 }
 
@@ -100,7 +119,7 @@ eng::Vec2 JsonObj::pair(const char* key) const {
   const auto& v = get(key);
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
     fail(key, "must be a pair of numbers [x, z]");
-  return {v[0].get<float>(), v[1].get<float>()};
+  return {checked(*this, key, v[0]), checked(*this, key, v[1])};
 }
 
 }  // namespace lvl

@@ -10,6 +10,16 @@
 
 namespace lvl {
 
+// Limits of a level file: a file, a list or a number beyond them is refused, so a damaged or
+// hostile file cannot make the checks or the build crawl.
+inline constexpr std::size_t kMaxFileBytes = 1 << 20;
+inline constexpr std::size_t kMaxListItems = 100;
+inline constexpr double kMaxMagnitude = 100000.0;  // metres, degrees, seconds, counts
+inline constexpr std::size_t kMaxQuoted = 80;      // characters of the file's own text in a message
+
+// Text from the file, cut for a message: "'abc...'".
+std::string cut_quote(const std::string& text);
+
 class JsonObj {
  public:
   JsonObj(const nlohmann::json& j, std::string path, const std::string& file);
@@ -25,8 +35,8 @@ class JsonObj {
   std::string string(const char* key) const;
   std::string string(const char* key, const std::string& fallback) const;
   JsonObj object(const char* key) const;
-  // An array member; elements are read with element().
-  const nlohmann::json& array(const char* key) const;
+  // An array member of at most `max_items` entries; elements are read with element().
+  const nlohmann::json& array(const char* key, std::size_t max_items = kMaxListItems) const;
   JsonObj element(const nlohmann::json& arr, std::size_t i, const char* key) const;
   // Two numbers [x, z].
   eng::Vec2 pair(const char* key) const;
@@ -39,6 +49,7 @@ class JsonObj {
 
  private:
   const nlohmann::json& get(const char* key) const;
+  static float checked(const JsonObj& o, const char* key, const nlohmann::json& v);
   const nlohmann::json& j_;
   std::string path_;
   const std::string& file_;

@@ -5,6 +5,7 @@
 #include "level/gameplay.h"
 #include "menu/web_address.h"
 #include "platform/vehicle.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/modes.h"
 #include "state/settings.h"
@@ -22,8 +23,8 @@ void mainmanu::Start() {
 
   auto& store = engine().store();
   if (store.get_int(keys::first_run) <= 0) {
-    store.set_int(keys::coins, store.get_int(keys::coins) + 300);
-    store.set_int(keys::first_run, store.get_int(keys::first_run) + 1);
+    // The gift and its mark in one commit, so it is paid exactly once.
+    coins::add(store, 300, {{keys::first_run, store.get_int(keys::first_run) + 1}});
   }
 
   pk_levelno = 0;

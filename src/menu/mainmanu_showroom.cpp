@@ -4,6 +4,7 @@
 #include "ads/GoogleAdMobController.h"
 #include "menu/mainmanu.h"
 #include "platform/vehicle.h"
+#include "state/coins.h"
 #include "state/keys.h"
 
 namespace {
@@ -85,10 +86,11 @@ void mainmanu::buyy() {
     start_sequence(loadsorry());
     return;
   }
-  store.set_int(offer->key, store.get_int(offer->key) + 1);
+  // The bus and its price in one commit: a kill between them must not hand over a free bus.
+  coins::add(store, -static_cast<std::int64_t>(offer->price),
+             {{offer->key, store.get_int(offer->key) + 1}});
   show(buybtn, false);
   show(lockimg, false);
-  store.set_int(keys::coins, store.get_int(keys::coins) - offer->price);
   show(purchasimg, true);
   if (purchas_sound) purchas_sound->play();
   start_sequence(loadpurched());

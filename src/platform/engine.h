@@ -70,9 +70,15 @@ class Time {
 // The persistent integer store (SQLite): an absent key reads 0; a write is durable when it returns.
 class Store {
  public:
+  struct Write {
+    std::string key;
+    int value;
+  };
   virtual ~Store() = default;
   virtual int get_int(const std::string& key) = 0;
   virtual void set_int(const std::string& key, int value) = 0;
+  // Several keys that belong together (a purchase, a grant): all of them reach the file or none.
+  virtual void set_ints(const std::vector<Write>& writes) = 0;
 };
 
 // Platform services the components call. The headless default records calls for tests.
@@ -147,6 +153,7 @@ struct LogLine {
 // Scene manager
 
 using SceneBuilder = std::function<void(Engine&)>;
+class UiRouter;
 
 class SceneManager {
  public:
@@ -251,6 +258,9 @@ class Engine {
   void set_screen_size(Vec2 s) { screen_ = s; }
   float ui_scale() const { return screen_.y / 720.0f; }
   std::vector<UiElement> ui_elements() const;  // draw order, active elements only
+  // Touch routing (platform/ui_router.h); the calls below are its shorthands.
+  UiRouter& ui() { return *ui_; }
+  const UiRouter& ui() const { return *ui_; }
   void pointer_down(int finger, Vec2 screen);  // queued; routed at step 4 of the next frame
   void pointer_move(int finger, Vec2 screen);
   void pointer_up(int finger, Vec2 screen);
@@ -304,18 +314,11 @@ class Engine {
   bool building_scene() const { return building_; }
 
  private:
-  struct PointerEvent {
-    int kind;  // 0 down, 1 move, 2 up
-    int finger;
-    Vec2 pos;
-  };
-
   void carry_out_load();
   void wake_scene_objects();
   void activate_component(Component& c);
   void deactivate_component(Component& c);
   void destroy_now(GameObject& obj);
-  void route_pointer(const PointerEvent& e);
   void dispatch_contact(const ContactEvent& e);
   void fixed_step();
   void write_line(const std::string& text);
@@ -360,10 +363,7 @@ class Engine {
 
   mutable std::mutex post_mu_;
   std::vector<std::function<void()>> posted_;
-  std::vector<PointerEvent> pointer_events_;
-  std::map<int, PointerHandler*> pointer_owner_;
-  bool keys_before_[static_cast<int>(Key::Count)] = {};
-  void route_hotkeys();
+  std::unique_ptr<UiRouter> ui_;
 
   mutable std::mutex log_mu_;
   std::vector<LogLine> log_;
@@ -371,9 +371,11 @@ class Engine {
   std::atomic<double> clock_{0.0};
 };
 
-// Opens (or makes) the SQLite store DIR/prefs.db. A corrupt or unreadable file is moved aside with
-// one message on `report` and a fresh store is used. Throws std::runtime_error with a clear
-// message only when no store can be made at all (e.g. the folder is not writable).
+// Opens (or makes) the SQLite store DIR/prefs.db. Only a file that is not a database, or fails its
+// integrity check, is moved aside (one message on `report`) and replaced by a fresh store. Any
+// other failure (no space, no permission, locked) leaves the file untouched and throws
+// std::runtime_error with one clear line: the game must not play on a store it cannot save to.
+// A row whose value is not a 32-bit integer is damaged: it is reported and reads 0.
 std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
                                          const std::function<void(const std::string&)>& report);
 // A store that lives in memory only (tests that do not care about persistence).

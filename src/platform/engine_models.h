@@ -292,7 +292,7 @@ class PointerHandler : public Component {
   bool held() const { return held_; }
 
  private:
-  friend class Engine;
+  friend class UiRouter;
   bool held_ = false;
 };
 

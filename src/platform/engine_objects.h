@@ -148,6 +148,7 @@ class Component {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class UiRouter;
   GameObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -195,6 +196,8 @@ class GameObject {
   const std::vector<GameObject*>& children() const { return children_; }
   // Re-parents; keep_world keeps the world position and rotation.
   void set_parent(GameObject* parent, bool keep_world = false);
+  // Moves this object after its siblings: drawn over them and first to take a touch.
+  void set_as_last_sibling();
   // Direct child by name, or a deeper descendant with a "a/b/c" path.
   GameObject* child(const std::string& path) const;
 

@@ -2,6 +2,7 @@
 
 #include "ads/GoogleAdMobController.h"
 #include "menu/mainmanu.h"
+#include "state/coins.h"
 #include "state/keys.h"
 
 namespace {
@@ -46,7 +47,7 @@ void toool::coin() {
     show(cash_txt, true);
     return;
   }
-  store.set_int(keys::coins, balance - toll_price);
+  coins::add(store, -static_cast<std::int64_t>(toll_price));
   show(tool_panel, false);
   start_sequence(load_toolup());
 }

@@ -16,22 +16,21 @@ float ui_scale(Vec2 screen) {
   return screen.y / 720.0f;
 }
 
-const char* kind_title(adsdk::OverlayFullscreen::Kind k) {
+const char* kind_title(ads::OverlayFullscreen::Kind k) {
   switch (k) {
-    case adsdk::OverlayFullscreen::Rewarded:
+    case ads::OverlayFullscreen::Rewarded:
       return "Rewarded ad";
-    case adsdk::OverlayFullscreen::RewardedInterstitial:
+    case ads::OverlayFullscreen::RewardedInterstitial:
       return "Rewarded interstitial ad";
-    case adsdk::OverlayFullscreen::AppOpen:
+    case ads::OverlayFullscreen::AppOpen:
       return "App open ad";
     default:
       return "Interstitial ad";
   }
 }
 
-bool rewarded(adsdk::OverlayFullscreen::Kind k) {
-  return k == adsdk::OverlayFullscreen::Rewarded ||
-         k == adsdk::OverlayFullscreen::RewardedInterstitial;
+bool rewarded(ads::OverlayFullscreen::Kind k) {
+  return k == ads::OverlayFullscreen::Rewarded || k == ads::OverlayFullscreen::RewardedInterstitial;
 }
 
 // Seconds shown on a countdown: whole seconds, rounded up, never negative.
@@ -41,41 +40,8 @@ int whole_seconds(double s) {
 
 }  // namespace
 
-AdOverlayLayout layout_ad_overlay(const adsdk::OverlayState& s, Vec2 screen) {
-  AdOverlayLayout l;
-  const float k = ui_scale(screen);
-  for (const auto& b : s.banners) {
-    const float w = static_cast<float>(b.width) * k, h = static_cast<float>(b.height) * k;
-    l.banners.push_back({b.top_right ? screen.x - w : 0.0f, 0.0f, w, h});
-  }
-  if (s.fullscreen) {
-    l.card = true;
-    const float c = 64 * k, m = 24 * k;
-    l.close = {screen.x - m - c, m, c, c};
-  }
-  if (s.inspector_open) {
-    l.inspector = true;
-    const float w = std::min(900 * k, screen.x - 40 * k), h = std::min(560 * k, screen.y - 40 * k);
-    l.inspector_panel = {(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
-    const float c = 48 * k;
-    l.inspector_close = {l.inspector_panel.x + w - c - 12 * k, l.inspector_panel.y + 12 * k, c, c};
-  }
-  return l;
-}
-
-AdTouch hit_ad_overlay(const adsdk::OverlayState& s, Vec2 screen, Vec2 p) {
-  const AdOverlayLayout l = layout_ad_overlay(s, screen);
-  // The inspector is the SDK's own modal screen, above everything.
-  if (l.inspector)
-    return l.inspector_close.contains(p) ? AdTouch::CloseInspector : AdTouch::Swallowed;
-  if (l.card) return l.close.contains(p) ? AdTouch::CloseFullscreen : AdTouch::Swallowed;
-  for (const Rect& r : l.banners)
-    if (r.contains(p)) return AdTouch::Swallowed;
-  return AdTouch::None;
-}
-
-void draw_ad_overlay(Painter& painter, const adsdk::OverlayState& s, Vec2 screen) {
-  const AdOverlayLayout l = layout_ad_overlay(s, screen);
+void draw_ad_overlay(Painter& painter, const ads::OverlayState& s, Vec2 screen) {
+  const ads::AdOverlayLayout l = ads::layout_ad_overlay(s, screen);
   const float k = ui_scale(screen);
   const Vec4 white(1), ink(0.1f, 0.12f, 0.16f, 1), badge(0.98f, 0.78f, 0.1f, 1);
 
@@ -90,7 +56,7 @@ void draw_ad_overlay(Painter& painter, const adsdk::OverlayState& s, Vec2 screen
   }
 
   if (s.fullscreen) {
-    const adsdk::OverlayFullscreen& f = *s.fullscreen;
+    const ads::OverlayFullscreen& f = *s.fullscreen;
     const Rect all{0, 0, screen.x, screen.y};
     painter.box({all, Vec4(0.05f, 0.07f, 0.12f, 0.97f), 0, Vec4(0), 0, 0});
     const float cw = std::min(760 * k, screen.x - 80 * k), ch = 420 * k;

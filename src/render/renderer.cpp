@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "adsdk/network.h"
 #include "render/ad_overlay.h"
 #include "render/ui_pass.h"
 
@@ -23,8 +22,8 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
 
   painter_.begin(width, height);
   draw_ui(engine, painter_, textures_);
-  if (auto* net = engine.service<adsdk::Network>())
-    draw_ad_overlay(painter_, net->overlay(),
+  if (auto* ads = engine.service<ads::AdOverlay>())
+    draw_ad_overlay(painter_, ads->overlay(),
                     eng::Vec2(static_cast<float>(width), static_cast<float>(height)));
   painter_.end();
   return stats;

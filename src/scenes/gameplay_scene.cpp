@@ -435,5 +435,9 @@ void build_gameplay_scene(eng::Engine& e) {
   hooks.m_env = targets.m_env;
   hooks.stp_8 = targets.stp_8;
   props::add_gameplay_props(e, hooks);
+  // Level panels (the toll's among them) lie under the pause panel, so RESUME, RESTART and MAIN
+  // MENU work whatever is up; the loading panel covers everything once a transition starts.
+  for (eng::GameObject* top : {gp->pausepanel, gp->loading_pnl})
+    if (top) top->set_as_last_sibling();
   gp_scene::assign_hotkeys(*gp->canvs);
 }

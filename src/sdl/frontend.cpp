@@ -1,5 +1,5 @@
-// The windowed main loop: events, scripted input, the engine's frame (which renders through the
-// render callback), screenshots read from the back buffer, then the swap.
+// The window as a back end of the runner: events into the engine, the wall clock, the engine's
+// frame rendered through its render callback, screenshots read from the back buffer, the swap.
 #include "sdl/frontend.h"
 
 #include <SDL2/SDL.h>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/runner.h"
 #include "render/png.h"
 #include "render/renderer.h"
 #include "sdl/app_services.h"
@@ -33,154 +34,175 @@ double seconds_since(Uint64 start) {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-bool take_screenshot(const Screenshot& s, int width, int height) {
-  const auto px = render::Renderer::read_pixels(width, height);
-  std::string err;
-  if (!render::write_png(s.file, width, height, px.data(), &err)) {
-    std::fprintf(stderr, "busgame: screenshot %s: %s\n", s.file.c_str(), err.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-int run_windowed(eng::Engine& engine, const RunOptions& o) {
+struct SdlFrontend::Impl {
+  eng::Engine& engine;
+  WindowOptions o;
+  std::unique_ptr<GlWindow> window;
+  std::unique_ptr<render::Renderer> renderer;
+  std::unique_ptr<InputRouter> input;
+  SdlAppServices* app = nullptr;
+  MixerAudio* audio = nullptr;
+  SDL_Sensor* accelerometer = nullptr;
+  bool vsync = false;
+  int refresh = 60;
+  bool stats = false;
+  Uint64 last = 0, loop_start = 0, frame_start = 0, pace_check_from = 0;
+  long frames = 0;
+  bool opened = false;
+
+  Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {}
+
+  void refresh_size() {
+    engine.set_screen_size(window->drawable_size());
+    input->set_pixel_ratio(window->pixel_ratio());
+  }
+};
+
+SdlFrontend::SdlFrontend(eng::Engine& engine, WindowOptions options)
+    : p_(std::make_unique<Impl>(engine, options)) {}
+
+SdlFrontend::~SdlFrontend() {
+  close();
+}
+
+bool SdlFrontend::open(std::string* error) {
+  Impl& p = *p_;
   // Touches must not also arrive as mouse clicks (they would press twice).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  std::string err;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  auto window = GlWindow::open(kTitle, o.width, o.height, flags, &err);
-  if (!window) {
-    std::fprintf(stderr, "busgame: %s\n", err.c_str());
-    return 1;
-  }
-  bool vsync = o.vsync && window->set_vsync(true);
-  if (!o.vsync) window->set_vsync(false);
-  int refresh = 60;
+  if (p.o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  p.window = GlWindow::open(kTitle, p.o.width, p.o.height, flags, error);
+  if (!p.window) return false;
+  p.vsync = p.o.vsync && p.window->set_vsync(true);
+  if (!p.o.vsync) p.window->set_vsync(false);
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window->window()), &mode) == 0 &&
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(p.window->window()), &mode) == 0 &&
       mode.refresh_rate >= 30)
-    refresh = mode.refresh_rate;
+    p.refresh = mode.refresh_rate;
 
-  auto renderer = std::make_unique<render::Renderer>(engine.assets().dir());
-  if (!renderer->init(&err)) {
-    std::fprintf(stderr, "busgame: renderer: %s\n", err.c_str());
-    return 1;
+  p.renderer = std::make_unique<render::Renderer>(p.engine.assets().dir());
+  std::string err;
+  if (!p.renderer->init(&err)) {
+    *error = "renderer: " + err;
+    p.renderer.reset();
+    p.window.reset();
+    return false;
   }
-  if (!renderer->text_error().empty())
-    std::fprintf(stderr, "busgame: text disabled: %s\n", renderer->text_error().c_str());
+  if (!p.renderer->text_error().empty())
+    std::fprintf(stderr, "busgame: text disabled: %s\n", p.renderer->text_error().c_str());
 
   auto app = std::make_unique<SdlAppServices>();
-  app->offline = engine.app().offline;
-  SdlAppServices* app_ptr = app.get();
-  engine.set_app(std::move(app));
+  app->offline = p.engine.app().offline;
+  p.app = app.get();
+  p.engine.set_app(std::move(app));
 
-  MixerAudio* audio = nullptr;
-  if (auto a = MixerAudio::open(engine, &err)) {
-    audio = a.get();
-    engine.set_audio_backend(std::move(a));
+  if (auto a = MixerAudio::open(p.engine, &err)) {
+    p.audio = a.get();
+    p.engine.set_audio_backend(std::move(a));
   } else {
     std::fprintf(stderr, "busgame: no sound: %s\n", err.c_str());
   }
 
   // The first accelerometer, where there is one (phones); its updates arrive as events.
-  SDL_Sensor* accelerometer = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
-    for (int i = 0; i < SDL_NumSensors() && !accelerometer; ++i)
-      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer = SDL_SensorOpen(i);
+    for (int i = 0; i < SDL_NumSensors() && !p.accelerometer; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) p.accelerometer = SDL_SensorOpen(i);
 
-  InputRouter input(engine);
-  auto refresh_size = [&] {
-    engine.set_screen_size(window->drawable_size());
-    input.set_pixel_ratio(window->pixel_ratio());
+  p.input = std::make_unique<InputRouter>(p.engine);
+  p.refresh_size();
+  p.input->on_resize = [&p] { p.refresh_size(); };
+  p.input->on_toggle_fullscreen = [&p] {
+    p.window->toggle_fullscreen();
+    p.refresh_size();
   };
-  refresh_size();
-  input.on_resize = refresh_size;
-  input.on_toggle_fullscreen = [&] {
-    window->toggle_fullscreen();
-    refresh_size();
-  };
-
-  engine.set_render_callback([&] {
-    const eng::Vec2 s = engine.screen_size();
-    renderer->draw(engine, static_cast<int>(s.x), static_cast<int>(s.y));
+  p.engine.set_render_callback([&p] {
+    const eng::Vec2 s = p.engine.screen_size();
+    p.renderer->draw(p.engine, static_cast<int>(s.x), static_cast<int>(s.y));
   });
+  p.stats = frame_stats_wanted();
+  p.last = p.loop_start = p.frame_start = p.pace_check_from = SDL_GetPerformanceCounter();
+  p.opened = true;
+  return true;
+}
 
-  const bool stats = frame_stats_wanted();
-  std::vector<Screenshot> shots = o.screenshots;
-  std::vector<bool> taken(shots.size(), false);
-  int status = 0;
-  engine.start();
+double SdlFrontend::next_delta() {
+  Impl& p = *p_;
+  p.frame_start = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(p.frame_start - p.last) /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
+  p.last = p.frame_start;
+  return dt;
+}
 
-  Uint64 last = SDL_GetPerformanceCounter();
-  const Uint64 loop_start = last;
-  long frames = 0;
-  Uint64 pace_check_from = loop_start;
-  for (bool first = true, running = true; running; first = false) {
-    const Uint64 frame_start = SDL_GetPerformanceCounter();
-    const double dt = first ? 0.0 : seconds_since(last);
-    last = frame_start;
+bool SdlFrontend::poll_events() {
+  bool running = true;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev))
+    if (!p_->input->handle(ev)) running = false;
+  return running;
+}
 
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-      if (!input.handle(ev)) running = false;
-    if (!running) break;
+bool SdlFrontend::capture(const std::string& png_path, std::string* error) {
+  const eng::Vec2 size = p_->engine.screen_size();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  const auto px = render::Renderer::read_pixels(w, h);
+  return render::write_png(png_path, w, h, px.data(), error);
+}
 
-    const double now = engine.time().unscaled_time() + dt;
-    if (o.before_frame) o.before_frame(now);
-    engine.run_frame(dt);
-    if (audio) audio->refresh_volumes();
-
-    const eng::Vec2 size = engine.screen_size();
-    for (size_t i = 0; i < shots.size(); ++i)
-      if (!taken[i] && shots[i].at <= now + 1e-6) {
-        taken[i] = true;
-        if (!take_screenshot(shots[i], static_cast<int>(size.x), static_cast<int>(size.y)))
-          status = 1;
-      }
-    window->swap();
-    ++frames;
-    if (first && stats) std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n", now);
-
-    if (o.after_frame && o.after_frame(now)) break;
-    if (o.seconds >= 0 && now >= o.seconds - 1e-9) break;
-    if (engine.app().quit_requested) break;
-
-    // A swap interval the driver accepts may still not wait (Xvfb, some compositors): when the
-    // first frames come much faster than the display's rate, pace them ourselves.
-    // (Frames 10 to 40 are timed: the first ones carry start-up work.)
-    if (frames == 10) pace_check_from = SDL_GetPerformanceCounter();
-    if (vsync && frames == 40 && seconds_since(pace_check_from) < 30 * 0.6 / refresh) vsync = false;
-    // Without a working swap interval, sleep to the display's rate rather than spin.
-    if (o.vsync && !vsync) {
-      const double spent = seconds_since(frame_start), target = 1.0 / refresh;
-      if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
-    }
+void SdlFrontend::present() {
+  Impl& p = *p_;
+  if (p.audio) p.audio->refresh_volumes();
+  p.window->swap();
+  ++p.frames;
+  if (p.frames == 1 && p.stats)
+    std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n",
+                 p.engine.time().unscaled_time());
+  // A swap interval the driver accepts may still not wait (Xvfb, some compositors): when the
+  // first frames come much faster than the display's rate, pace them ourselves.
+  // (Frames 10 to 40 are timed: the first ones carry start-up work.)
+  if (p.frames == 10) p.pace_check_from = SDL_GetPerformanceCounter();
+  if (p.vsync && p.frames == 40 && seconds_since(p.pace_check_from) < 30 * 0.6 / p.refresh)
+    p.vsync = false;
+  // Without a working swap interval, sleep to the display's rate rather than spin.
+  if (p.o.vsync && !p.vsync) {
+    const double spent = seconds_since(p.frame_start), target = 1.0 / p.refresh;
+    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
   }
-  if (stats) {
-    const double wall = seconds_since(loop_start);
+}
+
+void SdlFrontend::close() {
+  Impl& p = *p_;
+  if (!p.opened) return;
+  p.opened = false;
+  if (p.stats) {
+    const double wall = seconds_since(p.loop_start);
     std::fprintf(stderr, "[%.3f] frame-stats: %ld frames in %.3f s, %.1f fps\n",
-                 engine.time().unscaled_time(), frames, wall, wall > 0 ? frames / wall : 0.0);
+                 p.engine.time().unscaled_time(), p.frames, wall,
+                 wall > 0 ? static_cast<double>(p.frames) / wall : 0.0);
   }
-  for (size_t i = 0; i < shots.size(); ++i)
-    if (!taken[i]) {
-      std::fprintf(stderr, "busgame: screenshot %s not taken: the run ended before %.3f s\n",
-                   shots[i].file.c_str(), shots[i].at);
-      status = 1;
-    }
-
   // The engine outlives the window: leave it nothing that points into SDL or GL.
-  engine.set_render_callback(nullptr);
-  if (audio) audio->shutdown();
-  app_ptr->shutdown();
-  if (accelerometer) SDL_SensorClose(accelerometer);
+  p.engine.set_render_callback(nullptr);
+  if (p.audio) p.audio->shutdown();
+  p.app->shutdown();
+  if (p.accelerometer) SDL_SensorClose(p.accelerometer);
+  p.accelerometer = nullptr;
   SDL_QuitSubSystem(SDL_INIT_SENSOR);
-  renderer.reset();
-  window.reset();
-  return status;
+  p.input.reset();
+  p.renderer.reset();
+  p.window.reset();
+}
+
+int run_windowed(eng::Engine& engine, const RunOptions& o) {
+  SdlFrontend window(engine, o);
+  app::RunnerOptions ro;
+  ro.seconds = o.seconds;
+  for (const Screenshot& s : o.screenshots) ro.screenshots.push_back({s.file, s.at});
+  ro.before_frame = o.before_frame;
+  ro.finished = o.after_frame;
+  return app::Runner(engine, window, std::move(ro)).run();
 }
 
 }  // namespace sdlfe

@@ -1,5 +1,6 @@
-// The windowed front end (SDL2 window, GLES 3 renderer, SDL2_mixer audio, touch/mouse/keyboard
-// input, haptics, URL opening) and offscreen capture for headless screenshots.
+// The windowed back end (SDL2 window, GLES 3 renderer, SDL2_mixer audio, touch/mouse/keyboard
+// input, haptics, URL opening) and offscreen capture for headless screenshots. The frame loop
+// itself is the runner's (app/runner.h).
 #pragma once
 
 #include <functional>
@@ -8,40 +9,61 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/frontend.h"
 
 namespace sdlfe {
+
+struct WindowOptions {
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  // Wait for the display's refresh; without a working swap interval the loop sleeps to the
+  // refresh rate instead. Benchmarks turn it off to see the raw frame rate.
+  bool vsync = true;
+};
+
+// The window as a runner back end: opening it installs the audio backend and app services into
+// the engine; closing leaves the engine nothing that points into SDL or GL.
+class SdlFrontend : public eng::Frontend {
+ public:
+  SdlFrontend(eng::Engine& engine, WindowOptions options);
+  ~SdlFrontend() override;
+  bool open(std::string* error) override;
+  double next_delta() override;
+  bool poll_events() override;
+  bool can_capture(std::string*) override { return true; }
+  bool capture(const std::string& png_path, std::string* error) override;
+  void present() override;
+  void close() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> p_;
+};
 
 struct Screenshot {
   std::string file;
   double at;  // unscaled seconds
 };
 
-struct RunOptions {
+struct RunOptions : WindowOptions {
   double seconds = -1;  // stop after this many seconds; < 0 runs until the window closes
   std::vector<Screenshot> screenshots;
-  bool fullscreen = false;
-  int width = 1280, height = 720;
-  // Wait for the display's refresh; without a working swap interval the loop sleeps to the
-  // refresh rate instead. Benchmarks turn it off to see the raw frame rate.
-  bool vsync = true;
   // Runs before every frame with the unscaled time the frame will have (scripted presses).
   std::function<void(double now)> before_frame;
   // Runs after every frame; returning true ends the loop (autoplay finished).
   std::function<bool(double now)> after_frame;
 };
 
-// Opens the window, installs the audio backend and app services into the engine, starts the
-// engine (boot scene) and runs frames until quit. Returns the process exit code.
+// Shorthand for tests and benchmarks: the window under the runner with these hooks. Returns the
+// process exit code.
 int run_windowed(eng::Engine& engine, const RunOptions& options);
 
 // Renders frames without a window (SDL offscreen video driver / EGL) to write PNG files.
-class OffscreenCapture {
+class OffscreenCapture : public eng::FrameCapture {
  public:
-  virtual ~OffscreenCapture() = default;
   // nullptr (and *error set) when no GL context can be made.
   static std::unique_ptr<OffscreenCapture> create(eng::Engine& engine, int width, int height,
                                                   std::string* error);
-  virtual bool capture(const std::string& png_path) = 0;
 };
 
 }  // namespace sdlfe

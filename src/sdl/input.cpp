@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "adsdk/network.h"
-#include "render/ad_overlay.h"
+#include "platform/frontend.h"
 
 namespace sdlfe {
 
@@ -75,33 +74,23 @@ std::optional<Key> key_for(SDL_Scancode code) {
   }
 }
 
+// Touches on an ad are the engine's to refuse (its touch routing asks the overlay first).
 void InputRouter::down(int finger, Vec2 p) {
-  if (auto* net = engine_.service<adsdk::Network>()) {
-    const auto hit = render::hit_ad_overlay(net->overlay(), engine_.screen_size(), p);
-    if (hit != render::AdTouch::None) {
-      on_overlay_.insert(finger);
-      if (hit == render::AdTouch::CloseFullscreen) net->touch_fullscreen();
-      if (hit == render::AdTouch::CloseInspector) net->close_inspector();
-      return;
-    }
-  }
   engine_.pointer_down(finger, p);
 }
 
 void InputRouter::move(int finger, Vec2 p) {
-  if (on_overlay_.count(finger)) return;
   engine_.pointer_move(finger, p);
 }
 
 void InputRouter::up(int finger, Vec2 p) {
-  if (on_overlay_.erase(finger)) return;
   engine_.pointer_up(finger, p);
 }
 
 void InputRouter::set_foreground(bool fg) {
   if (fg == foreground_) return;
   foreground_ = fg;
-  if (auto* net = engine_.service<adsdk::Network>()) net->set_app_foreground(fg);
+  if (auto* l = engine_.service<eng::ForegroundListener>()) l->set_app_foreground(fg);
 }
 
 int InputRouter::finger_id(SDL_FingerID id, bool allocate) {

@@ -1,8 +1,8 @@
 // SDL events into the engine: mouse and touch into pointer events (screen pixels of the
 // drawable), keys into the engine's key state (arrows/WASD for driving, Space, H and the rest),
 // Escape and the Android back key into the back button, window events into the screen size and
-// the ads network's app-foreground state. A touch that lands on an ad of the overlay goes to the
-// ad and never reaches the game.
+// the app-foreground state (engine.service<eng::ForegroundListener>()). Whether a touch lands on
+// an ad over the game is the engine's touch routing's to decide.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "platform/engine.h"
 
@@ -42,7 +41,6 @@ class InputRouter {
   eng::Vec2 ratio_{1.0f, 1.0f};
   bool mouse_down_ = false;
   bool foreground_ = true;
-  std::set<int> on_overlay_;             // fingers whose touch went to an ad
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> our finger number (1, 2, ...)
 };
 

@@ -98,6 +98,19 @@ TEST_F(NetworkTest, EveryRequestCarriesItsKeywords) {
   EXPECT_TRUE(reqs[1].keywords.empty());
 }
 
+// A long session makes thousands of requests; the network keeps only the recent ones.
+TEST_F(NetworkTest, RequestHistoryStaysBounded) {
+  make();
+  for (int i = 0; i < 3000; ++i) {
+    auto ad = net().create_interstitial("u/" + std::to_string(i));
+    ad->load_ad(ads::AdRequest{});
+  }
+  auto reqs = net().requests();
+  EXPECT_LE(reqs.size(), 256u);
+  ASSERT_FALSE(reqs.empty());
+  EXPECT_EQ(reqs.back().unit, "u/2999");
+}
+
 TEST_F(NetworkTest, LoadOutcomeFollowsReachabilityAndFill) {
   struct Case {
     bool offline;

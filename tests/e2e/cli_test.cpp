@@ -21,6 +21,14 @@ TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
       {{"--autoplay", "pickup:11"}, "N from 1 to 10"},
       {{"--autoplay", "racing:1"}, "pickup:N or parking:N"},
       {{"--screenshot", "shot.png"}, "FILE@T"},
+      {{"--size", "1280"}, "--size expects WxH"},
+      {{"--size", "12x5"}, "each from 100 to 8192"},
+      {{"--size", "1280x720.5"}, "--size expects WxH"},
+      {{"--size", "99999x720"}, "--size expects WxH"},
+      {{"--headless", "--press", "nosuchop@3"}, "unknown operation 'nosuchop'"},
+      {{"--headless", "--hold", "nosuch@3-4"}, "'nosuch'"},
+      {{"--remote"}, "--remote needs --headless"},
+      {{"--headless", "--remote", "--autoplay", "pickup:1"}, "use one"},
   };
   for (auto& c : cases) {
     auto r = e2e::run_busgame(c.args);
@@ -29,11 +37,30 @@ TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
   }
 }
 
+TEST(Cli, SizeSetsTheHeadlessScreenshot) {
+  e2e::TempDir d;
+  const std::string shot = d.path + "/small.png";
+  auto r = e2e::run_busgame({"--headless", "--data-dir", d.path, "--size", "640x360",
+                             "--screenshot", shot + "@0.2", "--seconds", "0.3"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // Width and height are the first fields of the PNG header (big-endian, after the signature).
+  std::ifstream f(shot, std::ios::binary);
+  unsigned char head[24] = {};
+  f.read(reinterpret_cast<char*>(head), sizeof head);
+  ASSERT_TRUE(f) << "no picture";
+  auto be32 = [&](int at) {
+    return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+  };
+  EXPECT_EQ(be32(16), 640);
+  EXPECT_EQ(be32(20), 360);
+}
+
 TEST(Cli, HelpListsTheFlags) {
   auto r = e2e::run_busgame({"--help"});
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* flag : {"--headless", "--data-dir", "--seconds", "--press", "--hold",
-                           "--autoplay", "--screenshot", "--offline", "--trace"})
+  for (const char* flag :
+       {"--headless", "--data-dir", "--seconds", "--press", "--hold", "--autoplay", "--screenshot",
+        "--offline", "--trace", "--size", "--remote"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

@@ -1,4 +1,6 @@
 // End sequences, transitions, pause and resume.
+#include <string>
+
 #include "level_fixture.h"
 #include "state/keys.h"
 
@@ -89,6 +91,34 @@ TEST_F(LevelTest, BackKeyPausesAndResumes) {
   h().frames(1);
   EXPECT_FALSE(active(gp().pausepanel));
   EXPECT_DOUBLE_EQ(e().time().time_scale, 1.0);
+}
+
+// Paused at the toll with too few coins: the toll panel is up, but the pause panel lies over it,
+// so its buttons (and P / the back key) still work and the player is never trapped.
+TEST_F(LevelTest, PausePanelWorksOverTheTollPanel) {
+  for (const char* op : {"resume", "restart", "gametomain"}) {
+    pickup(4);
+    h().set_key(keys::coins, 0);
+    eng::GameObject* toll = h().obj("tool_panel");
+    ASSERT_NE(toll, nullptr);
+    toll->set_active(true);
+    h().frames(1);
+    ASSERT_TRUE(h().press("pause"));
+    ASSERT_TRUE(active(gp().pausepanel));
+    EXPECT_TRUE(h().press(op)) << op << " is covered";
+    EXPECT_DOUBLE_EQ(e().time().time_scale, 1.0) << op;
+    if (std::string(op) == "resume") {
+      EXPECT_FALSE(active(gp().pausepanel));
+      e().press_back();  // pauses again, over the toll panel
+      h().frames(1);
+      EXPECT_TRUE(active(gp().pausepanel));
+      e().press_back();
+      h().frames(1);
+      EXPECT_FALSE(active(gp().pausepanel));
+    } else {
+      EXPECT_TRUE(active(gp().loading_pnl)) << op;
+    }
+  }
 }
 
 // How each transition is reached: the panel that offers it is brought up first.

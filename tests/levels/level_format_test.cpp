@@ -81,6 +81,19 @@ json with(json j, const std::function<void(json&)>& edit) {
 }
 
 const Case kCases[] = {
+    {"a heading no float can hold", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["start"]["heading"] = 1e39; }); },
+     "pickup_2.json: start.heading: ", "out of range"},
+    {"a position far off the ground", "parking_1.json",
+     [] { return with(good_parking(), [](json& j) { j["bay"]["x"] = -3e38; }); },
+     "parking_1.json: bay.x: ", "out of range"},
+    {"more route pieces than a level has", "pickup_2.json",
+     [] {
+       return with(good_pickup(), [](json& j) {
+         for (int i = 0; i < 150; ++i) j["route"].push_back({{"straight", 5}});
+       });
+     },
+     "pickup_2.json: route: ", "at most 100 entries"},
     {"unknown tag", "pickup_2.json",
      [] { return with(good_pickup(), [](json& j) { j["features"][2]["tag"] = "cityhidee"; }); },
      "pickup_2.json: features[2].tag: ", "unknown tag 'cityhidee'"},
@@ -176,6 +189,27 @@ TEST(LevelFile, SoundFilesPass) {
 TEST(LevelFile, NotJsonIsNamed) {
   const std::string msg = problem_of("pickup_2.json", "{\"mode\": \"pickup\", ");
   EXPECT_EQ(msg.rfind("pickup_2.json: not valid JSON", 0), 0u) << msg;
+}
+
+// Text the reader cannot take still names the file, and the file's own text is quoted short.
+TEST(LevelFile, HostileTextIsRefusedNamingTheFileAndQuotedShort) {
+  std::string overflow = good_pickup().dump();
+  overflow.replace(overflow.find("\"heading\":0"), 11, "\"heading\":1e400");
+  std::string msg = problem_of("pickup_2.json", overflow);
+  EXPECT_EQ(msg.rfind("pickup_2.json: ", 0), 0u) << msg;
+
+  json j = good_pickup();
+  j["features"][0]["type"] = std::string(10 << 20, 'x');
+  msg = problem_of("pickup_2.json", j.dump());
+  EXPECT_EQ(msg.rfind("pickup_2.json: ", 0), 0u) << msg.substr(0, 200);
+  EXPECT_LT(msg.size(), 200u);
+
+  j = good_pickup();
+  j["features"][0]["type"] = std::string(2000, 'y');
+  j[std::string(5000, 'k')] = 1;
+  msg = problem_of("pickup_2.json", j.dump());
+  EXPECT_EQ(msg.rfind("pickup_2.json: ", 0), 0u) << msg;
+  EXPECT_LT(msg.size(), 250u) << msg;
 }
 
 TEST(LevelFile, MissingFileIsNamed) {

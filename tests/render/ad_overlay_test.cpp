@@ -1,15 +1,15 @@
-#include "render/ad_overlay.h"
+#include "platform/ad_overlay.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using ads::AdTouch;
 using eng::Rect;
 using eng::Vec2;
-using render::AdTouch;
 
-adsdk::OverlayState two_banners() {
-  adsdk::OverlayState s;
+ads::OverlayState two_banners() {
+  ads::OverlayState s;
   s.banners.push_back({false, 320, 50, "left"});
   s.banners.push_back({true, 320, 50, "right"});
   return s;
@@ -22,7 +22,7 @@ TEST(RenderAdOverlay, BannersSitInTheTopCornersScaledWithTheUi) {
   };
   for (const Case c :
        {Case{{1280, 720}, 1.0f}, Case{{1600, 720}, 1.0f}, Case{{2400, 1080}, 1.5f}}) {
-    const auto l = render::layout_ad_overlay(two_banners(), c.screen);
+    const auto l = ads::layout_ad_overlay(two_banners(), c.screen);
     ASSERT_EQ(l.banners.size(), 2u);
     EXPECT_FLOAT_EQ(l.banners[0].x, 0);
     EXPECT_FLOAT_EQ(l.banners[0].y, 0);
@@ -36,22 +36,22 @@ TEST(RenderAdOverlay, BannersSitInTheTopCornersScaledWithTheUi) {
 
 TEST(RenderAdOverlay, TouchesGoToTheAdThatIsShown) {
   const Vec2 screen{1280, 720};
-  adsdk::OverlayState banners = two_banners();
-  adsdk::OverlayState card = banners;
-  card.fullscreen = adsdk::OverlayFullscreen{adsdk::OverlayFullscreen::Rewarded, 3.0, false, "u"};
-  adsdk::OverlayState inspector = card;
+  ads::OverlayState banners = two_banners();
+  ads::OverlayState card = banners;
+  card.fullscreen = ads::OverlayFullscreen{ads::OverlayFullscreen::Rewarded, 3.0, false, "u"};
+  ads::OverlayState inspector = card;
   inspector.inspector_open = true;
   inspector.inspector_lines = {"Banner left: loaded"};
 
-  const Rect close = render::layout_ad_overlay(card, screen).close;
-  const Rect insp_close = render::layout_ad_overlay(inspector, screen).inspector_close;
+  const Rect close = ads::layout_ad_overlay(card, screen).close;
+  const Rect insp_close = ads::layout_ad_overlay(inspector, screen).inspector_close;
   struct Case {
     const char* what;
-    const adsdk::OverlayState* state;
+    const ads::OverlayState* state;
     Vec2 at;
     AdTouch expect;
   };
-  const adsdk::OverlayState nothing;
+  const ads::OverlayState nothing;
   const Case cases[] = {
       {"nothing shown", &nothing, {640, 360}, AdTouch::None},
       {"beside the banners", &banners, {640, 20}, AdTouch::None},
@@ -65,15 +65,15 @@ TEST(RenderAdOverlay, TouchesGoToTheAdThatIsShown) {
       {"inspector close", &inspector, insp_close.center(), AdTouch::CloseInspector},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(render::hit_ad_overlay(*c.state, screen, c.at), c.expect) << c.what;
+    EXPECT_EQ(ads::hit_ad_overlay(*c.state, screen, c.at), c.expect) << c.what;
 }
 
 TEST(RenderAdOverlay, CloseControlStaysOnScreenAtEveryAspect) {
-  adsdk::OverlayState s;
-  s.fullscreen = adsdk::OverlayFullscreen{};
+  ads::OverlayState s;
+  s.fullscreen = ads::OverlayFullscreen{};
   s.inspector_open = true;
   for (Vec2 screen : {Vec2{1280, 720}, Vec2{1600, 720}, Vec2{800, 600}, Vec2{3200, 1440}}) {
-    const auto l = render::layout_ad_overlay(s, screen);
+    const auto l = ads::layout_ad_overlay(s, screen);
     for (const Rect& r : {l.close, l.inspector_close, l.inspector_panel}) {
       EXPECT_GE(r.x, 0);
       EXPECT_GE(r.y, 0);

@@ -195,7 +195,7 @@ TEST_F(RenderUi, AFullScreenAdCoversTheGameAndItsCloseControlTakesTheTouch) {
   ASSERT_TRUE(net.overlay().fullscreen.has_value());
 
   const rt::Image pic = shot(1280, 720);
-  const auto layout = render::layout_ad_overlay(net.overlay(), {1280, 720});
+  const auto layout = ads::layout_ad_overlay(net.overlay(), {1280, 720});
   // The game's blue is gone under the card; the close control is drawn where it takes touches.
   EXPECT_GT(glm::length(rt::rgb(pic, 20, 700) - Vec3(0.1f, 0.1f, 0.5f)), 0.2f);
   EXPECT_GT(rt::distinct_colors(pic), 8);
