@@ -193,12 +193,6 @@ void SceneManager::reload() {
   pending_ = active_;
 }
 
-int SceneManager::active_index() const {
-  for (std::size_t i = 0; i < scenes_.size(); ++i)
-    if (scenes_[i].first == active_) return static_cast<int>(i);
-  return -1;
-}
-
 void Engine::start() {
   if (scenes_.scenes_.empty()) return;
   scenes_.pending_ = scenes_.scenes_.front().first;

@@ -162,7 +162,6 @@ class SceneManager {
   void load(const std::string& name);  // request; carried out at the end of the frame
   void reload();                       // request a fresh copy of the active scene
   const std::string& active_name() const { return active_; }
-  int active_index() const;
   bool load_pending() const { return !pending_.empty(); }
   std::uint64_t loads() const { return loads_; }  // scene loads carried out so far
 
