@@ -286,8 +286,15 @@ void coin_icon(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 po
 // The toll panel: price, balance, pay and ad buttons, the two notices. Hidden until the bus
 // reaches the toll zone.
 void build_toll_panel(GameObject& canvas, toool& booth) {
-  GameObject& panel = ui::panel(canvas, "tool_panel");
-  eng::Image& card = ui::image(panel, "card", ui::kCenter, {0, -20}, {600, 380}, kCard, true);
+  // The bus waits at the gate while it shows, so the panel dims the cockpit and takes its
+  // touches, all but the right-hand column (pause on top): the level can still be paused here.
+  constexpr float kRightColumn = 182.0f;
+  GameObject& panel = ui::panel(canvas, "tool_panel", {0.0f, 0.0f, 0.0f, 0.35f});
+  auto* area = panel.get<eng::RectTransform>();
+  area->pivot = {0.0f, 0.5f};
+  area->size = {-kRightColumn, 0.0f};
+  eng::Image& card =
+      ui::image(panel, "card", ui::kCenter, {kRightColumn * 0.5f, 0}, {600, 440}, kCard, true);
   card.corner_radius = 26.0f;
   card.outline = {kGold.r, kGold.g, kGold.b, 0.9f};
   GameObject& c = card.object();
@@ -305,16 +312,16 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
 
   toool* b = &booth;
   ui::button(
-      c, "pay_btn", "coin", "Pay 100", ui::kTop, {-140, 196}, {240, 84}, ui::color::primary,
+      c, "pay_btn", "coin", "Pay 100", ui::kTop, {-140, 190}, {264, 150}, ui::color::primary,
       [b] { b->coin(); }, 30);
   ui::button(
-      c, "ad_btn", "rewrd", "Watch an ad", ui::kTop, {140, 196}, {240, 84}, ui::color::secondary,
+      c, "ad_btn", "rewrd", "Watch an ad", ui::kTop, {140, 190}, {264, 150}, ui::color::secondary,
       [b] { b->rewrd(); }, 28);
 
   eng::Text& cash = ui::text(c, "cash_txt", "Not enough coins \xE2\x80\x94 watch an ad instead",
-                             ui::kTop, {0, 302}, {560, 36}, 24, kNotice);
+                             ui::kTop, {0, 356}, {560, 36}, 24, kNotice);
   eng::Text& offline =
-      ui::text(c, "ad_txt", "No internet connection", ui::kTop, {0, 302}, {560, 36}, 24, kNotice);
+      ui::text(c, "ad_txt", "No internet connection", ui::kTop, {0, 356}, {560, 36}, 24, kNotice);
   cash.object().set_active(false);
   offline.object().set_active(false);
 
@@ -327,7 +334,7 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
 // The won panels pay 500 coins each time they open and show the new balance.
 void add_reward_display(GameObject& panel) {
   GameObject& badge = panel.engine().create("reward_display", &panel);
-  ui::place(badge, ui::kTop, {0, 176}, {360, 64});
+  ui::place(badge, ui::kCenter, {0, -28}, {360, 64});  // in the band the result card leaves for it
   auto& bg = badge.add<eng::Image>();
   bg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   bg.corner_radius = 20.0f;
@@ -411,8 +418,8 @@ constexpr std::array<Promo, 5> kPromos = {{
 
 void build_promotions(Engine& e, GameObject& main_panel) {
   GameObject& group = e.create("more_games", &main_panel);
-  // Under the main buttons, centred in the main panel's left column.
-  ui::place(group, ui::kBottomLeft, {90, -28}, {300, 150});
+  // In the bottom right corner, clear of the main buttons in the left column.
+  ui::place(group, ui::kBottomRight, {-16, -16}, {300, 186});
   ui::text(group, "caption", "MORE GAMES", ui::kTop, {0, 0}, {300, 28}, 20, {1, 1, 1, 0.85f}).bold =
       true;
   auto& rotation = group.add<GamesAdBtnz>();
@@ -422,7 +429,7 @@ void build_promotions(Engine& e, GameObject& main_panel) {
     const Promo& p = kPromos[i];
     Engine* eng = &e;
     eng::Button& b = ui::button(group, "AD" + std::to_string(i + 1), "moregames", "", ui::kTop,
-                                {0, 30}, {230, 116}, p.color, [eng] {
+                                {0, 34}, {300, 152}, p.color, [eng] {
                                   const GameSettings* s = eng->service<GameSettings>();
                                   if (s && !s->store_page_url.empty())
                                     eng->app().open_url(s->store_page_url);

@@ -10,7 +10,7 @@ using eng::Vec2;
 
 AdOverlayLayout layout_ad_overlay(const OverlayState& s, Vec2 screen) {
   AdOverlayLayout l;
-  const float k = screen.y / 720.0f;
+  const float k = std::min(screen.x / 1280.0f, screen.y / 720.0f);  // as the game's UI
   for (const auto& b : s.banners) {
     const float w = static_cast<float>(b.width) * k, h = static_cast<float>(b.height) * k;
     l.banners.push_back({b.top_right ? screen.x - w : 0.0f, 0.0f, w, h});

@@ -26,6 +26,7 @@
 //  10. deferred destroys, then a pending scene load
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -255,7 +256,8 @@ class Engine {
   // UI
   Vec2 screen_size() const { return screen_; }
   void set_screen_size(Vec2 s) { screen_ = s; }
-  float ui_scale() const { return screen_.y / 720.0f; }
+  // Reference pixel -> screen pixel: the 1280x720 reference canvas fits inside every screen shape.
+  float ui_scale() const { return std::min(screen_.x / 1280.0f, screen_.y / 720.0f); }
   std::vector<UiElement> ui_elements() const;  // draw order, active elements only
   // Touch routing (platform/ui_router.h); the calls below are its shorthands.
   UiRouter& ui() { return *ui_; }

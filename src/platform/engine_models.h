@@ -229,8 +229,9 @@ class AudioBackend {
 
 // ---------------------------------------------------------------------------------------------
 // UI model: objects with a RectTransform under a Canvas. Layout is in reference pixels of a
-// 1280x720 canvas scaled to the screen height; anchors follow the screen's width, so 16:9 to 20:9
-// and resized windows keep corner-anchored controls in their corners.
+// 1280x720 canvas scaled by min(width / 1280, height / 720), so the reference canvas always fits;
+// anchors follow the screen, so on a wider (20:9) or taller (4:3) screen the extra room opens
+// between the corners and corner-anchored controls stay in their corners.
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // screen pixels, origin top-left

@@ -13,7 +13,7 @@ using eng::Vec4;
 namespace {
 
 float ui_scale(Vec2 screen) {
-  return screen.y / 720.0f;
+  return std::min(screen.x / 1280.0f, screen.y / 720.0f);  // as the game's UI
 }
 
 const char* kind_title(ads::OverlayFullscreen::Kind k) {

@@ -1,7 +1,12 @@
-// The in-level UI `canvs`, laid out as on a phone held in landscape: steering bottom-left, pedals
-// and gear selector bottom-right with the start/stop and horn above them, indicators and door at
-// the bottom centre, view buttons along the top right, level and chances top left (below the
-// left banner), re-spawn and announcement on the left. The five panels lie over it.
+// The in-level UI `canvs`, laid out as on a phone held in landscape. Every control is at least
+// kTouch reference pixels square, so that it stays a finger's size (48 dp) on the smallest screen
+// shape the game scales to, with kGap between neighbours:
+//   top left (below the left banner): re-spawn, announcement, mirror, level and chances;
+//   top centre: the indicators either side of the driver's display (speed, next halt, map);
+//   top right: pause, camera, lights, steering scheme;
+//   bottom left: steering; bottom centre: door with the belt reminder above it;
+//   bottom right: gear selector, brake with the horn above, accelerator with start/stop above.
+// The panels lie over it.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -26,6 +31,11 @@ constexpr Vec4 kControl{0.2f, 0.24f, 0.32f, 0.9f};
 constexpr Vec4 kLamp{0.25f, 0.95f, 0.35f, 1.0f};
 constexpr Vec4 kMenu{0.38f, 0.42f, 0.52f, 1.0f};
 constexpr Vec4 kCard{0.06f, 0.09f, 0.16f, 0.97f};
+constexpr float kTouch = 150.0f;  // 48 dp at 400 dpi on a 1024x768 screen (scale 0.8)
+constexpr float kGap = 16.0f;
+constexpr Vec2 kKey{kTouch, kTouch};
+// Offsets from a corner of the first, second and third cell of the grid.
+constexpr float kCell1 = kGap, kCell2 = kGap * 2 + kTouch, kCell3 = kGap * 3 + kTouch * 2;
 
 eng::Image& outlined(eng::Image& img, Vec4 outline, float radius) {
   img.outline = outline;
@@ -67,7 +77,7 @@ class Builder {
 void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& vehicle) {
   gameplay& gp = b.gp_;
   eng::GameObject& group = b.e_.create("canGroup", &canvs);
-  ui::place(group, ui::kBottomLeft, {24, -24}, {300, 300});
+  ui::place(group, ui::kBottomLeft, {kCell1, -kCell1}, {kTouch * 2 + kGap, 300});
   auto& controls = group.add<veh::DrivingControls>();
   controls.vehicle = &vehicle;
   gp.canGroup = &group;
@@ -76,11 +86,11 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   eng::GameObject& buttons = b.e_.create("scheme_buttons", &group);
   ui::stretch(buttons);
   for (int side = 0; side < 2; ++side) {
+    // Curved arrows: steering, not to be taken for the indicators' straight ones.
     eng::Image& img = ui::image(buttons, side ? "steer_right" : "steer_left", ui::kBottomLeft,
-                                {side ? 158.0f : 0.0f, 0.0f}, {136, 136}, kControl, true);
-    outlined(img, {1, 1, 1, 0.5f}, 26.0f);
-    ui::text(img.object(), "label", side ? "\u25B6" : "\u25C0", ui::kCenter, {0, 0}, {136, 136},
-             64.0f);
+                                {side ? kTouch + kGap : 0.0f, 0.0f}, kKey, kControl, true);
+    outlined(img, {1, 1, 1, 0.5f}, 30.0f);
+    ui::text(img.object(), "label", side ? "\u21B7" : "\u21B6", ui::kCenter, {0, 0}, kKey, 80.0f);
     auto& sb = img.object().add<veh::SteerButton>();
     sb.controls = &controls;
     sb.direction = side ? 1 : -1;
@@ -97,7 +107,7 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   // Scheme 2: a steering wheel.
   eng::GameObject& wheel_root = b.e_.create("scheme_wheel", &group);
   ui::stretch(wheel_root);
-  eng::Image& wheel = ui::image(wheel_root, "wheel", ui::kBottomLeft, {6, 0}, {280, 280},
+  eng::Image& wheel = ui::image(wheel_root, "wheel", ui::kBottomLeft, {18, 0}, {280, 280},
                                 {0.08f, 0.09f, 0.11f, 0.72f}, true);
   outlined(wheel, {0.85f, 0.87f, 0.9f, 0.9f}, 140.0f);
   eng::Image& hub =
@@ -139,47 +149,49 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
                             const SceneAssets& assets) {
   gameplay& gp = b.gp_;
   // Accelerator.
-  eng::Image& gas = ui::image(canvs, "accelerator", ui::kBottomRight, {-24, -28}, {110, 210},
-                              {0.16f, 0.17f, 0.2f, 0.92f}, true);
+  eng::Image& gas = ui::image(canvs, "accelerator", ui::kBottomRight, {-kCell1, -kCell1},
+                              {kTouch, 190}, {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(gas, {0.3f, 0.95f, 0.45f, 0.9f}, 16.0f);
-  for (int i = 0; i < 5; ++i)
-    ui::image(gas.object(), "rib" + std::to_string(i), ui::kTop, {0, 40.0f + 30.0f * i}, {74, 10},
+  for (int i = 0; i < 4; ++i)
+    ui::image(gas.object(), "rib" + std::to_string(i), ui::kTop, {0, 30.0f + 30.0f * i}, {100, 10},
               {0.4f, 0.42f, 0.46f, 1});
-  ui::text(gas.object(), "label", "GAS", ui::kBottom, {0, -6}, {110, 30}, 20.0f);
+  ui::text(gas.object(), "label", "GAS", ui::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
   auto& p1 = gas.object().add<veh::Pedal>();
   p1.kind = veh::Pedal::Kind::Accelerator;
   p1.vehicle = &vehicle;
   gp.b1 = &p1;
 
   // Brake: its press also sounds the brake above 5 km/h (breek).
-  eng::Image& stop = ui::image(canvs, "brake_pedal", ui::kBottomRight, {-152, -28}, {150, 125},
+  eng::Image& stop = ui::image(canvs, "brake_pedal", ui::kBottomRight, {-kCell2, -kCell1}, kKey,
                                {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(stop, {0.95f, 0.35f, 0.3f, 0.9f}, 16.0f);
   for (int i = 0; i < 3; ++i)
-    ui::image(stop.object(), "rib" + std::to_string(i), ui::kTop, {0, 22.0f + 26.0f * i}, {116, 10},
+    ui::image(stop.object(), "rib" + std::to_string(i), ui::kTop, {0, 24.0f + 28.0f * i}, {116, 10},
               {0.4f, 0.42f, 0.46f, 1});
-  ui::text(stop.object(), "label", "BRAKE", ui::kBottom, {0, -6}, {150, 30}, 20.0f);
+  ui::text(stop.object(), "label", "BRAKE", ui::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
   auto& p2 = stop.object().add<gpw::BrakePedal>();
   p2.kind = veh::Pedal::Kind::Brake;
   p2.vehicle = &vehicle;
   p2.on_press = b.call("breek");
   gp.b2 = &p2;
 
-  // Gear selector D / N / R with its indicator above.
-  eng::Image& gate = ui::image(canvs, "g", ui::kBottomRight, {-312, -28}, {92, 180}, kDark, true);
+  // Gear selector D / N / R; the gear it stands in shows in the driver's display.
+  eng::Image& gate =
+      ui::image(canvs, "g", ui::kBottomRight, {-kCell3, -kCell1}, {kTouch, 240}, kDark, true);
   outlined(gate, {1, 1, 1, 0.4f}, 18.0f);
   const char* letters[3] = {"D", "N", "R"};
   for (int i = 0; i < 3; ++i)
     ui::text(gate.object(), std::string("slot_") + letters[i], letters[i], ui::kTop,
-             {0, 10.0f + 54.0f * i}, {92, 50}, 30.0f, {0.85f, 0.87f, 0.9f, 1});
+             {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f, {0.85f, 0.87f, 0.9f, 1});
   auto& selector = gate.object().add<veh::GearSelector>();
   selector.vehicle = &vehicle;
   gp.g = &selector;
-  eng::Image& display =
-      ui::image(canvs, "gear_display", ui::kBottomRight, {-320, -218}, {76, 76}, kDark);
-  outlined(display, {1, 1, 1, 0.4f}, 14.0f);
+  eng::GameObject* cluster = gp.canvs->child("drivers_display");
+  eng::Image& display = ui::image(cluster ? *cluster : canvs, "gear_display", ui::kTopRight,
+                                  {-10, 10}, {52, 52}, kDark);
+  outlined(display, {1, 1, 1, 0.4f}, 12.0f);
   eng::Image& indicator =
-      ui::image(display.object(), "img", ui::kCenter, {0, 0}, {64, 64}, ui::color::white);
+      ui::image(display.object(), "img", ui::kCenter, {0, 0}, {44, 44}, ui::color::white);
   indicator.sprite = assets.gear_sprites[0];
   gp.img = &indicator;
   gp.s1 = assets.gear_sprites[0];
@@ -201,106 +213,119 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   frame.object().set_active(false);
 
   // Engine start and stop share one place; one of them shows at a time.
+  const Vec2 start_at{-kCell1, -(kGap * 2 + 190)};  // over the accelerator
   eng::Button& start = b.op_button(canvs, "start_button", "startbus", "START", ui::kBottomRight,
-                                   {-152, -168}, {140, 76}, kGo, 28.0f);
+                                   start_at, kKey, kGo, 32.0f);
   gp.start_button = &start.object();
   eng::Button& stop = b.op_button(canvs, "start_button2", "startbus", "STOP", ui::kBottomRight,
-                                  {-152, -168}, {140, 76}, kStop, 28.0f);
+                                  start_at, kKey, kStop, 32.0f);
   gp.start_button2 = &stop.object();
   stop.object().set_active(false);
-  gp.arrow_start = &b.hint_arrow(canvs, "arrow_start", ui::kBottomRight, {-194, -248});
+  // The hint sits on the start button itself, above its label: there is no room round it.
+  ui::place(*start.object().child("label"), ui::kCenter, {0, 22}, kKey);
+  gp.arrow_start = &b.hint_arrow(start.object(), "arrow_start", ui::kTop, {0, 8});
   gp.arrow_start->set_active(false);
 
-  eng::Button& horn = ui::button(canvs, "horn", "horndown", "HORN", ui::kBottomRight, {-24, -250},
-                                 {110, 76}, ui::color::secondary, {}, 24.0f);
+  eng::Button& horn = ui::button(canvs, "horn", "horndown", "HORN", ui::kBottomRight,
+                                 {-kCell2, -kCell2}, kKey, ui::color::secondary, {}, 28.0f);
   horn.on_down = b.call("horndown");
   horn.on_up = b.call("hornup");
 
-  // Bottom centre: indicators, their dashboard lamps, the door.
-  b.op_button(canvs, "left_indicator", "leftind", "\u25C0", ui::kBottom, {-160, -24}, {100, 70},
-              kControl, 34.0f);
-  b.op_button(canvs, "right_indicator", "rightind", "\u25B6", ui::kBottom, {160, -24}, {100, 70},
-              kControl, 34.0f);
+  // Top centre: the indicators as a dashboard shows them, either side of the driver's display:
+  // a dim arrow that lights up green and blinks while the indicator is on.
+  const float ind_x = 268.0f * 0.5f + kGap * 0.5f + kTouch * 0.5f + 1.0f;
   for (int side = 0; side < 2; ++side) {
-    eng::GameObject& lamp = b.e_.create(side ? "rght_ind_light" : "lft_ind_light", &canvs);
-    ui::place(lamp, ui::kBottom, {side ? 160.0f : -160.0f, -102.0f}, {64, 44});
-    ui::text(lamp, "arrow", side ? "\u25B6" : "\u25C0", ui::kCenter, {0, 0}, {64, 44}, 40.0f,
-             kLamp);
+    eng::Button& ind = b.op_button(
+        canvs, side ? "right_indicator" : "left_indicator", side ? "rightind" : "leftind", "",
+        ui::kTop, {side ? ind_x : -ind_x, kGap}, kKey, {0.06f, 0.08f, 0.12f, 0.8f});
+    outlined(*ind.object().get<eng::Image>(), {kLamp.r, kLamp.g, kLamp.b, 0.45f}, 30.0f);
+    const char* arrow = side ? "\u25B6" : "\u25C0";
+    ui::text(ind.object(), "label", arrow, ui::kCenter, {0, 0}, kKey, 84.0f,
+             {kLamp.r * 0.35f, kLamp.g * 0.35f, kLamp.b * 0.35f, 1});
+    eng::GameObject& lamp = b.e_.create(side ? "rght_ind_light" : "lft_ind_light", &ind.object());
+    ui::place(lamp, ui::kCenter, {0, 0}, kKey);
+    ui::text(lamp, "arrow", arrow, ui::kCenter, {0, 0}, kKey, 84.0f, kLamp);
     lamp.add<gpw::Blinker>();
     lamp.set_active(false);
     (side ? gp.rght_ind_light : gp.lft_ind_light) = &lamp;
   }
   eng::Button& door = b.op_button(canvs, "door_button", "dooranimation", "DOOR", ui::kBottom,
-                                  {0, -24}, {124, 70}, ui::color::primary, 26.0f);
+                                  {0, -kCell1}, kKey, ui::color::primary, 32.0f);
   gp.door_button = &door.object();
   gp.Door_Buttonnn = &door;
-  gp.arrow_door = &b.hint_arrow(canvs, "arrow_door", ui::kBottom, {0, -100});
+  gp.arrow_door = &b.hint_arrow(canvs, "arrow_door", ui::kBottom, {-kTouch * 0.5f - 40, -70});
+  if (auto* t = gp.arrow_door->get<eng::Text>()) t->text = "\u25B6";
   gp.arrow_door->set_active(false);
 
   eng::Button& belt =
-      b.op_button(canvs, "seat_belt_button", "seat", "FASTEN SEAT BELT", ui::kCenter, {0, 150},
-                  {330, 72}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
+      b.op_button(canvs, "seat_belt_button", "seat", "FASTEN SEAT BELT", ui::kBottom, {0, -kCell2},
+                  {270, kTouch}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
   gp.seat_belt_button = &belt.object();
   belt.object().set_active(false);
 
   // Top right: pause and the view buttons.
-  eng::Button& pause = b.op_button(canvs, "pause_button", "pause", "II", ui::kTopRight, {-20, 20},
-                                   {72, 72}, kControl, 30.0f);
+  eng::Button& pause = b.op_button(canvs, "pause_button", "pause", "II", ui::kTopRight,
+                                   {-kCell1, kCell1}, kKey, kControl, 44.0f);
   pause.back_key = true;
   gp.bt = &pause;
-  gp.cam_bt = &b.op_button(canvs, "camera_button", "switchcamera", "CAM", ui::kTopRight, {-104, 20},
-                           {80, 72}, kControl, 22.0f);
-  b.op_button(canvs, "steer_button", "controlchange", "STEER", ui::kTopRight, {-192, 20}, {80, 72},
-              kControl, 20.0f);
-  b.op_button(canvs, "lights_button", "headlights", "LIGHTS", ui::kTopRight, {-280, 20}, {80, 72},
-              kControl, 19.0f);
-  eng::Button& mirror = b.op_button(canvs, "mirror_button", "mirror", "MIRROR", ui::kTopRight,
-                                    {-368, 20}, {80, 72}, kControl, 15.0f);
+  gp.cam_bt = &b.op_button(canvs, "camera_button", "switchcamera", "CAM", ui::kTopRight,
+                           {-kCell1, kCell2}, kKey, kControl, 30.0f);
+  b.op_button(canvs, "steer_button", "controlchange", "STEER", ui::kTopRight, {-kCell2, kCell2},
+              kKey, kControl, 28.0f);
+  b.op_button(canvs, "lights_button", "headlights", "LIGHTS", ui::kTopRight, {-kCell2, kCell1},
+              kKey, kControl, 28.0f);
+  // Top left, below the left banner (50 reference pixels tall).
+  constexpr float kBelowBanner = 66.0f;
+  eng::Button& mirror = b.op_button(canvs, "mirror_button", "mirror", "MIRROR", ui::kTopLeft,
+                                    {kCell1, kBelowBanner + kTouch + kGap}, kKey, kControl, 26.0f);
   gp.mirror_button = &mirror.object();
   mirror.object().set_active(false);
 
   // Top left, below the left banner: level number and the parking chances.
-  eng::Image& badge = ui::image(canvs, "level_badge", ui::kTopLeft, {20, 64}, {180, 52}, kDark);
+  const Vec2 badge_size{kTouch, 60};
+  eng::Image& badge = ui::image(canvs, "level_badge", ui::kTopLeft,
+                                {kCell2, kBelowBanner + kTouch + kGap}, badge_size, kDark);
   badge.corner_radius = 14.0f;
-  ui::text(badge.object(), "caption", "LEVEL", ui::kLeft, {14, 0}, {90, 52}, 22.0f,
+  ui::text(badge.object(), "caption", "LEVEL", ui::kLeft, {12, 0}, {80, 52}, 20.0f,
            {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
-  eng::Text& level = ui::text(badge.object(), "levelno_txt", "-", ui::kRight, {-16, 0}, {70, 52},
+  eng::Text& level = ui::text(badge.object(), "levelno_txt", "-", ui::kRight, {-12, 0}, {56, 52},
                               30.0f, ui::color::primary, eng::TextAlign::Right);
   level.bold = true;
   gp.levelno_txt = &level;
 
-  eng::Image& chances = ui::image(canvs, "chance_img", ui::kTopLeft, {20, 124}, {180, 52}, kDark);
+  eng::Image& chances =
+      ui::image(canvs, "chance_img", ui::kTopLeft, {kCell2, kBelowBanner + kTouch + kGap * 2 + 60},
+                badge_size, kDark);
   chances.corner_radius = 14.0f;
-  ui::text(chances.object(), "caption", "CHANCES", ui::kLeft, {14, 0}, {110, 52}, 20.0f,
+  ui::text(chances.object(), "caption", "CHANCES", ui::kLeft, {12, 0}, {100, 52}, 18.0f,
            {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
-  eng::Text& left = ui::text(chances.object(), "fail_txt", "3", ui::kRight, {-16, 0}, {50, 52},
+  eng::Text& left = ui::text(chances.object(), "fail_txt", "3", ui::kRight, {-12, 0}, {40, 52},
                              30.0f, {1.0f, 0.45f, 0.4f, 1}, eng::TextAlign::Right);
   left.bold = true;
   gp.fail_txt = &left;
   gp.chance_img = &chances.object();
   chances.object().set_active(false);
 
-  gp.born_bt = &b.op_button(canvs, "born_button", "re_born", "RESET", ui::kTopLeft, {20, 196},
-                            {100, 70}, kControl, 22.0f);
-  b.op_button(canvs, "announce_button", "annucement", "\u266B", ui::kTopLeft, {20, 276}, {100, 70},
-              kControl, 34.0f);
+  gp.born_bt = &b.op_button(canvs, "born_button", "re_born", "RESET", ui::kTopLeft,
+                            {kCell1, kBelowBanner}, kKey, kControl, 28.0f);
+  b.op_button(canvs, "announce_button", "annucement", "\u266B", ui::kTopLeft,
+              {kCell2, kBelowBanner}, kKey, kControl, 56.0f);
 }
 
-// A full-screen dimmed panel with a centred card: the title on top, a line below it, a large
-// mark in the middle and the buttons at the bottom. The band between the title and the line is
-// left free for the reward display that the won panels carry.
+// A full-screen dimmed panel with a centred card: the title on top, a line below it and the
+// buttons along the bottom; the won panels' report (time, stars, coins, next level) and the
+// failed panel's reason fill the band between (gameplay_hud_ui.cpp).
 eng::GameObject& result_panel(eng::GameObject& canvs, const std::string& name,
-                              const std::string& title, const std::string& line,
-                              const std::string& mark, Vec4 accent, float line_y = 170.0f) {
+                              const std::string& title, const std::string& line, Vec4 accent,
+                              Vec2 card_size) {
   eng::GameObject& panel = ui::panel(canvs, name, ui::color::dim);
-  eng::Image& card = ui::image(panel, "card", ui::kCenter, {0, 0}, {640, 540}, kCard, true);
+  eng::Image& card = ui::image(panel, "card", ui::kCenter, {0, 0}, card_size, kCard, true);
   outlined(card, accent, 28.0f);
-  eng::Text& t =
-      ui::text(card.object(), "title", title, ui::kTop, {0, 22}, {620, 60}, 46.0f, accent);
+  eng::Text& t = ui::text(card.object(), "title", title, ui::kTop, {0, 18}, {card_size.x - 20, 60},
+                          46.0f, accent);
   t.bold = true;
-  ui::text(card.object(), "line", line, ui::kTop, {0, line_y}, {620, 40}, 26.0f);
-  if (!mark.empty())
-    ui::text(card.object(), "mark", mark, ui::kCenter, {0, 40}, {200, 130}, 110.0f, accent);
+  if (!line.empty())
+    ui::text(card.object(), "line", line, ui::kTop, {0, 82}, {card_size.x - 20, 36}, 26.0f);
   panel.set_active(false);
   return panel;
 }
@@ -311,47 +336,52 @@ eng::GameObject& card_of(eng::GameObject& panel) {
 
 void build_panels(Builder& b, eng::GameObject& canvs) {
   gameplay& gp = b.gp_;
-  const Vec2 row_size{170, 72};
+  const Vec2 row_size{200, kTouch};
   auto row = [&](eng::GameObject& panel, bool with_next, const char* next_op) {
     eng::GameObject& card = card_of(panel);
+    const float step = row_size.x + kGap;
     b.op_button(card, "menu", "gametomain", "MENU", ui::kBottom,
-                {with_next ? -195.0f : -100.0f, -30}, row_size, kMenu, 26.0f);
-    b.op_button(card, "restart", "restart", "RETRY", ui::kBottom, {with_next ? 0.0f : 100.0f, -30},
-                row_size, ui::color::secondary, 26.0f);
+                {with_next ? -step : -step * 0.5f, -24}, row_size, kMenu, 30.0f);
+    b.op_button(card, "restart", "restart", "RETRY", ui::kBottom,
+                {with_next ? 0.0f : step * 0.5f, -24}, row_size, ui::color::secondary, 30.0f);
     if (with_next)
-      b.op_button(card, "next", next_op, "NEXT \u25B6", ui::kBottom, {195, -30}, row_size, kGo,
-                  26.0f);
+      b.op_button(card, "next", next_op, "NEXT \u25B6", ui::kBottom, {step, -24}, row_size, kGo,
+                  30.0f);
   };
 
+  const Vec2 won_card{700, 620};
   eng::GameObject& pk_done =
       result_panel(canvs, "pk_cmpltpanel", "LEVEL COMPLETE", "Every passenger got to the terminal.",
-                   "\u2714", ui::color::primary);
+                   ui::color::primary, won_card);
   row(pk_done, true, "pk_nxtlevel");
   pk_done.add<levellock>();
   gp.pk_cmpltpanel = &pk_done;
 
   eng::GameObject& pr_done =
-      result_panel(canvs, "pr_cmpltpanel", "PARKED!", "Right in the bay. Well driven.", "\u2714",
-                   ui::color::good);
+      result_panel(canvs, "pr_cmpltpanel", "PARKED!", "Right in the bay. Well driven.",
+                   ui::color::good, won_card);
   row(pr_done, true, "pr_nxtlevel");
   pr_done.add<levellock>();
   gp.pr_cmpltpanel = &pr_done;
 
-  eng::GameObject& failed =
-      result_panel(canvs, "pr_failpanel", "PARKING FAILED", "No chances left. Try again?", "\u2716",
-                   ui::color::bad, 100.0f);
+  eng::GameObject& failed = result_panel(canvs, "pr_failpanel", "PARKING FAILED",
+                                         "No chances left. Try again?", ui::color::bad, {640, 500});
+  ui::text(card_of(failed), "mark", "\u2716", ui::kTop, {0, 126}, {200, 110}, 96.0f,
+           ui::color::bad);
   row(failed, false, nullptr);
   gp.pr_failpanel = &failed;
 
-  eng::GameObject& paused = result_panel(canvs, "pausepanel", "PAUSED", "", "", ui::color::white);
+  eng::GameObject& paused =
+      result_panel(canvs, "pausepanel", "PAUSED", "", ui::color::white, {640, 440});
   eng::GameObject& card = card_of(paused);
   eng::Button& resume =
-      b.op_button(card, "resume", "resume", "RESUME", ui::kCenter, {0, -40}, {320, 76}, kGo, 30.0f);
+      b.op_button(card, "resume", "resume", "RESUME", ui::kTop, {0, 96}, {600, kTouch}, kGo, 38.0f);
   resume.back_key = true;
-  b.op_button(card, "restart", "restart", "RESTART", ui::kCenter, {0, 50}, {320, 68},
-              ui::color::secondary, 26.0f);
-  b.op_button(card, "menu", "gametomain", "MAIN MENU", ui::kCenter, {0, 132}, {320, 68}, kMenu,
-              26.0f);
+  b.op_button(card, "restart", "restart", "RESTART", ui::kTop,
+              {-(kGap + 292) * 0.5f, 96 + kTouch + kGap}, {292, kTouch}, ui::color::secondary,
+              30.0f);
+  b.op_button(card, "menu", "gametomain", "MAIN MENU", ui::kTop,
+              {(kGap + 292) * 0.5f, 96 + kTouch + kGap}, {292, kTouch}, kMenu, 30.0f);
   gp.pausepanel = &paused;
 
   eng::GameObject& loading = ui::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});
@@ -371,10 +401,12 @@ void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle
   Builder b(e, gp);
   eng::GameObject& canvs = ui::canvas(e, "canvs");
   gp.canvs = &canvs;
+  build_drivers_display(e, gp, canvs);
   build_steering(b, canvs, vehicle);
   build_pedals_and_gears(b, canvs, vehicle, assets);
   build_cockpit_buttons(b, canvs);
   build_panels(b, canvs);
+  build_result_reports(e, gp);
 }
 
 // Desktop players reach the cockpit from the keyboard too; each key presses its button as a

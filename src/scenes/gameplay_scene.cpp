@@ -19,6 +19,7 @@
 
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/arrival_framing.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
 #include "level/spoin.h"
@@ -235,7 +236,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   }
   auto* mirror_cam = mirror.get<eng::Camera>();
   mirror_cam->depth = 10;
-  mirror_cam->viewport = {0.39f, 0.8f, 0.22f, 0.18f};
+  mirror_cam->viewport = {0.39f, 0.56f, 0.22f, 0.18f};  // under the driver's display
   mirror_cam->far_clip = 150.0f;
   mirror.set_active(false);
   gp.cam_cube = &mirror;
@@ -351,12 +352,15 @@ void build_gameplay_scene(eng::Engine& e) {
   gp->camm = &camm;
   e.create("atmosphere").add<gpw::Atmosphere>().camera = camm.get<eng::Camera>();
 
-  GameObject& last = camera_object(e, "last_camera", nullptr, 55.0f);
+  // The finale circles the bus close and low, so the bus itself fills the shot.
+  GameObject& last = camera_object(e, "last_camera", nullptr, 60.0f);
   auto& orbit = last.add<veh::OrbitCamera>();
   orbit.target = &bus;
-  orbit.distance = 34.0f;
-  orbit.set_orbit_angles(200.0f, 58.0f);
-  orbit.auto_spin = 14.0f;
+  orbit.distance = 17.0f;
+  orbit.focus_height = 1.8f;
+  orbit.set_orbit_angles(200.0f, 5.0f);
+  orbit.auto_spin = 4.0f;  // slowly round towards the side, staying over the road
+  last.add<hud::ArrivalFraming>().bus = &bus;
   last.set_active(false);
   gp->last_camera = &last;
 

@@ -29,6 +29,12 @@ void ensure_livery(eng::Engine& e, eng::Material& busmaterial);
 void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle,
                    const SceneAssets& assets);
 
+// The driver's display at the top centre of `canvs` (speed, gear, next halt, map, turn cues) and
+// the cab view's dashboard, with the guidance that keeps them current (gameplay_hud_ui.cpp).
+void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs);
+// The drive's record on the bus and the reports of the result panels (after build_panels).
+void build_result_reports(eng::Engine& e, gameplay& gp);
+
 // Gives the cockpit's buttons under `canvs` their keyboard keys (call once the canvas is complete).
 void assign_hotkeys(eng::GameObject& canvs);
 

@@ -32,6 +32,11 @@ constexpr Vec4 kGoldDark{0.80f, 0.52f, 0.06f, 1.0f};
 constexpr Vec4 kLockPlate{0.10f, 0.12f, 0.18f, 1.0f};  // opaque: nothing under it shows
 constexpr Vec4 kTeal{0.10f, 0.55f, 0.60f, 1.0f};
 constexpr Vec4 kMuted{0.72f, 0.76f, 0.84f, 1.0f};
+// Every control is at least kTouch reference pixels square: a finger's size (48 dp) on the
+// smallest screen shape the UI scales to. Top controls sit below the banners (50 tall).
+constexpr float kTouch = 150.0f;
+constexpr float kGap = 16.0f;
+constexpr float kBelowBanner = 66.0f;
 
 struct Build {
   Engine& e;
@@ -89,8 +94,9 @@ eng::Text& title(GameObject& panel, const std::string& s) {
 }
 
 eng::Button& back_button(Build& b, GameObject& panel, void (mainmanu::*op)(), const char* op_name) {
-  eng::Button& btn = ui::button(panel, "back", op_name, "< Back", ui::kTopLeft, {28, 74}, {170, 64},
-                                ui::color::neutral, call(b.m, op), 26);
+  eng::Button& btn =
+      ui::button(panel, "back", op_name, "< Back", ui::kTopLeft, {kGap, kBelowBanner},
+                 {170, kTouch}, ui::color::neutral, call(b.m, op), 30);
   btn.back_key = true;
   return btn;
 }
@@ -208,18 +214,19 @@ GameObject& build_main_panel(Build& b) {
   GameObject& p = ui::panel(*b.canvas, "mainmnau_panel");
   // A dark column on the left; the showroom bus shows on the right.
   GameObject& side = ui::image(p, "side", ui::kLeft, {0, 0}, {480, 720}, ui::color::panel).object();
-  auto& t = ui::text(side, "title", "City Bus Driver", ui::kTop, {0, 84}, {460, 64}, 50,
+  auto& t = ui::text(side, "title", "City Bus Driver", ui::kTop, {0, 62}, {460, 60}, 48,
                      ui::color::primary);
   t.bold = true;
-  ui::text(side, "subtitle", "Drive the city. Park like a pro.", ui::kTop, {0, 146}, {460, 30}, 22,
+  ui::text(side, "subtitle", "Drive the city. Park like a pro.", ui::kTop, {0, 120}, {460, 28}, 21,
            kMuted);
 
-  ui::button(side, "play", "maintobus", "PLAY", ui::kTop, {0, 196}, {380, 96}, ui::color::primary,
-             call(m, &mainmanu::maintobus), 44);
+  ui::button(side, "play", "maintobus", "PLAY", ui::kTop, {0, 154}, {388, kTouch},
+             ui::color::primary, call(m, &mainmanu::maintobus), 52);
 
   // Two rows of two; the sound pair shares one spot and the builder shows the one that matches
   // the switch as it stands.
-  const Vec2 left{-97, 308}, right{97, 308}, size{186, 66};
+  const float row1 = 154 + kTouch + kGap;
+  const Vec2 left{-(186 + kGap) * 0.5f, row1}, right{(186 + kGap) * 0.5f, row1}, size{186, kTouch};
   eng::Button& off = ui::button(side, "offbtn", "soundoff", "Sound: On", ui::kTop, left, size,
                                 ui::color::good, call(m, &mainmanu::soundoff), 24);
   eng::Button& on = ui::button(side, "onbtn", "soundon", "Sound: Off", ui::kTop, left, size,
@@ -230,10 +237,11 @@ GameObject& build_main_panel(Build& b) {
   m.offbtn->set_active(!mainmanu::forsound);
   ui::button(side, "rate", "Rate_Us", "Rate Us", ui::kTop, right, size, ui::color::secondary,
              call(m, &mainmanu::Rate_Us), 24);
-  ui::button(side, "privacy", "PrivacyPolicy", "Privacy", ui::kTop, left + Vec2(0, 82), size, kTeal,
-             call(m, &mainmanu::PrivacyPolicy), 24);
-  eng::Button& exit = ui::button(side, "exit", "maintoexit", "Exit", ui::kTop, right + Vec2(0, 82),
-                                 size, ui::color::bad, call(m, &mainmanu::maintoexit), 24);
+  const Vec2 down{0, kTouch + kGap};
+  ui::button(side, "privacy", "PrivacyPolicy", "Privacy", ui::kTop, left + down, size, kTeal,
+             call(m, &mainmanu::PrivacyPolicy), 26);
+  eng::Button& exit = ui::button(side, "exit", "maintoexit", "Exit", ui::kTop, right + down, size,
+                                 ui::color::bad, call(m, &mainmanu::maintoexit), 26);
   exit.back_key = true;
   return p;
 }
@@ -246,32 +254,34 @@ GameObject& build_showroom_panel(Build& b) {
   t.bold = true;
   back_button(b, p, &mainmanu::bustomain, "bustomain");
 
-  m.leftbtn = &ui::button(p, "leftbtn", "lefttbtn", "<", ui::kLeft, {36, 0}, {96, 150},
-                          ui::color::panel, call(m, &mainmanu::lefttbtn), 70)
+  m.leftbtn = &ui::button(p, "leftbtn", "lefttbtn", "<", ui::kLeft, {kGap, 0}, {kTouch, 190},
+                          ui::color::panel, call(m, &mainmanu::lefttbtn), 80)
                    .object();
-  m.rightbtn = &ui::button(p, "rightbtn", "righttbtn", ">", ui::kRight, {-36, 0}, {96, 150},
-                           ui::color::panel, call(m, &mainmanu::righttbtn), 70)
+  m.rightbtn = &ui::button(p, "rightbtn", "righttbtn", ">", ui::kRight, {-kGap, 0}, {kTouch, 190},
+                           ui::color::panel, call(m, &mainmanu::righttbtn), 80)
                     .object();
 
-  // Price plate with the buy button beside the price.
-  auto& plate = rounded(p, "price_plate", ui::kBottom, {0, -28}, {520, 112}, ui::color::panel, 26);
-  ui::text(plate.object(), "caption", "PRICE", ui::kLeft, {34, -24}, {200, 28}, 20, kMuted,
+  // Price plate with the buy button beside the price, left of the select button.
+  const Vec2 select_size{280, kTouch};
+  auto& plate = rounded(p, "price_plate", ui::kBottom, {-(select_size.x + kGap) * 0.5f, -kGap},
+                        {520, kTouch + 20}, ui::color::panel, 26);
+  ui::text(plate.object(), "caption", "PRICE", ui::kLeft, {30, -28}, {200, 28}, 22, kMuted,
            eng::TextAlign::Left);
-  auto& price = ui::text(plate.object(), "price_txt", "Free", ui::kLeft, {34, 14}, {240, 56}, 46,
+  auto& price = ui::text(plate.object(), "price_txt", "Free", ui::kLeft, {30, 14}, {260, 60}, 50,
                          kGold, eng::TextAlign::Left);
   price.bold = true;
   m.price_txt = &price;
-  m.buybtn = &ui::button(plate.object(), "buybtn", "buyy", "BUY", ui::kRight, {-18, 0}, {200, 80},
-                         ui::color::good, call(m, &mainmanu::buyy), 34)
+  m.buybtn = &ui::button(plate.object(), "buybtn", "buyy", "BUY", ui::kRight, {-10, 0},
+                         {200, kTouch}, ui::color::good, call(m, &mainmanu::buyy), 40)
                   .object();
 
   // Select leads on to the mode choice; while the bus shown is locked the lock lies over it.
   eng::Button& select =
-      ui::button(p, "selectbtn", "bustomod", "SELECT", ui::kBottomRight, {-28, -28}, {280, 112},
-                 ui::color::primary, call(m, &mainmanu::bustomod), 38);
+      ui::button(p, "selectbtn", "bustomod", "SELECT", ui::kBottomRight, {-kGap, -kGap},
+                 select_size, ui::color::primary, call(m, &mainmanu::bustomod), 40);
   m.selectbtn = &select.object();
   auto& lock =
-      rounded(p, "lockimg", ui::kBottomRight, {-28, -28}, {280, 112}, kLockPlate, 24, true);
+      rounded(p, "lockimg", ui::kBottomRight, {-kGap, -kGap}, select_size, kLockPlate, 24, true);
   padlock(lock.object(), {-84, 0}, 0.95f, kLockPlate);
   auto& locked =
       ui::text(lock.object(), "label", "LOCKED", ui::kCenter, {36, 0}, {170, 50}, 32, kMuted);
@@ -281,7 +291,7 @@ GameObject& build_showroom_panel(Build& b) {
 
   // The two notices, over the middle of the screen; they take no touches.
   auto notice = [&](const char* name, const char* s, Vec4 color) {
-    auto& img = rounded(p, name, ui::kCenter, {0, -170}, {560, 96}, color, 28);
+    auto& img = rounded(p, name, ui::kCenter, {0, -130}, {560, 96}, color, 28);
     auto& txt = ui::text(img.object(), "text", s, ui::kCenter, {0, 0}, {560, 96}, 40);
     txt.bold = true;
     img.object().set_active(false);
@@ -344,31 +354,34 @@ GameObject& build_level_panel(Build& b, const char* name, const char* heading,
 }
 
 GameObject& build_coin_bar(Build& b) {
-  // The coin counter is the coin button: a tap offers a rewarded ad worth 500 coins.
-  eng::Button& bar = ui::button(*b.canvas, "coin_bar", "reward_coins", "", ui::kTopRight, {-28, 74},
-                                {290, 68}, ui::color::panel, call(b.m, &mainmanu::reward_coins));
-  coin_icon(bar.object(), ui::kLeft, {10, 0}, 50);
-  auto& coins = ui::text(bar.object(), "coinstext", "0", ui::kLeft, {70, 0}, {120, 50}, 34,
+  // The balance in the top right corner, below the banner; the coin button beside it offers a
+  // rewarded ad worth 500 coins. Both stay clear of the panels' titles in the middle.
+  GameObject& bar = rounded(*b.canvas, "coin_bar", ui::kTopRight,
+                            {-(kGap * 2 + kTouch), kBelowBanner}, {236, 100}, ui::color::panel, 20)
+                        .object();
+  coin_icon(bar, ui::kLeft, {12, -12}, 52);
+  auto& coins = ui::text(bar, "coinstext", "0", ui::kLeft, {74, -12}, {150, 50}, 36,
                          ui::color::white, eng::TextAlign::Left);
   coins.bold = true;
   b.m.coinstext = &coins;
-  auto& plus = rounded(bar.object(), "plus", ui::kRight, {-10, 0}, {86, 48}, ui::color::good, 14);
-  auto& plus_txt = ui::text(plus.object(), "text", "+500", ui::kCenter, {0, 0}, {86, 48}, 24);
-  plus_txt.bold = true;
-  ui::text(bar.object(), "hint", "Watch an ad for 500 coins", ui::kBottom, {0, 28}, {290, 24}, 17,
-           kMuted);
-  return bar.object();
+  ui::text(bar, "hint", "Watch an ad: +500", ui::kBottom, {0, -8}, {236, 24}, 17, kMuted);
+  eng::Button& plus = ui::button(*b.canvas, "coin_button", "reward_coins", "+500", ui::kTopRight,
+                                 {-kGap, kBelowBanner}, {kTouch, kTouch}, ui::color::good,
+                                 call(b.m, &mainmanu::reward_coins), 34);
+  coin_icon(plus.object(), ui::kTop, {0, 14}, 40);
+  ui::place(*plus.object().child("label"), ui::kCenter, {0, 26}, {kTouch, 50});
+  return bar;
 }
 
 GameObject& build_exit_panel(Build& b) {
   GameObject& p = ui::panel(*b.canvas, "exit_panel", ui::color::dim);
-  auto& box = rounded(p, "dialog", ui::kCenter, {0, 0}, {600, 320}, ui::color::panel, 32, true);
-  auto& q = ui::text(box.object(), "question", "Quit the game?", ui::kTop, {0, 56}, {560, 64}, 46);
+  auto& box = rounded(p, "dialog", ui::kCenter, {0, 0}, {600, 330}, ui::color::panel, 32, true);
+  auto& q = ui::text(box.object(), "question", "Quit the game?", ui::kTop, {0, 40}, {560, 64}, 46);
   q.bold = true;
-  ui::button(box.object(), "yes", "quitgame", "Yes", ui::kBottom, {-140, -44}, {230, 88},
-             ui::color::bad, call(b.m, &mainmanu::quitgame), 36);
-  ui::button(box.object(), "no", "exittomain", "No", ui::kBottom, {140, -44}, {230, 88},
-             ui::color::good, call(b.m, &mainmanu::exittomain), 36)
+  ui::button(box.object(), "yes", "quitgame", "Yes", ui::kBottom, {-140, -32}, {248, kTouch},
+             ui::color::bad, call(b.m, &mainmanu::quitgame), 40);
+  ui::button(box.object(), "no", "exittomain", "No", ui::kBottom, {140, -32}, {248, kTouch},
+             ui::color::good, call(b.m, &mainmanu::exittomain), 40)
       .back_key = true;
   p.set_active(false);
   return p;

@@ -1,0 +1,160 @@
+// The driver's display at the top centre of the in-level UI, the cab view's dashboard, and the
+// reports on the result panels. The widgets are laid out here; hud::Guidance and hud::ResultCard
+// keep them current.
+#include <string>
+
+#include "ads/reward.h"
+#include "art/ui_kit.h"
+#include "level/gameplay.h"
+#include "level/guidance.h"
+#include "level/result_card.h"
+#include "levels/level_data.h"
+#include "menu/mainmanu.h"
+#include "scenes/gameplay_scene_parts.h"
+
+namespace gp_scene {
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec4;
+
+constexpr Vec4 kDisplay{0.06f, 0.08f, 0.12f, 0.8f};
+constexpr Vec4 kMuted{0.72f, 0.76f, 0.84f, 1.0f};
+constexpr Vec4 kAmber{1.0f, 0.78f, 0.2f, 1.0f};
+constexpr Vec2 kDisplaySize{268, 150};
+constexpr Vec2 kMapSize{120, 134};
+constexpr int kMapDots = 18;
+
+const RouteInfo* staged_route(eng::Engine& e) {
+  eng::GameObject* o = e.find("staged_level", true);
+  auto* staged = o ? o->get<StagedLevel>() : nullptr;
+  return staged ? &staged->result.route : nullptr;
+}
+
+eng::Text& bold(eng::Text& t) {
+  t.bold = true;
+  return t;
+}
+
+}  // namespace
+
+void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs) {
+  eng::Image& bg = ui::image(canvs, "drivers_display", ui::kTop, {0, 16}, kDisplaySize, kDisplay);
+  bg.corner_radius = 22.0f;
+  bg.outline = {1, 1, 1, 0.25f};
+  eng::GameObject& d = bg.object();
+  auto& g = d.add<hud::Guidance>();
+  g.gp = &gp;
+  g.route = staged_route(e);
+  g.parking = mainmanu::pk_levelno < 1 && mainmanu::pr_levelno >= 1;
+  g.panel = &bg;
+  g.metres_per_px = g.parking ? 0.45f : 1.5f;  // a yard is small; a route's next halt is far
+
+  // The map, heading up: the lane ahead as dots, the bus as a triangle, the next halt as a badge.
+  eng::Image& map = ui::image(d, "route_map", ui::kLeft, {8, 0}, kMapSize, {0, 0, 0, 0.45f});
+  map.corner_radius = 16.0f;
+  g.area = map.object().get<eng::RectTransform>();
+  for (int i = 0; i < kMapDots; ++i) {
+    eng::Image& dot =
+        ui::image(map.object(), "dot", ui::kTopLeft, {0, 0}, {8, 8}, {0.85f, 0.9f, 1.0f, 0.85f});
+    dot.corner_radius = 4.0f;
+    dot.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
+    g.dots.push_back(dot.object().get<eng::RectTransform>());
+  }
+  eng::Text& me = ui::text(map.object(), "bus_mark", "\u25B2", ui::kTopLeft,
+                           {kMapSize.x * 0.5f, kMapSize.y * 0.82f}, {24, 24}, 20.0f, kAmber);
+  me.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
+  eng::Image& halt = ui::image(map.object(), "halt_mark", ui::kTopLeft, {0, 0}, {26, 26}, kAmber);
+  halt.corner_radius = 6.0f;
+  halt.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
+  g.halt = halt.object().get<eng::RectTransform>();
+  g.halt_label = &bold(ui::text(halt.object(), "label", "S", ui::kCenter, {0, 0}, {26, 26}, 20.0f,
+                                ui::color::text_dark));
+  halt.object().set_active(false);
+
+  // Speed (the gear sits at the top right, added with the gear selector), then the next halt.
+  g.speed = &bold(ui::text(d, "speed_txt", "0", ui::kTopLeft, {136, 4}, {70, 54}, 44.0f,
+                           ui::color::white, eng::TextAlign::Left));
+  ui::text(d, "speed_unit", "km/h", ui::kTopLeft, {138, 54}, {70, 18}, 15.0f, kMuted,
+           eng::TextAlign::Left);
+  g.target = &ui::text(d, "halt_txt", "", ui::kTopLeft, {136, 80}, {124, 24}, 19.0f, kAmber,
+                       eng::TextAlign::Left);
+  g.distance = &bold(ui::text(d, "distance_txt", "", ui::kTopLeft, {136, 104}, {124, 38}, 30.0f,
+                              ui::color::white, eng::TextAlign::Left));
+  g.cue = &bold(ui::text(d, "turn_cue", "", ui::kTopLeft, {134, 82}, {132, 60}, 25.0f,
+                         ui::color::white, eng::TextAlign::Left));
+
+  // The cab view's dashboard: a speedometer and the gear, low in the middle of the view.
+  eng::Image& dash = ui::image(canvs, "cab_dash", ui::kBottom, {0, -182}, {270, 150},
+                               {0.05f, 0.05f, 0.06f, 0.85f});
+  dash.corner_radius = 30.0f;
+  dash.outline = {0.75f, 0.78f, 0.82f, 0.6f};
+  eng::Image& dial =
+      ui::image(dash.object(), "speedo", ui::kLeft, {14, 0}, {150, 122}, {0.1f, 0.11f, 0.13f, 1});
+  dial.corner_radius = 60.0f;
+  dial.outline = {1.0f, 0.6f, 0.15f, 0.8f};
+  g.cab_speed = &bold(ui::text(dial.object(), "cab_speed", "0", ui::kCenter, {0, -10}, {140, 64},
+                               54.0f, ui::color::white));
+  ui::text(dial.object(), "unit", "km/h", ui::kCenter, {0, 34}, {140, 24}, 18.0f, kMuted);
+  eng::Image& gear =
+      ui::image(dash.object(), "gear", ui::kRight, {-16, 0}, {76, 96}, {0.1f, 0.11f, 0.13f, 1});
+  gear.corner_radius = 14.0f;
+  gear.outline = {0.3f, 0.95f, 0.45f, 0.7f};
+  g.cab_gear = &bold(ui::text(gear.object(), "cab_gear", "N", ui::kCenter, {0, -6}, {76, 60}, 50.0f,
+                              {0.5f, 1.0f, 0.6f, 1}));
+  ui::text(gear.object(), "caption", "GEAR", ui::kBottom, {0, -4}, {76, 20}, 14.0f, kMuted);
+  dash.object().set_active(false);
+  g.cab_dash = &dash.object();
+}
+
+void build_result_reports(eng::Engine& e, gameplay& gp) {
+  if (!gp.myplayer) return;
+  auto& record = gp.myplayer->add<hud::DriveRecord>();
+  record.gp = &gp;
+  const RouteInfo* route = staged_route(e);
+  const bool parking = mainmanu::pk_levelno < 1 && mainmanu::pr_levelno >= 1;
+  const int mode = parking ? 2 : 1;
+  const int level = parking ? mainmanu::pr_levelno : mainmanu::pk_levelno;
+  std::string next_title;
+  if (level >= 1 && level < 10) {
+    try {
+      next_title =
+          lvl::load_level_file(e.assets().path("levels/" + lvl::level_file_name(mode, level + 1)))
+              .title;
+    } catch (const std::exception&) {
+      // The next level's file is checked when it is played; the panel just leaves its name out.
+    }
+  }
+
+  auto report = [&](eng::GameObject* panel, bool won) {
+    if (!panel) return;
+    eng::GameObject& card = *panel->child("card");
+    auto& rc = panel->add<hud::ResultCard>();
+    rc.record = &record;
+    rc.route = route;
+    rc.parking = parking;
+    rc.won = won;
+    rc.mode = mode;
+    rc.level = level;
+    if (!won) {
+      rc.reason_txt = &ui::text(card, "reason", "", ui::kTop, {0, 244}, {600, 64}, 24.0f, kMuted);
+      return;
+    }
+    rc.coins = reward::grant;
+    rc.next_title = next_title;
+    eng::GameObject& row = e.create("stars", &card);
+    ui::place(row, ui::kTop, {0, 124}, {300, 76});
+    for (int i = 0; i < 3; ++i)
+      rc.stars.push_back(&ui::text(row, "star" + std::to_string(i + 1), "\u2605", ui::kCenter,
+                                   {(i - 1) * 92.0f, i == 1 ? -6.0f : 4.0f}, {90, 76},
+                                   i == 1 ? 76.0f : 62.0f, kAmber));
+    rc.time_txt = &ui::text(card, "time", "", ui::kTop, {0, 204}, {660, 36}, 28.0f);
+    rc.next_txt = &ui::text(card, "next_level", "", ui::kTop, {0, 330}, {660, 34}, 24.0f, kMuted);
+  };
+  report(gp.pk_cmpltpanel, true);
+  report(gp.pr_cmpltpanel, true);
+  report(gp.pr_failpanel, false);
+}
+
+}  // namespace gp_scene

@@ -1,0 +1,266 @@
+// Every screen of the game laid out on four phone shapes: what a finger can touch must be big
+// enough for a finger on a 400 dpi phone (48 dp = 120 px), lie on the screen, and neither overlap
+// another control nor hide under an ad banner or a label.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adsdk/network.h"
+#include "level/gameplay.h"
+#include "menu/mainmanu.h"
+#include "platform/ad_overlay.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Rect;
+
+constexpr float kMinTouchPx = 120.0f;  // 48 dp at 400 dpi
+const eng::Vec2 kSizes[] = {{1280, 720}, {2400, 1080}, {1920, 1200}, {1024, 768}};
+
+std::string path_of(const GameObject& o) {
+  std::string s = o.name();
+  for (const GameObject* p = o.parent(); p; p = p->parent()) s = p->name() + "/" + s;
+  return s;
+}
+
+bool is_ancestor(const GameObject* a, const GameObject* of) {
+  for (const GameObject* p = of; p; p = p->parent())
+    if (p == a) return true;
+  return false;
+}
+
+float overlap(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0.0f;
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+  const float e = 0.5f;
+  return inner.x >= outer.x - e && inner.y >= outer.y - e &&
+         inner.x + inner.w <= outer.x + outer.w + e && inner.y + inner.h <= outer.y + outer.h + e;
+}
+
+// The ink of a label: its box narrowed to what its glyphs take (an estimate of the font's
+// advance), so a wide label box with a short word does not count as covering its whole width.
+Rect ink_of(const eng::Text& t, const Rect& box, float scale) {
+  std::size_t glyphs = 0;
+  for (unsigned char c : t.text)
+    if ((c & 0xC0) != 0x80) ++glyphs;
+  const float w = std::min(box.w, glyphs * t.font_size * 0.56f * scale);
+  const float h = std::min(box.h, t.font_size * 1.15f * scale);
+  Rect r{box.x, box.y + (box.h - h) * 0.5f, w, h};
+  if (t.align == eng::TextAlign::Center) r.x = box.x + (box.w - w) * 0.5f;
+  if (t.align == eng::TextAlign::Right) r.x = box.x + box.w - w;
+  return r;
+}
+
+// A region that takes touches: a control (the nearest handler of the graphics hit) or a graphic
+// that swallows touches with no handler (a panel's background, a lock plate, an ad banner).
+struct Region {
+  const GameObject* obj = nullptr;  // null for a banner
+  std::string name;
+  Rect rect;
+  int order = 0;  // draw order; later is on top
+  bool control = false;
+};
+
+const GameObject* handler_of(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    for (auto& c : p->components())
+      if (auto* h = dynamic_cast<eng::PointerHandler*>(c.get()); h && h->active_and_enabled())
+        return p;
+  return nullptr;
+}
+
+std::vector<std::string> check_layout(bt::Harness& h) {
+  eng::Engine& e = h.e();
+  const eng::Vec2 screen = e.screen_size();
+  const Rect whole{0, 0, screen.x, screen.y};
+  std::vector<Region> regions;
+  std::map<const GameObject*, std::size_t> by_obj;
+  struct Label {
+    const GameObject* obj;
+    Rect ink;
+    int order;
+  };
+  std::vector<Label> labels;
+  int order = 0;
+  for (const auto& el : e.ui_elements()) {
+    ++order;
+    const GameObject& o = el.graphic->object();
+    if (auto* t = dynamic_cast<const eng::Text*>(el.graphic); t && !t->text.empty())
+      labels.push_back({&o, ink_of(*t, el.rect, el.scale), order});
+    if (!el.graphic->raycast_target) continue;
+    const GameObject* owner = handler_of(o);
+    const bool control = owner != nullptr;
+    if (!owner) owner = &o;
+    if (by_obj.count(owner)) continue;
+    Rect r = el.rect;
+    if (control)
+      if (auto* rt = owner->get<eng::RectTransform>()) r = rt->screen_rect();
+    by_obj[owner] = regions.size();
+    regions.push_back({owner, path_of(*owner), r, order, control});
+  }
+  const auto overlay = ads::layout_ad_overlay(h.ads().overlay(), screen);
+  for (std::size_t i = 0; i < overlay.banners.size(); ++i)
+    regions.push_back(
+        {nullptr, "ad banner " + std::to_string(i), overlay.banners[i], ++order, false});
+
+  auto related = [](const Region& a, const Region& b) {
+    return a.obj && b.obj && (is_ancestor(a.obj, b.obj) || is_ancestor(b.obj, a.obj));
+  };
+  // Under a modal panel or a lock plate that covers it whole, a region is out of reach.
+  std::vector<bool> hidden(regions.size(), false);
+  for (std::size_t i = 0; i < regions.size(); ++i)
+    for (const Region& b : regions)
+      if (b.order > regions[i].order && !related(regions[i], b) &&
+          contains(b.rect, regions[i].rect))
+        hidden[i] = true;
+
+  std::vector<std::string> faults;
+  std::ostringstream where;
+  where << screen.x << "x" << screen.y << ": ";
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const Region& a = regions[i];
+    if (hidden[i] || !a.control) continue;
+    if (a.rect.w + 0.5f < kMinTouchPx || a.rect.h + 0.5f < kMinTouchPx)
+      faults.push_back(where.str() + a.name + " is " + std::to_string(int(a.rect.w)) + "x" +
+                       std::to_string(int(a.rect.h)) + " px");
+    if (!contains(whole, a.rect)) faults.push_back(where.str() + a.name + " leaves the screen");
+    for (std::size_t j = 0; j < regions.size(); ++j) {
+      const Region& b = regions[j];
+      if (j == i || hidden[j] || related(a, b) || overlap(a.rect, b.rect) < 1.0f) continue;
+      if (b.control && j < i) continue;               // each pair of controls once
+      if (!b.control && b.order < a.order) continue;  // a background under the control
+      faults.push_back(where.str() + a.name + " overlaps " + b.name);
+    }
+    for (const Label& l : labels) {
+      if (is_ancestor(a.obj, l.obj) || is_ancestor(l.obj, a.obj)) continue;
+      bool covered = false;  // a label under a modal panel is not seen either
+      for (const Region& b : regions)
+        if (b.order > l.order && b.obj && !is_ancestor(b.obj, l.obj) && b.order < a.order &&
+            contains(b.rect, l.ink) && !b.control)
+          covered = true;
+      if (!covered && overlap(a.rect, l.ink) >= 1.0f)
+        faults.push_back(where.str() + a.name + " covers the label " + path_of(*l.obj));
+    }
+  }
+  return faults;
+}
+
+// Runs the layout check at every screen shape, naming the state in each fault.
+void expect_good_layout(bt::Harness& h, const std::string& state) {
+  const eng::Vec2 before = h.e().screen_size();
+  for (eng::Vec2 s : kSizes) {
+    h.e().set_screen_size(s);
+    for (const std::string& f : check_layout(h)) ADD_FAILURE() << state << " at " << f;
+  }
+  h.e().set_screen_size(before);
+}
+
+void show(bt::Harness& h, const std::string& name, bool on = true) {
+  GameObject* o = h.obj(name);
+  ASSERT_NE(o, nullptr) << name;
+  o->set_active(on);
+  h.frames(1);
+}
+
+void press(bt::Harness& h, const std::string& op) {
+  ASSERT_TRUE(h.press(op)) << op;
+}
+
+TEST(Layout, BootAndMenuPanels) {
+  bt::Harness h;
+  h.boot();
+  h.set_key("levelss", 4);
+  expect_good_layout(h, "boot");
+  h.load("mainmanu");
+  h.advance(3.5);  // the banners are up
+  expect_good_layout(h, "main panel");
+  press(h, "maintoexit");
+  expect_good_layout(h, "exit panel");
+  press(h, "exittomain");
+  press(h, "maintobus");
+  expect_good_layout(h, "showroom, bus 1");
+  press(h, "righttbtn");
+  h.frames(1);
+  expect_good_layout(h, "showroom, a locked bus");
+  h.set_key("bus2", 1);
+  h.frames(1);
+  expect_good_layout(h, "showroom, a bought bus");
+  press(h, "righttbtn");
+  press(h, "buyy");
+  expect_good_layout(h, "showroom, not enough coins");
+  press(h, "lefttbtn");
+  press(h, "bustomod");
+  expect_good_layout(h, "mode panel");
+  press(h, "modetopick");
+  expect_good_layout(h, "pick-up levels");
+  press(h, "picktomode");
+  press(h, "modetoparking");
+  expect_good_layout(h, "parking levels");
+  press(h, "parking_level1");
+  expect_good_layout(h, "loading");
+}
+
+struct LevelCase {
+  const char* name;
+  int mode, level;
+};
+
+class LevelLayout : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelLayout, CockpitAndPanels) {
+  const LevelCase c = GetParam();
+  bt::Harness h;
+  h.boot();
+  mainmanu::formode = c.mode;
+  mainmanu::pk_levelno = c.mode == 1 ? c.level : 0;
+  mainmanu::pr_levelno = c.mode == 2 ? c.level : 0;
+  h.load("gameplay");
+  h.frames(2);
+  expect_good_layout(h, "cockpit");
+  press(h, "startbus");
+  expect_good_layout(h, "engine started, belt reminder up");
+  press(h, "switchcamera");
+  press(h, "mirror");
+  h.frames(1);
+  expect_good_layout(h, "cab camera with the mirror");
+  show(h, "arrow_door");
+  expect_good_layout(h, "door hint");
+  for (int scheme = 0; scheme < 3; ++scheme) {
+    press(h, "controlchange");
+    h.frames(1);
+    expect_good_layout(h, "steering scheme step " + std::to_string(scheme));
+  }
+  if (c.mode == 1) {
+    show(h, "tool_panel");
+    expect_good_layout(h, "toll");
+    show(h, "tool_panel", false);
+  }
+  press(h, "pause");
+  expect_good_layout(h, "pause panel");
+  press(h, "resume");
+  for (const char* panel : {"pk_cmpltpanel", "pr_cmpltpanel", "pr_failpanel"}) {
+    if ((c.mode == 1) != (std::string(panel) == "pk_cmpltpanel")) continue;
+    show(h, panel);
+    expect_good_layout(h, panel);
+    show(h, panel, false);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelLayout,
+                         ::testing::Values(LevelCase{"pickup_1", 1, 1},
+                                           LevelCase{"parking_1", 2, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
