@@ -343,10 +343,14 @@ std::vector<Camera*> Engine::cameras() const {
 // ----------------------------------------------------------------------------------- log
 
 void Engine::write_line(const std::string& text) {
-  double t = unscaled_now();
+  const LogLine line{unscaled_now(), text};
   std::lock_guard<std::mutex> lock(log_mu_);
-  log_.push_back({t, text});
-  if (cfg_.echo_log) std::fprintf(stderr, "[%.3f] %s\n", t, text.c_str());
+  if (cfg_.log_keep > 0) {
+    if (log_.size() >= cfg_.log_keep) log_.pop_front();
+    log_.push_back(line);
+  }
+  for (const auto& sink : log_sinks_) sink(line);
+  if (cfg_.echo_log) std::fprintf(stderr, "[%.3f] %s\n", line.time, text.c_str());
 }
 
 void Engine::log(const std::string& text) {
@@ -357,26 +361,14 @@ void Engine::trace(const std::string& text) {
   if (cfg_.trace) write_line("trace: " + text);
 }
 
-std::vector<LogLine> Engine::log_lines() const {
+std::vector<LogLine> Engine::recent_log() const {
   std::lock_guard<std::mutex> lock(log_mu_);
-  return log_;
+  return {log_.begin(), log_.end()};
 }
 
-bool Engine::log_contains(const std::string& text) const {
-  return log_count(text) > 0;
-}
-
-int Engine::log_count(const std::string& text) const {
+void Engine::add_log_sink(std::function<void(const LogLine&)> sink) {
   std::lock_guard<std::mutex> lock(log_mu_);
-  int n = 0;
-  for (auto& l : log_)
-    if (l.text == text) ++n;
-  return n;
-}
-
-void Engine::clear_log() {
-  std::lock_guard<std::mutex> lock(log_mu_);
-  log_.clear();
+  log_sinks_.push_back(std::move(sink));
 }
 
 void Engine::set_clock(double unscaled) {

@@ -28,7 +28,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -178,9 +180,10 @@ class SceneManager {
 // The engine and its service context
 
 struct EngineConfig {
-  std::string assets_dir;  // default: the source tree's assets/
-  bool trace = false;      // write "trace: ..." lines
-  bool echo_log = true;    // write log lines to standard error
+  std::string assets_dir;      // default: the source tree's assets/
+  bool trace = false;          // write "trace: ..." lines
+  bool echo_log = true;        // write log lines to standard error
+  std::size_t log_keep = 256;  // recent lines kept in memory
   Vec2 screen{1280.0f, 720.0f};
 };
 
@@ -272,14 +275,14 @@ class Engine {
   bool hold_op(const std::string& op, bool down);    // down/up on that button's centre
   Button* find_button(const std::string& op) const;  // topmost active button bound to op
 
-  // Log and trace, "[T] TEXT" on standard error; kept for tests. Thread-safe.
+  // Log and trace, "[T] TEXT" on standard error. Thread-safe. The engine keeps only the most
+  // recent lines (EngineConfig::log_keep); whoever needs every line adds a sink, which is called
+  // for each line in order, under the log's lock (a sink must not log).
   void log(const std::string& text);
   void trace(const std::string& text);
   bool tracing() const { return cfg_.trace; }
-  std::vector<LogLine> log_lines() const;
-  bool log_contains(const std::string& text) const;
-  int log_count(const std::string& text) const;
-  void clear_log();
+  std::vector<LogLine> recent_log() const;
+  void add_log_sink(std::function<void(const LogLine&)> sink);
 
   // Main-thread hand-over: callable from any thread; runs at step 2 of the next frame, in order.
   void post_to_main(std::function<void()> work);
@@ -367,7 +370,8 @@ class Engine {
   std::unique_ptr<UiRouter> ui_;
 
   mutable std::mutex log_mu_;
-  std::vector<LogLine> log_;
+  std::deque<LogLine> log_;
+  std::vector<std::function<void(const LogLine&)>> log_sinks_;
   std::unordered_map<std::type_index, void*> services_;
   std::atomic<double> clock_{0.0};
 };

@@ -37,7 +37,7 @@ class PlacementTest : public ::testing::Test {
   }
   // Index of the first log line since the last clear that equals `text`, or -1.
   int log_index(const std::string& text) const {
-    auto lines = h->e().log_lines();
+    auto lines = h->log().lines();
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].text == text) return static_cast<int>(i);
     return -1;
@@ -53,7 +53,7 @@ TEST_F(PlacementTest, OpeningRequestsTheBannerThenShowsTheLoadedInterstitial) {
   ads().RequestAndLoadInterstitialAd();
   h->advance(1.0);
   ASSERT_TRUE(interstitial_ready());
-  h->e().clear_log();
+  h->log().clear();
   panel->set_active(true);
   EXPECT_EQ(log_index("Requesting Banner ad."), 0);
   EXPECT_FALSE(interstitial_ready()) << "shown, so used up";
@@ -67,7 +67,7 @@ TEST_F(PlacementTest, ClosingRequestsAnInterstitialThenRemovesTheBanner) {
   panel->set_active(true);
   h->advance(1.0);
   ASSERT_EQ(right_banners(), 1);
-  h->e().clear_log();
+  h->log().clear();
   panel->set_active(false);
   EXPECT_EQ(log_index("Requesting Interstitial ad."), 0);
   h->frames(2);
@@ -90,10 +90,10 @@ TEST_P(PlacementReopenTest, SecondOpeningShowsWhatTheFirstClosingRequested) {
   stage();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    h->e().clear_log();
+    h->log().clear();
     panel->set_active(true);
-    EXPECT_EQ(h->e().log_count("Requesting Banner ad."), 1);
-    const bool shown = h->e().log_count("Interstitial ad is not ready yet.") == 0;
+    EXPECT_EQ(h->log().count("Requesting Banner ad."), 1);
+    const bool shown = h->log().count("Interstitial ad is not ready yet.") == 0;
     // Nothing was requested before the first opening; the second depends on the wait.
     EXPECT_EQ(shown, round == 1 && c.second_shows);
     h->advance(1.0);
@@ -128,9 +128,9 @@ TEST_F(PlacementTest, OpenPanelUnloadedWithItsSceneRunsTheClosingSteps) {
   stage(true, true);
   h->advance(1.0);
   ASSERT_EQ(right_banners(), 1);
-  h->e().clear_log();
+  h->log().clear();
   h->load("elsewhere");
-  EXPECT_EQ(h->e().log_count("Requesting Interstitial ad."), 1);
+  EXPECT_EQ(h->log().count("Requesting Interstitial ad."), 1);
   h->frames(2);
   EXPECT_EQ(right_banners(), 0);
   ASSERT_NE(GoogleAdMobController::instance, nullptr);  // the controller lives on
@@ -152,12 +152,12 @@ TEST_F(PlacementTest, FirstOpeningSetsTheTimeScaleToOneOnlyTheFirstTime) {
 TEST_F(PlacementTest, WithoutAControllerDoesNothingWithAds) {
   stage(false);
   ASSERT_EQ(GoogleAdMobController::instance, nullptr);
-  h->e().clear_log();
+  h->log().clear();
   panel->set_active(true);
   h->frames(1);
   panel->set_active(false);
   h->frames(1);
-  EXPECT_TRUE(h->e().log_lines().empty());
+  EXPECT_TRUE(h->log().lines().empty());
   EXPECT_TRUE(h->ads().requests().empty());
 }
 

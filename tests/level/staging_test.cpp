@@ -327,7 +327,7 @@ TEST(LevelFiles, ABrokenLevelFileLeavesAnEmptySetPieceAndSaysWhy) {
   h.load("gameplay");
   h.frames(2);
   bool named = false;
-  for (const auto& line : h.e().log_lines())
+  for (const auto& line : h.log().lines())
     named |= line.text.find("pickup_1.json") != std::string::npos;
   EXPECT_TRUE(named);
   auto* gp = h.comp<gameplay>();

@@ -281,12 +281,12 @@ TEST_F(TollTest, NoNetworkShowsTheNoticeAndAsksForNoAd) {
   h->set_key("coins", 99);
   h->e().app().offline = true;
   arrive();
-  h->e().clear_log();
+  h->log().clear();
   booth->rewrd();
   EXPECT_TRUE(offline->active_self());
   EXPECT_FALSE(cash->active_self());
   EXPECT_FALSE(GoogleAdMobController::need_request);
-  EXPECT_EQ(h->e().log_count("Rewarded ad is not ready yet."), 0);
+  EXPECT_EQ(h->log().count("Rewarded ad is not ready yet."), 0);
   // The notices replace each other.
   booth->coin();
   EXPECT_TRUE(cash->active_self());

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "support/log_recorder.h"
+
 namespace {
 
 class RenderMixer : public ::testing::Test {
@@ -15,6 +17,7 @@ class RenderMixer : public ::testing::Test {
     eng::EngineConfig cfg;
     cfg.echo_log = false;
     engine_ = std::make_unique<eng::Engine>(cfg);
+    log_ = std::make_unique<bt::LogRecorder>(*engine_);
     std::string err;
     auto a = sdlfe::MixerAudio::open(*engine_, &err);
     ASSERT_TRUE(a) << err;
@@ -26,6 +29,7 @@ class RenderMixer : public ::testing::Test {
     return o.add<eng::AudioSource>(clip, loop, false);
   }
   std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<bt::LogRecorder> log_;
   sdlfe::MixerAudio* audio_ = nullptr;
 };
 
@@ -74,7 +78,7 @@ TEST_F(RenderMixer, MissingOrPathLikeClipsAreRefusedOnce) {
   missing.play();
   missing.play();
   EXPECT_FALSE(missing.is_playing());
-  EXPECT_EQ(engine_->log_count("sound: cannot load sounds/no_such_clip.wav"), 1);
+  EXPECT_EQ(log_->count("sound: cannot load sounds/no_such_clip.wav"), 1);
   eng::AudioSource& sneaky = source("../levels/pickup_1", false);
   sneaky.play();
   EXPECT_FALSE(sneaky.is_playing());

@@ -7,6 +7,7 @@
 #include "state/loading.h"
 #include "state/settings.h"
 #include "support/ads_fixture.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST(BootWithoutNetwork, ReachesTheMenuOnTime) {
     eng::EngineConfig cfg;
     cfg.echo_log = false;
     eng::Engine e(cfg);
+    bt::LogRecorder log(e);
     e.set_store(eng::make_memory_store());
     adt::register_boot_scenes(e);
     e.start();
@@ -119,8 +121,8 @@ TEST(BootWithoutNetwork, ReachesTheMenuOnTime) {
               load_game_settings(e.assets().path("settings.json")).rewardadid);
     for (int i = 0; i < 180; ++i) e.run_frame(kFrame);
     EXPECT_EQ(e.scenes().active_name(), "mainmanu");
-    EXPECT_EQ(e.log_count("Requesting Banner ad."), 2);
-    EXPECT_EQ(e.log_count("Initialization complete."), 0);
+    EXPECT_EQ(log.count("Requesting Banner ad."), 2);
+    EXPECT_EQ(log.count("Initialization complete."), 0);
   }
   reset_game_wide_state();
 }

@@ -55,14 +55,14 @@ const GameSettings& AdsTest::settings() const {
 
 std::vector<double> AdsTest::times_of(const std::string& text) const {
   std::vector<double> out;
-  for (const auto& l : h_->e().log_lines())
+  for (const auto& l : h_->log().lines())
     if (l.text == text) out.push_back(l.time);
   return out;
 }
 
 std::vector<std::string> AdsTest::lines() const {
   std::vector<std::string> out;
-  for (const auto& l : h_->e().log_lines()) out.push_back(l.text);
+  for (const auto& l : h_->log().lines()) out.push_back(l.text);
   return out;
 }
 

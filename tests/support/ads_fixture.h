@@ -37,7 +37,7 @@ class AdsTest : public ::testing::Test {
 
   // Times of the log lines whose text is exactly `text`, in order.
   std::vector<double> times_of(const std::string& text) const;
-  int count(const std::string& text) const { return h_->e().log_count(text); }
+  int count(const std::string& text) const { return h_->log().count(text); }
   // Texts of the log lines, in order.
   std::vector<std::string> lines() const;
 
