@@ -18,7 +18,7 @@ struct TagHandler {
 template <std::size_t N>
 constexpr bool all_level_tags(const TagHandler (&table)[N]) {
   for (const auto& h : table)
-    if (!lvl::find_zone_tag(h.tag)) return false;
+    if (!lvl::is_zone_tag(h.tag)) return false;
   return true;
 }
 

@@ -39,4 +39,11 @@ constexpr const ZoneTag* find_zone_tag(std::string_view tag) {
   return nullptr;
 }
 
+// The same as a plain yes or no, usable in constant expressions under every build.
+constexpr bool is_zone_tag(std::string_view tag) {
+  for (const auto& t : kZoneTags)
+    if (t.tag == tag) return true;
+  return false;
+}
+
 }  // namespace lvl

@@ -84,7 +84,7 @@ class Store {
   virtual void set_ints(const std::vector<Write>& writes) = 0;
 };
 
-// Platform services the components call. The headless default records calls for tests.
+// Platform services the components call. The headless default has no device and opens nothing.
 class AppServices {
  public:
   virtual ~AppServices() = default;
@@ -98,9 +98,6 @@ class AppServices {
   virtual void quit() { quit_requested = true; }
   bool offline = false;
   bool quit_requested = false;
-  int vibrations = 0;
-  std::vector<std::string> opened_urls;
-  std::vector<HapticKind> haptics;
 };
 
 enum class Key {

@@ -248,7 +248,7 @@ TEST_F(MenuPropsTest, PromotionTilesRotateOnTheMainPanelAndOpenTheStudioPage) {
   ASSERT_TRUE(h->press("moregames"));
   const GameSettings* s = h->e().service<GameSettings>();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(h->e().app().opened_urls, std::vector<std::string>{s->store_page_url});
+  EXPECT_EQ(h->app().opened_urls, std::vector<std::string>{s->store_page_url});
 }
 
 TEST_F(MenuPropsTest, ExitPanelCarriesAPlacement) {

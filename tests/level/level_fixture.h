@@ -53,6 +53,7 @@ class LevelTest : public ::testing::Test {
   bt::Harness& h() { return *h_; }
   eng::Engine& e() { return h_->e(); }
   bt::LogRecorder& log() { return h_->log(); }
+  bt::RecordingApp& h_app() { return h_->app(); }
   gameplay& gp() { return *h_->comp<gameplay>(); }
   spoin& placement() { return *h_->comp<spoin>(); }
   eng::GameObject& bus() { return *gp().myplayer; }

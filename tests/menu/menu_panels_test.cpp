@@ -226,7 +226,7 @@ TEST(MenuButtons, RateOpensTheStorePageAndPrivacyThePolicy) {
   open_menu(h);
   press_ok(h, "PrivacyPolicy");
   press_ok(h, "Rate_Us");
-  EXPECT_EQ(h.e().app().opened_urls,
+  EXPECT_EQ(h.app().opened_urls,
             (std::vector<std::string>{settings.privacy_policy_url, settings.store_page_url}));
 }
 
@@ -255,7 +255,7 @@ TEST(MenuButtons, LinksOpenOnlyWebAddressesFromTheSettings) {
     open_menu(h);
     press_ok(h, "Rate_Us");
     press_ok(h, "PrivacyPolicy");
-    const auto& opened = h.e().app().opened_urls;
+    const auto& opened = h.app().opened_urls;
     if (c.opened) {
       EXPECT_EQ(opened, (std::vector<std::string>{c.url, c.url}));
     } else {

@@ -31,7 +31,6 @@ TEST(RenderAppServices, OnlyCleanWebAddressesLeaveTheGame) {
   EXPECT_EQ(opened,
             (std::vector<std::string>{"https://example.org/privacy",
                                       "http://example.org/store?id=1", "HTTPS://EXAMPLE.ORG"}));
-  EXPECT_EQ(app.opened_urls, opened);
 }
 
 TEST(RenderAppServices, OpenerFailureIsReported) {
@@ -40,14 +39,12 @@ TEST(RenderAppServices, OpenerFailureIsReported) {
   EXPECT_FALSE(app.open_url("https://example.org"));
 }
 
-TEST(RenderAppServices, HapticsFallBackWithoutADeviceAndAreRecorded) {
+TEST(RenderAppServices, HapticsFallBackWithoutADevice) {
   sdlfe::SdlAppServices app;
   if (app.has_rumble()) GTEST_SKIP() << "this machine has a rumble device";
   EXPECT_FALSE(app.haptic(eng::AppServices::HapticKind::HeavyImpact));
   EXPECT_FALSE(app.haptic(eng::AppServices::HapticKind::Selection));
-  app.vibrate(40);
-  EXPECT_EQ(app.haptics.size(), 2u);
-  EXPECT_EQ(app.vibrations, 1);
+  app.vibrate(40);  // no device: nothing happens, nothing fails
   app.shutdown();
   EXPECT_FALSE(app.haptic(eng::AppServices::HapticKind::Selection));  // still safe after shutdown
 }

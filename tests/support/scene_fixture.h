@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "support/log_recorder.h"
+#include "support/recording_app.h"
 
 namespace adsdk {
 class Network;
@@ -34,6 +35,7 @@ class Harness {
   eng::Engine& e() { return *engine_; }
   adsdk::Network& ads() { return *ads_; }
   LogRecorder& log() { return *log_; }
+  RecordingApp& app() { return recording_app(*engine_); }
   const std::string& data_dir() const { return dir_; }
 
   void boot();                          // start the engine (boot scene) and run one frame
