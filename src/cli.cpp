@@ -53,7 +53,7 @@ const char* cli_usage() {
          "frames/s)\n"
          "  --data-dir DIR        keep saved progress in DIR/prefs.db (default: the user's data "
          "folder)\n"
-         "  --seconds S           stop after S seconds (headless default: 30)\n"
+         "  --seconds S           stop after S seconds (headless default: 30; none with --remote)\n"
          "  --press OP@T          at T seconds, touch the button bound to operation OP "
          "(repeatable)\n"
          "  --hold OP@T1-T2       hold the control bound to OP from T1 to T2 (repeatable)\n"

@@ -19,8 +19,19 @@ shoot() {  # mode level "file@time ..." stop_at
   rm -rf "$data"
 }
 
+# The showroom: the one bus in each of its four liveries.
+menu_shots() {
+  local data
+  data=$(mktemp -d)
+  "$game" --headless --data-dir "$data" --seconds 12.5 --press maintobus@5 \
+    --screenshot "$out/showroom_1.png@6.5" --press righttbtn@7 --screenshot "$out/showroom_2.png@8.5" \
+    --press righttbtn@9 --screenshot "$out/showroom_3.png@10.5" --press righttbtn@11 \
+    --screenshot "$out/showroom_4.png@12.4" > /dev/null 2>&1 || true
+  rm -rf "$data"
+}
+menu_shots &
 # The moments of play (times from the autopilot's run of that level).
-shoot pickup 1 "stop_boarding.png@41 toll_panel.png@103 crossing_train.png@136" 137 &
+shoot pickup 1 "day_route.png@25 stop_arrival.png@33 stop_boarding.png@41 toll_panel.png@103 crossing_train.png@136" 137 &
 shoot parking 2 "parking_bay.png@60" 61 &
 shoot parking 8 "parking_kerbside.png@50" 51 &
 wait
@@ -34,8 +45,10 @@ cd "$out"
 labels=()
 for n in $(seq 1 10); do labels+=(-label "pick-up $n" "pickup_$n.png"); done
 for n in $(seq 1 10); do labels+=(-label "parking $n" "parking_$n.png"); done
-labels+=(-label "stop: boarding" stop_boarding.png -label "toll panel" toll_panel.png
+labels+=(-label "day route" day_route.png -label "stop: arrival" stop_arrival.png
+         -label "stop: boarding" stop_boarding.png -label "toll panel" toll_panel.png
          -label "crossing: the train" crossing_train.png -label "parking bay" parking_bay.png)
-montage "${labels[@]}" -tile 6x4 -geometry 320x180+4+4 -pointsize 14 -background '#1b2230' \
+for n in 1 2 3 4; do labels+=(-label "showroom: bus $n" "showroom_$n.png"); done
+montage "${labels[@]}" -tile 6x5 -geometry 320x180+4+4 -pointsize 14 -background '#1b2230' \
   -fill white -quality 82 contact_sheet.jpg
 echo "wrote $out/contact_sheet.jpg"

@@ -2,9 +2,14 @@
 //   1. frames per second at 1280x720 for a city of 2,000 boxes with one light and fog,
 //      swap interval off, over a few seconds of an orbiting camera;
 //   2. time from process start to the first presented frame of the game itself (busgame),
-//      measured from fork to the frame-stats line it prints after its first swap.
+//      measured from fork to the frame-stats line it prints after its first swap;
+//   3. frames per second of the game's driving view at 1280x720, swap interval off, with every
+//      lighting feature on (shadow map by day; lamps, lit windows and headlights by night) at
+//      the default quality and at the low one, the autopilot driving.
 // Prints figures only; it never fails on a time.
 //   usage: bench_render [seconds [city.png]]   (the PNG: a picture of the city at 1 s)
+//   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
+//   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,7 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/network.h"
+#include "autopilot/autopilot.h"
+#include "physics/world.h"
 #include "platform/engine.h"
+#include "render/render_quality.h"
+#include "scenes/registry.h"
 #include "sdl/frontend.h"
 #include "support/xvfb.h"
 
@@ -90,6 +100,8 @@ CityFigures fps_of_city(double seconds, const char* picture) {
   eng::EngineConfig cfg;
   cfg.echo_log = false;
   eng::Engine engine(cfg);
+  if (const char* q = std::getenv("BENCH_QUALITY"))
+    engine.store().set_int(render::kQualityKey, std::atoi(q));
   engine.scenes().register_scene("city", build_city);
   sdlfe::RunOptions o;
   o.seconds = seconds + 0.5;
@@ -123,6 +135,48 @@ CityFigures fps_of_city(double seconds, const char* picture) {
     f.fps = (frames - 1) / (to - from);
     f.cpu_ms_per_frame = (cpu_to - cpu_from) * 1000.0 / (frames - 1);
   }
+  return f;
+}
+
+// The game itself under the autopilot: frames per second from `from` to `to` seconds of the run
+// (the level is loaded and the bus on its way by then).
+CityFigures fps_of_level(int level, int quality, double from, double to, bool headlights) {
+  eng::EngineConfig cfg;
+  cfg.echo_log = false;
+  eng::Engine engine(cfg);
+  engine.store().set_int(render::kQualityKey, quality);
+  install_physics(engine);
+  adsdk::NetworkConfig ads_cfg;
+  ads_cfg.headless = false;
+  adsdk::Network ads(engine, ads_cfg);
+  register_game_scenes(engine);
+  Autopilot pilot(engine, Autopilot::Mode::Pickup, level);
+  sdlfe::RunOptions o;
+  o.seconds = to + 0.2;
+  o.vsync = false;
+  long frames = 0;
+  double first = -1, last = 0, cpu_from = 0, cpu_to = 0;
+  bool pressed = false;
+  o.before_frame = [&](double now) {
+    pilot.before_frame(now);
+    if (headlights && !pressed && now > from - 2.0) pressed = engine.press_op("headlights");
+  };
+  o.after_frame = [&](double now) {
+    if (now >= from) {
+      if (first < 0) {
+        first = now;
+        cpu_from = cpu_seconds();
+      }
+      ++frames;
+      last = now;
+      cpu_to = cpu_seconds();
+    }
+    return pilot.finished();
+  };
+  CityFigures f;
+  if (sdlfe::run_windowed(engine, o) != 0 || frames < 2 || last <= first) return f;
+  f.fps = (frames - 1) / (last - first);
+  f.cpu_ms_per_frame = (cpu_to - cpu_from) * 1000.0 / (frames - 1);
   return f;
 }
 
@@ -180,6 +234,27 @@ int main(int argc, char** argv) {
       "city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
       "%.1f ms of CPU per frame over all threads\n",
       city.fps, city.cpu_ms_per_frame);
+  std::fflush(stdout);
+  if (std::getenv("BENCH_CITY_ONLY")) return 0;
+
+  struct LevelRun {
+    const char* what;
+    int level, quality;
+    bool headlights;
+  };
+  const char* only = std::getenv("BENCH_LEVEL_ONLY");  // run one of them: its index
+  int index = -1;
+  for (const LevelRun& r : {LevelRun{"day, pick-up 1, sun shadow map", 1, 0, false},
+                            LevelRun{"night, pick-up 5, lamps, windows, headlights", 5, 0, true},
+                            LevelRun{"day, pick-up 1, low quality (blob shadows)", 1, 1, false}}) {
+    if (only && std::atoi(only) != ++index) continue;
+    const CityFigures f = fps_of_level(r.level, r.quality, 16.0, 16.0 + seconds, r.headlights);
+    std::printf(
+        "driving view, %s, 1280x720: %.1f frames per second (target 60), %.1f ms of CPU per "
+        "frame\n",
+        r.what, f.fps, f.cpu_ms_per_frame);
+    std::fflush(stdout);
+  }
 
   const std::string data = "/tmp/bench_render_data_" + std::to_string(::getpid());
   std::vector<double> runs;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "art/prefab_helpers.h"
+
 namespace prefab {
 
 using eng::Engine;
@@ -16,15 +18,12 @@ using eng::Quat;
 using eng::Vec3;
 using eng::Vec4;
 
-namespace {
-
 Quat yaw_pitch_roll(float yaw, float pitch, float roll) {
   return glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)) *
          glm::angleAxis(glm::radians(pitch), Vec3(1, 0, 0)) *
          glm::angleAxis(glm::radians(roll), Vec3(0, 0, 1));
 }
 
-// A self-lit material (lamps, signals, beams) made on first use.
 Material& lit_material(Engine& e, const std::string& name, Vec4 color) {
   Material* found = e.assets().find_material(name);
   if (found) return *found;
@@ -34,8 +33,7 @@ Material& lit_material(Engine& e, const std::string& name, Vec4 color) {
   return m;
 }
 
-GameObject& node(Engine& e, GameObject* parent, const std::string& name, Vec3 pos,
-                 Quat rot = Quat(1, 0, 0, 0)) {
+GameObject& node(Engine& e, GameObject* parent, const std::string& name, Vec3 pos, Quat rot) {
   GameObject& g = e.create(name, parent);
   g.transform().local_position = pos;
   g.transform().local_rotation = rot;
@@ -49,22 +47,26 @@ GameObject& rotated_shape(Engine& e, GameObject* parent, const std::string& name
   return g;
 }
 
-// A wheel: an unscaled hub whose local X is the axle (spin it about X), with the tyre and rim as
-// children so the hub's own transform stays free for spin and steering.
 GameObject& wheel(Engine& e, GameObject* parent, const std::string& name, Vec3 hub, float diameter,
-                  float width) {
+                  float width, float outboard) {
   GameObject& w = node(e, parent, name, hub);
   const Quat axle = glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
   Material& tyre = color_material(e, "prefab_tyre", {0.08f, 0.08f, 0.09f, 1});
   Material& rim = color_material(e, "prefab_rim", {0.72f, 0.74f, 0.78f, 1});
-  rotated_shape(e, &w, "tyre", MeshKind::Cylinder, Vec3(0), Vec3(diameter, width, diameter), axle,
-                &tyre);
-  rotated_shape(e, &w, "rim", MeshKind::Cylinder, Vec3(0),
-                Vec3(diameter * 0.55f, width * 1.04f, diameter * 0.55f), axle, &rim);
-  // A spoke bar makes the spin visible.
-  box(e, &w, "spoke", Vec3(0), Vec3(width * 1.08f, diameter * 0.5f, diameter * 0.08f), &tyre);
+  Material& cap = color_material(e, "prefab_hubcap", {0.42f, 0.44f, 0.48f, 1});
+  const Vec3 o(outboard, 0, 0);
+  rotated_shape(e, &w, "tyre", MeshKind::Cylinder, o, Vec3(diameter, width, diameter), axle, &tyre);
+  rotated_shape(e, &w, "rim", MeshKind::Cylinder, o,
+                Vec3(diameter * 0.6f, width * 1.04f, diameter * 0.6f), axle, &rim);
+  rotated_shape(e, &w, "hubcap", MeshKind::Cylinder, o,
+                Vec3(diameter * 0.22f, width * 1.1f, diameter * 0.22f), axle, &cap);
+  // Two crossed spoke bars make the spin visible.
+  box(e, &w, "spoke", o, Vec3(width * 1.08f, diameter * 0.5f, diameter * 0.07f), &cap);
+  box(e, &w, "spoke_cross", o, Vec3(width * 1.08f, diameter * 0.07f, diameter * 0.5f), &cap);
   return w;
 }
+
+namespace {
 
 const Vec4 kPalette[] = {
     {0.85f, 0.20f, 0.18f, 1}, {0.16f, 0.42f, 0.80f, 1}, {0.95f, 0.75f, 0.15f, 1},
@@ -109,6 +111,21 @@ eng::Texture& window_texture(Engine& e, int pattern) {
   return t;
 }
 
+// The same window cells as a mask: white glass on black walls, so lit windows glow at night.
+eng::Texture& window_glow_texture(Engine& e, int pattern) {
+  const std::string name = "prefab_windows_glow_" + std::to_string(pattern);
+  if (eng::Texture* t = e.assets().find_texture(name)) return *t;
+  const eng::Texture& src = window_texture(e, pattern);
+  eng::Texture& t = e.assets().texture(name);
+  t.width = src.width;
+  t.height = src.height;
+  t.rgba.resize(src.rgba.size());
+  for (size_t i = 0; i < src.rgba.size(); ++i)
+    t.rgba[i] = src.rgba[i] == 0xFFFFFFFFu ? 0xFF000000u : 0xFFFFFFFFu;
+  ++t.version;
+  return t;
+}
+
 }  // namespace
 
 Material& color_material(Engine& e, const std::string& name, Vec4 color) {
@@ -137,105 +154,6 @@ GameObject& solid_box(Engine& e, GameObject* parent, const std::string& name, Ve
   box(e, &g, "mesh", Vec3(0), size, m);
   g.add<eng::Collider>(eng::ColliderShape::Box, size, false);
   return g;
-}
-
-BusParts bus(Engine& e, GameObject* parent, Material* livery) {
-  BusParts p;
-  const float len = 12.0f, width = 2.55f;  // 3.2 m tall with the roof unit
-  const float half = len * 0.5f, side = width * 0.5f;
-  Material& glass = color_material(e, "prefab_bus_glass", {0.12f, 0.18f, 0.26f, 1});
-  Material& trim = color_material(e, "prefab_bus_trim", {0.15f, 0.15f, 0.17f, 1});
-  Material& roof = color_material(e, "prefab_bus_roof", {0.88f, 0.88f, 0.90f, 1});
-  Material& seat = color_material(e, "prefab_bus_seat", {0.20f, 0.28f, 0.55f, 1});
-  Material& tail = lit_material(e, "prefab_tail_lamp", {0.85f, 0.08f, 0.06f, 1});
-  Material& lamp = lit_material(e, "prefab_head_lamp", {1.0f, 0.97f, 0.85f, 1});
-  Material& beam = color_material(e, "prefab_beam", {1.0f, 0.96f, 0.75f, 0.22f});
-  beam.unlit = true;
-  Material& amber = lit_material(e, "prefab_indicator", {1.0f, 0.62f, 0.05f, 1});
-
-  p.root = &node(e, parent, "bus", Vec3(0));
-  p.body = &node(e, p.root, "body", Vec3(0));
-  GameObject* b = p.body;
-  // Lower body and skirt, window band, roof.
-  box(e, b, "hull", Vec3(0, 1.05f, 0), Vec3(width, 1.3f, len), livery);
-  box(e, b, "skirt", Vec3(0, 0.38f, 0), Vec3(width * 0.98f, 0.16f, len * 0.97f), &trim);
-  box(e, b, "windows", Vec3(0, 2.2f, 0.1f), Vec3(width * 0.99f, 1.0f, len * 0.96f), &glass);
-  box(e, b, "pillar_front", Vec3(0, 2.2f, -half + 0.1f), Vec3(width, 1.0f, 0.2f), livery);
-  box(e, b, "pillar_rear", Vec3(0, 2.2f, half - 0.12f), Vec3(width, 1.0f, 0.24f), livery);
-  for (int i = 0; i < 4; ++i) {
-    const float z = -3.0f + 2.4f * static_cast<float>(i);
-    box(e, b, "pillar_" + std::to_string(i), Vec3(0, 2.2f, z), Vec3(width * 1.005f, 1.0f, 0.14f),
-        livery);
-  }
-  box(e, b, "roof", Vec3(0, 2.95f, 0), Vec3(width, 0.5f, len), &roof);
-  box(e, b, "roof_unit", Vec3(0, 3.28f, 1.5f), Vec3(1.6f, 0.16f, 3.0f), &roof);
-  // Front: windscreen, bumper, lamps; rear: lamps and bumper.
-  box(e, b, "windscreen", Vec3(0, 2.05f, -half - 0.02f), Vec3(width * 0.92f, 1.3f, 0.06f), &glass);
-  box(e, b, "bumper_front", Vec3(0, 0.5f, -half - 0.05f), Vec3(width, 0.3f, 0.14f), &trim);
-  box(e, b, "bumper_rear", Vec3(0, 0.5f, half + 0.05f), Vec3(width, 0.3f, 0.14f), &trim);
-  box(e, b, "destination", Vec3(0, 2.84f, -half - 0.03f), Vec3(width * 0.7f, 0.22f, 0.05f), &amber);
-  for (int s = -1; s <= 1; s += 2) {
-    const std::string sx = s < 0 ? "l" : "r";
-    const float x = static_cast<float>(s) * (side - 0.3f);
-    box(e, b, "head_" + sx, Vec3(x, 0.85f, -half - 0.04f), Vec3(0.4f, 0.2f, 0.05f), &lamp);
-    box(e, b, "tail_" + sx, Vec3(x, 0.95f, half + 0.04f), Vec3(0.3f, 0.35f, 0.05f), &tail);
-  }
-  // Driver's seat and a few passenger seats seen through the windows.
-  box(e, b, "driver_seat", Vec3(-0.7f, 1.05f, -half + 1.5f), Vec3(0.6f, 0.9f, 0.6f), &seat);
-  for (int i = 0; i < 4; ++i)
-    box(e, b, "seats_" + std::to_string(i), Vec3(0, 1.45f, -1.5f + 2.2f * static_cast<float>(i)),
-        Vec3(width * 0.85f, 0.5f, 0.5f), &seat);
-
-  // Front door leaf on the kerb side (+X), slightly proud of the body.
-  p.door = &box(e, p.root, "door", Vec3(side + 0.03f, 1.6f, -half + 1.35f), Vec3(0.06f, 2.3f, 1.1f),
-                &glass);
-  box(e, b, "door_frame", Vec3(side + 0.015f, 1.6f, -half + 1.35f), Vec3(0.04f, 2.4f, 1.2f), &trim);
-
-  const float wd = 1.0f, ww = 0.34f, wy = 0.5f;
-  const Vec3 hubs[4] = {{-side + 0.2f, wy, -half + 2.6f},
-                        {side - 0.2f, wy, -half + 2.6f},
-                        {-side + 0.2f, wy, half - 2.9f},
-                        {side - 0.2f, wy, half - 2.9f}};
-  const char* wheel_names[4] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
-  for (int i = 0; i < 4; ++i) p.wheels[i] = &wheel(e, p.root, wheel_names[i], hubs[i], wd, ww);
-
-  // Beams: two long translucent cones ahead of the head lamps, off until the lights are on.
-  p.head_light = &node(e, p.root, "head_light", Vec3(0, 0.85f, -half));
-  for (int s = -1; s <= 1; s += 2) {
-    rotated_shape(e, p.head_light, s < 0 ? "beam_l" : "beam_r", MeshKind::Cone,
-                  Vec3(static_cast<float>(s) * (side - 0.3f), 0, -4.0f), Vec3(2.2f, 8.0f, 1.2f),
-                  glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0)), &beam);
-  }
-  p.head_light->set_active(false);
-
-  const float lamp_y = 1.2f;
-  const Vec3 lamp_size(0.12f, 0.18f, 0.3f);
-  p.left_lamps[0] =
-      &box(e, p.root, "indicator_fl", Vec3(-side - 0.03f, lamp_y, -half + 0.4f), lamp_size, &amber);
-  p.left_lamps[1] =
-      &box(e, p.root, "indicator_rl", Vec3(-side - 0.03f, lamp_y, half - 0.4f), lamp_size, &amber);
-  p.right_lamps[0] =
-      &box(e, p.root, "indicator_fr", Vec3(side + 0.03f, lamp_y, -half + 0.4f), lamp_size, &amber);
-  p.right_lamps[1] =
-      &box(e, p.root, "indicator_rr", Vec3(side + 0.03f, lamp_y, half - 0.4f), lamp_size, &amber);
-  for (auto* l : p.left_lamps) l->set_active(false);
-  for (auto* l : p.right_lamps) l->set_active(false);
-
-  // Side mirrors.
-  for (int s = -1; s <= 1; s += 2)
-    box(e, b, s < 0 ? "mirror_l" : "mirror_r",
-        Vec3(static_cast<float>(s) * (side + 0.25f), 2.2f, -half + 0.15f), Vec3(0.08f, 0.4f, 0.22f),
-        &trim);
-
-  p.cab_mount =
-      &node(e, p.root, "cab_mount", Vec3(-0.7f, 2.15f, -half + 1.3f), yaw_pitch_roll(0, -6.0f, 0));
-  // Outside on the kerb side, a little ahead, turned to look back at the door.
-  p.door_cam_mount = &node(e, p.root, "door_cam_mount", Vec3(side + 4.0f, 2.4f, -half - 0.5f),
-                           yaw_pitch_roll(115.0f, -10.0f, 0));
-  // The rear-view point looks backwards (+Z of the bus) from the top of the rear end.
-  p.mirror_mount = &node(e, p.root, "mirror_mount", Vec3(0, 2.9f, half + 0.1f),
-                         yaw_pitch_roll(180.0f, -10.0f, 0));
-  return p;
 }
 
 GameObject& passenger(Engine& e, GameObject* parent, int variant) {
@@ -300,6 +218,16 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   box(e, &root, "arm", Vec3(0.6f, 5.9f, 0), Vec3(1.3f, 0.1f, 0.12f), &metal);
   box(e, &root, "head", Vec3(1.2f, 5.8f, 0), Vec3(0.5f, 0.14f, 0.3f), &metal);
   box(e, &root, "lamp", Vec3(1.2f, 5.72f, 0), Vec3(0.4f, 0.04f, 0.22f), &light);
+  // Its pool of light on the road, after dark.
+  GameObject& pool = node(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0),
+                          glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
+  auto& l = pool.add<eng::Light>();
+  l.kind = eng::LightKind::Spot;
+  l.color = {1.0f, 0.8f, 0.55f};
+  l.intensity = 2.6f;
+  l.range = 24.0f;
+  l.spot_angle = 140.0f;
+  l.night_only = true;
   return root;
 }
 
@@ -319,6 +247,9 @@ GameObject& building(Engine& e, GameObject* parent, Vec3 size, int variant) {
   if (!facade.main_texture) {
     facade.texture_scale = eng::Vec2(static_cast<float>(bays), static_cast<float>(floors));
     facade.set_main_texture(&window_texture(e, pattern));
+    // Lit windows after dark, some buildings warmer and brighter than others.
+    facade.emission_map = &window_glow_texture(e, pattern);
+    facade.night_emission = Vec3(1.0f, 0.82f, 0.52f) * (1.1f + 0.1f * static_cast<float>(v % 4));
   }
   Material& roof =
       color_material(e, "prefab_roof_" + std::to_string(wrap(variant, 2)),
@@ -382,15 +313,21 @@ GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
                         {-0.82f, 0.34f, 1.35f},
                         {0.82f, 0.34f, 1.35f}};
   const char* names[4] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
-  for (int i = 0; i < 4; ++i) wheel(e, &root, names[i], hubs[i], 0.68f, 0.24f);
+  for (int i = 0; i < 4; ++i) wheel(e, &root, names[i], hubs[i], 0.68f, 0.24f, 0.0f);
   return root;
 }
 
 GameObject& parked_bus(Engine& e, GameObject* parent, int variant) {
   Material& paint = color_material(
       e, "prefab_parked_bus_" + std::to_string(wrap(variant, kPaletteSize)), palette(variant + 1));
-  BusParts p = bus(e, parent, &paint);
+  BusParts p = bus(e, parent, &paint, false);
   p.root->set_name("parked_bus");
+  // Its lamps stay dark whatever the player's bus does with the lamp materials.
+  Material& dark = color_material(e, "prefab_parked_lamp", {0.45f, 0.08f, 0.06f, 1});
+  for (GameObject* l : p.brake_lamps)
+    if (l) l->get<eng::MeshRenderer>()->material = &dark;
+  p.cabin_light->get<eng::MeshRenderer>()->material =
+      &color_material(e, "prefab_parked_cabin", {0.6f, 0.62f, 0.65f, 1});
   return *p.root;
 }
 
@@ -468,7 +405,7 @@ GameObject& train_car(Engine& e, GameObject* parent, bool locomotive) {
         wheel(e, &root, "wheel",
               Vec3(static_cast<float>(s) * 0.75f, 0.45f,
                    static_cast<float>(end) * (half - 2.5f) + 0.8f * a),
-              0.9f, 0.15f);
+              0.9f, 0.15f, 0.0f);
   }
   return root;
 }
@@ -535,6 +472,41 @@ GameObject& coin(Engine& e, GameObject* parent) {
   GameObject& root = node(e, parent, "coin", Vec3(0));
   rotated_shape(e, &root, "disc", MeshKind::Cylinder, Vec3(0, 1.0f, 0), Vec3(0.9f, 0.12f, 0.9f),
                 glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0)), &gold);
+  return root;
+}
+
+GameObject& pitched_roof(Engine& e, GameObject* building, Vec3 size, float wall_height) {
+  Material& tiles = color_material(e, "prefab_roof_tiles", {0.62f, 0.24f, 0.18f, 1});
+  GameObject& roof = node(e, building, "pitched_roof", Vec3(0, wall_height + 0.3f, 0));
+  for (int k = -1; k <= 1; k += 2)
+    rotated_shape(e, &roof, k < 0 ? "slope_l" : "slope_r", MeshKind::Wedge,
+                  Vec3(static_cast<float>(k) * size.x * 0.25f, size.y * 0.5f, 0),
+                  Vec3(size.z, size.y, size.x * 0.5f), yaw_pitch_roll(k < 0 ? -90.0f : 90.0f, 0, 0),
+                  &tiles);
+  return roof;
+}
+
+GameObject& farm_animal(Engine& e, GameObject* parent, int variant) {
+  const int v = wrap(variant, 3);
+  const bool sheep = v == 0;
+  Material& coat = v == 0   ? color_material(e, "prefab_wool", {0.93f, 0.92f, 0.86f, 1})
+                   : v == 1 ? color_material(e, "prefab_cow_brown", {0.5f, 0.32f, 0.2f, 1})
+                            : color_material(e, "prefab_cow_white", {0.92f, 0.92f, 0.9f, 1});
+  Material& dark = color_material(e, "prefab_animal_dark", {0.12f, 0.11f, 0.1f, 1});
+  const Vec3 body = sheep ? Vec3(0.7f, 0.6f, 1.1f) : Vec3(0.85f, 0.85f, 1.9f);
+  const float leg = sheep ? 0.45f : 0.75f;
+  GameObject& root = node(e, parent, sheep ? "sheep" : "cow", Vec3(0));
+  box(e, &root, "body", Vec3(0, leg + body.y * 0.5f, 0), body, &coat);
+  if (v == 2)
+    box(e, &root, "patch", Vec3(0, leg + body.y * 0.6f, 0.2f), body * Vec3(1.02f, 0.6f, 0.4f),
+        &dark);
+  box(e, &root, "head", Vec3(0, leg + body.y * 0.75f, -body.z * 0.5f - 0.2f),
+      Vec3(body.x * 0.55f, body.y * 0.55f, 0.45f), sheep ? &dark : &coat);
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2 ? 1.0f : -1.0f) * body.x * 0.32f;
+    const float z = (i < 2 ? -1.0f : 1.0f) * body.z * 0.36f;
+    box(e, &root, "leg", Vec3(x, leg * 0.5f, z), Vec3(0.12f, leg, 0.12f), &dark);
+  }
   return root;
 }
 

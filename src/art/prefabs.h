@@ -26,16 +26,24 @@ eng::GameObject& solid_box(eng::Engine& e, eng::GameObject* parent, const std::s
 struct BusParts {
   eng::GameObject* root = nullptr;
   eng::GameObject* body = nullptr;
-  eng::GameObject* door = nullptr;        // front door leaf; animate its local position/rotation
-  eng::GameObject* wheels[4] = {};        // FL FR RL RR, spin about local X
+  eng::GameObject* door = nullptr;  // front door leaf, flush with the side; slides out and back
+  eng::GameObject* wheels[4] = {};  // FL FR RL RR, spin about local X
   eng::GameObject* head_light = nullptr;  // beams, inactive
   eng::GameObject* left_lamps[2] = {};    // front and rear left indicator lamps, inactive
   eng::GameObject* right_lamps[2] = {};
+  // Lamp parts, each kind with its own material ("bus_head_lamp", "bus_tail_lamp",
+  // "bus_brake_lamp", "bus_indicator", "bus_cabin_light"): left then right; the third brake
+  // lamp sits high in the middle.
+  eng::GameObject* head_lamps[2] = {};
+  eng::GameObject* tail_lamps[2] = {};
+  eng::GameObject* brake_lamps[3] = {};
+  eng::GameObject* cabin_light = nullptr;
   eng::GameObject* cab_mount = nullptr;       // driver's eye point
   eng::GameObject* door_cam_mount = nullptr;  // outside, looking at the door
   eng::GameObject* mirror_mount = nullptr;    // rear-view point
 };
-BusParts bus(eng::Engine& e, eng::GameObject* parent, eng::Material* livery);
+// `interior` false: dark glass and no cabin behind it (buses that stand in the scenery).
+BusParts bus(eng::Engine& e, eng::GameObject* parent, eng::Material* livery, bool interior = true);
 
 eng::GameObject& passenger(eng::Engine& e, eng::GameObject* parent, int variant);
 eng::GameObject& tree(eng::Engine& e, eng::GameObject* parent, int variant);
@@ -56,5 +64,11 @@ eng::GameObject& toll_booth(eng::Engine& e, eng::GameObject* parent);
 eng::GameObject& wind_turbine(eng::Engine& e,
                               eng::GameObject* parent);  // child "rotor" spins about Z
 eng::GameObject& coin(eng::Engine& e, eng::GameObject* parent);
+// A gable roof on a building whose walls are `wall_height` tall: `size` is its width (X), rise
+// and length (Z, the ridge's direction).
+eng::GameObject& pitched_roof(eng::Engine& e, eng::GameObject* building, eng::Vec3 size,
+                              float wall_height);
+// A grazing animal: 0 a sheep, 1 a brown cow, 2 a black-and-white cow.
+eng::GameObject& farm_animal(eng::Engine& e, eng::GameObject* parent, int variant);
 
 }  // namespace prefab

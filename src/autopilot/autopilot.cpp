@@ -386,7 +386,7 @@ void Autopilot::State::drive_pickup() {
   // Steering: pure pursuit on the rear axle, looking further ahead when faster.
   const float ld = std::clamp(5.0f + 0.8f * std::abs(v), 6.0f, 18.0f);
   const float kmh = std::abs(v) * 3.6f;
-  const float lock = vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(kmh / 70.0f, 0.0f, 1.0f));
+  const float lock = vc->steer_lock_degrees(kmh);
   const float steer =
       ap::pursuit_steer(rear, fwd, right, track->point_at(s_rear + ld), false, lock);
 
@@ -418,13 +418,12 @@ void Autopilot::State::drive_parking() {
   const float s = track->project(rear, leg);
   const float end = track->leg_end(leg);
   const float v = vc->forward_speed_kmh() / 3.6f * (reverse ? -1.0f : 1.0f);  // along travel
-  // The last leg runs on a little past its end, into the bay's trigger.
-  const float goal = leg == last_leg ? end + 1.2f : end;
+  // The last leg ends with the bus standing in the bay, which is when its zone counts.
+  const float goal = end;
   const float remaining = goal - s;
 
   const float ld = 4.0f;
-  const float lock =
-      vc->max_steer_degrees * (1.0f - 0.55f * std::clamp(std::abs(v) * 3.6f / 70.0f, 0.0f, 1.0f));
+  const float lock = vc->steer_lock_degrees(std::abs(v) * 3.6f);
   const float steer =
       ap::pursuit_steer(rear, fwd, right, track->point_on_leg(s + ld, leg), reverse, lock);
   if (leg_wait_until >= 0.0) {

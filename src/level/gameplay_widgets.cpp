@@ -125,24 +125,3 @@ void MirrorFrame::LateUpdate() {
 }
 
 }  // namespace gpw
-
-namespace gpw {
-
-void EngineHum::Update() {
-  if (!vehicle || !loop) return;
-  const bool on = vehicle->engine_running;
-  if (on != loop->is_playing()) {
-    if (on)
-      loop->play();
-    else
-      loop->stop();
-  }
-  const float pace = std::min(1.0f, vehicle->speed_kmh() / vehicle->max_speed_kmh);
-  loop->volume = 0.35f + 0.4f * pace + 0.25f * vehicle->throttle;
-}
-
-void EngineHum::OnDisable() {
-  if (loop) loop->stop();
-}
-
-}  // namespace gpw

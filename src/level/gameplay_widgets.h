@@ -102,17 +102,3 @@ class MirrorFrame : public eng::Component {
 };
 
 }  // namespace gpw
-
-namespace gpw {
-
-// The engine's running hum: loops while the engine runs, louder with speed and throttle. Stops
-// with the engine, and with the bus frozen at the end of a level when the volume goes to 0.
-class EngineHum : public eng::Component {
- public:
-  veh::VehicleController* vehicle = nullptr;
-  eng::AudioSource* loop = nullptr;
-  void Update() override;
-  void OnDisable() override;
-};
-
-}  // namespace gpw

@@ -125,13 +125,50 @@ void StopBoarding::Start() {
 
 void StopBoarding::FixedUpdate() {
   if (boarded_ || !bus_) return;
-  const bool near = glm::length(bus_->transform().position() - transform().position()) < 20.0f;
-  if (!(near && way_p && way_p->active_in_hierarchy())) return;
-  // The door cycle shows the boarding walk (way_p): the people who waited here are the ones
-  // walking in, so they leave the kerb.
-  for (eng::GameObject* p : waiting)
-    if (p) p->set_active(false);
-  boarded_ = true;
+  if (!started_) {
+    const bool near = glm::length(bus_->transform().position() - transform().position()) < 20.0f;
+    if (!(near && way_p && way_p->active_in_hierarchy())) return;
+    // The door cycle shows the boarding walk here: the people who waited are the ones boarding.
+    started_ = true;
+    leg_.assign(waiting.size(), 0);
+  }
+  const float dt = static_cast<float>(engine().time().fixed_delta);
+  t_ += dt;
+  bool all_in = true;
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    walk(i, dt);
+    all_in = all_in && leg_[i] == 3;
+  }
+  boarded_ = all_in;
+}
+
+void StopBoarding::walk(std::size_t i, float dt) {
+  eng::GameObject* p = waiting[i];
+  if (!p || !p->active_self()) {
+    leg_[i] = 3;
+    return;
+  }
+  if (leg_[i] == 0) {
+    if (t_ < door_opens + spacing * static_cast<float>(i)) return;
+    leg_[i] = 1;
+  }
+  // The door is where the boarding walk stands; its outside is towards the kerb (+X of the bus).
+  const eng::Vec3 door = way_p->transform().position();
+  const eng::Vec3 out = door + bus_->transform().right() * 0.7f;
+  eng::Vec3 goal = leg_[i] == 1 ? out : door;
+  const eng::Vec3 at = p->transform().position();
+  goal.y = at.y;
+  eng::Vec3 d = goal - at;
+  const float len = glm::length(d);
+  const float step = speed * dt;
+  if (len <= step) {
+    p->transform().set_position(goal);
+    if (++leg_[i] == 3) p->set_active(false);  // inside
+    return;
+  }
+  d /= len;
+  p->transform().set_position(at + d * step);
+  p->transform().set_rotation(glm::quatLookAt(d, eng::Vec3(0, 1, 0)));
 }
 
 }  // namespace lvl

@@ -60,19 +60,28 @@ class ZebraWalker : public eng::Component {
   eng::GameObject* bus_ = nullptr;
 };
 
-// The passengers waiting at a stop. When the door cycle shows `way_p` (the boarding walk from the
-// kerb into the door) with the bus at this stop, they are the ones walking in: they leave the kerb.
+// The passengers waiting at a stop. When the door cycle shows `way_p` (the boarding walk, which
+// stands at the bus's door) with the bus at this stop, they board: once the door has had time to
+// open, one after another walks from the kerb to a point just outside the door, steps in and is
+// gone. Both points lie on the kerb side of the bus, so no one walks through it.
 class StopBoarding : public eng::Component {
  public:
   std::vector<eng::GameObject*> waiting;
   eng::GameObject* way_p = nullptr;  // when null, looked up by name
+  float door_opens = 1.0f;  // seconds from the boarding walk showing to the door standing open
+  float spacing = 0.9f;     // seconds between one passenger setting off and the next
+  float speed = 1.4f;       // walking pace, m/s
   void Start() override;
   void FixedUpdate() override;
-  bool boarded() const { return boarded_; }
+  bool started() const { return started_; }
+  bool boarded() const { return boarded_; }  // every passenger is in
 
  private:
+  void walk(std::size_t i, float dt);
   eng::GameObject* bus_ = nullptr;
-  bool boarded_ = false;
+  bool started_ = false, boarded_ = false;
+  float t_ = 0.0f;
+  std::vector<int> leg_;  // per passenger: 0 waits, 1 to the door, 2 in through it, 3 gone
 };
 
 }  // namespace lvl

@@ -50,6 +50,7 @@ void spoin::Start() {
 void spoin::apply_sky(float ambient, bool sun, int sky) {
   auto& rs = engine().render_settings();
   rs.ambient_intensity = ambient;
+  rs.ambient_color = sun ? day_ambient : night_ambient;
   set_shown(d_light, sun);
   // Fewer than four sky materials is a fault of the scene: keep the sky it has.
   if (sky < static_cast<int>(skybox1.size())) rs.skybox = skybox1[static_cast<std::size_t>(sky)];

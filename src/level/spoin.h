@@ -35,6 +35,10 @@ class spoin : public eng::Component {
   eng::GameObject* mountains = nullptr;
   eng::GameObject* trafic = nullptr;
   eng::GameObject* d_light = nullptr;
+  // The ambient colour each sky case sets beside its intensity: daylight leaves headroom for the
+  // sun (so shadows show); moonlight is bluer and, for its low intensity, stronger.
+  eng::Vec3 day_ambient{0.32f, 0.34f, 0.38f};
+  eng::Vec3 night_ambient{1.25f, 1.3f, 1.55f};
 
   void Start() override;
   void position();

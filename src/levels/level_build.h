@@ -45,6 +45,10 @@ void build_road(BuildCtx& c);
 void build_scenery(BuildCtx& c);
 void build_features(BuildCtx& c);
 void build_route_info(BuildCtx& c);
+// Paint of a stop whose bus halts at q (level_build_looks.cpp).
+void dress_stop(BuildCtx& c, const Pose& q);
+// Pedestrians strolling the pavements of the built-up stretches; not solid.
+void build_street_life(BuildCtx& c);
 // Parking yards (level_build_parking.cpp).
 void build_parking(BuildCtx& c);
 

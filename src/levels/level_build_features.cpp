@@ -43,6 +43,8 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   // Shelter on the pavement, open to the road, beside where the front door halts.
   const eng::Vec2 shelter_at = q.p + right * (half + 2.6f) - fw * 2.5f;
   auto& shelter = prefab::bus_shelter(c.e, c.t.set_piece);
+  shelter.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(4.0f, 2.6f, 1.8f)).center = {
+      0, 1.3f, 0};
   shelter.transform().local_position = to3(shelter_at, 0.15f);
   shelter.transform().local_rotation = heading_rotation(q.heading + 90.0f);
   c.count += 12;
@@ -52,13 +54,18 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
          {0.1f, 3.0f, 0.1f}, c.mat("pole", {0.5f, 0.5f, 0.52f, 1}), 0.15f);
   c.flat("stop_sign", nullptr, q.p + right * (half + 0.6f) + fw * 1.0f, q.heading + 90.0f,
          {0.7f, 0.7f, 0.06f}, c.lit("stop_sign", {0.1f, 0.45f, 0.9f, 1}), 2.6f);
+  // The painted box is the "start_parking" zone itself: the stop takes the bus as its front
+  // enters the box, with the front door beside the shelter.
   const float lane = lane_offset(p);
+  const float box = layout::kStopBox, box_w = layout::kStopBoxWidth;
   for (int k = -1; k <= 1; k += 2)
-    c.flat("stop_box_side", nullptr, q.p + right * (lane + k * 1.7f) - fw * 7.0f, q.heading,
-           {0.2f, 0.012f, 15.0f}, yellow, 0.02f);
+    c.flat("stop_box_side", nullptr,
+           q.p + right * (lane + k * (box_w - 0.2f) * 0.5f) + fw * (box * 0.5f), q.heading,
+           {0.2f, 0.012f, box}, yellow, 0.02f);
   for (int k = 0; k < 2; ++k)
-    c.flat("stop_box_end", nullptr, q.p + right * lane - fw * (k == 0 ? -0.5f : 14.5f), q.heading,
-           {3.6f, 0.012f, 0.2f}, yellow, 0.02f);
+    c.flat("stop_box_end", nullptr, q.p + right * lane + fw * (k == 0 ? 0.1f : box - 0.1f),
+           q.heading, {box_w, 0.012f, 0.2f}, yellow, 0.02f);
+  dress_stop(c, q);
 
   // Waiting passengers.
   auto& board = stop.add<StopBoarding>();
@@ -79,7 +86,7 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   // "pbus" beeps while the bus rolls up to the stop; "start_parking" halts it (its near edge is
   // where the bus front stops).
   road_zone(c, "pbus", f.at - 30.0f, 32.0f, lane, half);
-  road_zone(c, "start_parking", f.at, 2.0f, lane, half);
+  road_zone(c, "start_parking", f.at, box, lane, box_w);
   rs.halt = to3(lane_point(p, f.at + 1.0f));
   rs.shelter = to3(shelter_at);
   rs.station = f.at;

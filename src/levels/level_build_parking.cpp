@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "art/prefabs.h"
+#include "levels/bay_gate.h"
 #include "levels/level_build.h"
 
 namespace lvl {
@@ -34,6 +35,11 @@ void obstacle(BuildCtx& c, const Obstacle& o, int index, eng::Material* red) {
                                       eng::Vec3(fp.half.x * 2, height, fp.half.y * 2));
   col.center = {0, height * 0.5f, 0};
   if (o.kind == "cone") {
+    // A light body: the bus knocks it over and shoves it along instead of stopping dead.
+    auto& body = root.add<eng::RigidBody>();
+    body.mass = 4.0f;
+    body.center_of_mass = {0, 0.25f, 0};
+    body.angular_damping = 0.3f;
     prefab::cone(c.e, &root);
     c.count += 4;
   } else if (o.kind == "bus") {
@@ -104,8 +110,10 @@ void build_parking(BuildCtx& c) {
            0.03f);
   }
   const bool reverse_in = !p.drive.empty() && p.drive.back().reverse;
-  const Box2 trig = bay_trigger(p, reverse_in);
-  c.zone("parkingpark", nullptr, trig.c, trig.heading, {trig.half.x * 2, 4.0f, trig.half.y * 2});
+  // The zone is a small box in the bay's middle, switched on only while the whole bus stands in
+  // the painted bay.
+  auto& park = c.zone("parkingpark", nullptr, bay.c, bay.heading, {1.0f, 4.0f, 1.0f});
+  park.add<BayGate>().bay = bay;
 
   // Painted spaces along the yard's long sides, for the look of a depot.
   for (int side = -1; side <= 1; side += 2) {

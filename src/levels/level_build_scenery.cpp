@@ -51,8 +51,10 @@ struct Side {
 
   bool tree(float s, float gap, int variant) {
     const Box2 b = footprint(s, gap, 2.0f, 2.0f);
-    if (!clear(b, gap - 1.0f)) return false;
+    if (!clear(b, std::max(layout::kPropClear, gap - 1.0f))) return false;
     auto& t = prefab::tree(c.e, g, variant);
+    // Solid, trunk and crown, so the chase camera pulls in before it rather than through it.
+    t.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(1.4f, 6.0f, 1.4f)).center = {0, 3, 0};
     t.transform().local_position = to3(b.c);
     t.transform().local_rotation = heading_rotation(c.rand(0, 360));
     const float k = c.rand(0.85f, 1.25f);
@@ -63,8 +65,8 @@ struct Side {
   }
 
   void lamp(float s) {
-    const Box2 b = footprint(s, 0.45f, 0.5f, 0.5f);
-    if (!clear(b, 0.2f)) return;
+    const Box2 b = footprint(s, layout::kPropClear + 0.1f, 0.5f, 0.5f);
+    if (!clear(b, layout::kPropClear)) return;
     const Pose q = route().at(s);
     auto& l = prefab::lamp_post(c.e, g);
     l.transform().local_position = to3(b.c);
@@ -73,13 +75,33 @@ struct Side {
     c.count += 5;
   }
 
+  void driveway(float s, float setback) {
+    const float from = layout::kPavement + 0.3f, depth = setback - from - 0.2f;
+    const Box2 pad = footprint(s, from, 3.4f, depth);
+    if (!c.free_ground(pad, 0.0f)) return;
+    c.flat("driveway", g, pad.c, pad.heading, {depth, 0.03f, 3.4f},
+           c.mat("driveway", {0.42f, 0.41f, 0.4f, 1}), 0.0f);
+    c.keep_out.push_back(pad);
+    ++c.count;
+    if (depth < 4.0f || c.pick(3) == 0) return;
+    // Nose to the house, parked across the driveway's length.
+    auto& car = prefab::traffic_car(c.e, g, c.pick(8));
+    car.set_name("parked_car");
+    car.transform().local_position = to3(pad.c, 0.03f);
+    car.transform().local_rotation = heading_rotation(pad.heading + side * 90.0f);
+    car.transform().local_scale = eng::Vec3(std::min(1.0f, depth / 4.6f));
+    c.count += 12;
+  }
+
   void town(float lo_w, float hi_w, float lo_h, float hi_h, float lo_gap, float hi_gap, float depth,
             float setback, int lamp_every, int tree_every, int variant_base) {
     float s = sc.from + c.rand(0, 4);
     while (s < sc.to - lo_w) {
       const float w = c.rand(lo_w, hi_w);
-      building(s + w * 0.5f, setback, w, depth * c.rand(0.8f, 1.2f), c.rand(lo_h, hi_h),
-               variant_base + c.pick(6));
+      eng::GameObject* house = building(s + w * 0.5f, setback, w, depth * c.rand(0.8f, 1.2f),
+                                        c.rand(lo_h, hi_h), variant_base + c.pick(6));
+      // Houses set back from the pavement get a driveway, often with the family car on it.
+      if (house && setback >= layout::kSetback + 2.0f) driveway(s + w * 0.5f, setback);
       s += w + c.rand(lo_gap, hi_gap);
     }
     if (lamp_every > 0)
@@ -97,8 +119,11 @@ struct Side {
       const float along = std::min(60.0f, sc.to - s - 5.0f), across = c.rand(40, 70);
       const Box2 b = footprint(s + along * 0.5f, layout::kPavement + 3.0f, along, across);
       if (clear(b, layout::kPavement + 2.0f)) {
-        c.flat("field", g, b.c, b.heading, {across, 0.04f, along}, fields[c.pick(3)], 0.0f);
+        const int kind = c.pick(3);
+        c.flat("field", g, b.c, b.heading, {across, 0.04f, along}, fields[kind], 0.0f);
         c.keep_out.push_back(b);
+        fence(b);
+        if (kind == 1) herd(b);
       }
     }
     for (float s = sc.from + 5.0f; s < sc.to; s += c.rand(14, 26)) tree(s, c.rand(5, 9), c.pick(3));
@@ -109,8 +134,16 @@ struct Side {
         silo.transform().local_scale = {3.5f, 10.0f, 3.5f};
         silo.add<eng::MeshRenderer>(eng::MeshKind::Cylinder,
                                     c.mat("silo", {0.75f, 0.76f, 0.78f, 1}));
+        auto& cap = c.node("silo_cap", barn, {0.0f, 10.6f, -10.0f});
+        cap.transform().local_scale = {3.7f, 1.2f, 3.7f};
+        cap.add<eng::MeshRenderer>(eng::MeshKind::Cone, c.mat("silo_cap", {0.6f, 0.2f, 0.16f, 1}));
+        prefab::pitched_roof(c.e, barn, {10.4f, 3.0f, 14.4f}, 7.0f);
+        // The farmhouse beside the barn, on the barn's far side from the silo.
+        if (auto* house = building(s + 16.0f, c.rand(14, 20), 9.0f, 8.0f, 5.0f, 3))
+          prefab::pitched_roof(c.e, house, {8.6f, 2.4f, 9.6f}, 5.0f);
       }
     }
+    hills();
     for (float s = sc.from + 120.0f; s < sc.to; s += 300.0f) {
       const Box2 b = footprint(s, c.rand(45, 70), 6.0f, 6.0f);
       if (!clear(b, 40.0f)) continue;
@@ -118,6 +151,47 @@ struct Side {
       t.transform().local_position = to3(b.c);
       t.transform().local_rotation = heading_rotation(route().at(s).heading + 90.0f);
       c.count += 6;
+    }
+  }
+
+  // Post-and-rail fence along the road side of a field.
+  void fence(const Box2& field) {
+    eng::Material* wood = c.mat("fence_wood", {0.55f, 0.4f, 0.26f, 1});
+    const eng::Vec2 r = right_of(field.heading), f = forward_of(field.heading);
+    const eng::Vec2 edge = field.c - r * (static_cast<float>(side) * (field.half.x - 0.3f));
+    const float len = field.half.y * 2.0f - 1.0f;
+    for (float y : {0.45f, 0.85f})
+      c.flat("fence_rail", g, edge, field.heading, {0.06f, 0.1f, len}, wood, y);
+    for (float k = -len * 0.5f; k <= len * 0.5f + 0.01f; k += 4.0f)
+      c.flat("fence_post", g, edge + f * k, field.heading, {0.12f, 1.1f, 0.12f}, wood, 0.0f);
+  }
+
+  // A few animals grazing in a pasture.
+  void herd(const Box2& field) {
+    const eng::Vec2 r = right_of(field.heading), f = forward_of(field.heading);
+    const int n = 3 + c.pick(5);
+    for (int i = 0; i < n; ++i) {
+      const eng::Vec2 at = field.c + r * c.rand(-field.half.x + 4, field.half.x - 4) +
+                           f * c.rand(-field.half.y + 4, field.half.y - 4);
+      auto& a = prefab::farm_animal(c.e, g, c.pick(3));
+      a.transform().local_position = to3(at, 0.04f);
+      a.transform().local_rotation = heading_rotation(c.rand(0, 360));
+      c.count += 5;
+    }
+  }
+
+  // Low green hills rolling behind the fields, well clear of the road.
+  void hills() {
+    eng::Material* grass = c.mat("hill_near", {0.3f, 0.46f, 0.22f, 1});
+    for (float s = sc.from + 40.0f; s < sc.to; s += c.rand(90, 150)) {
+      const float w = c.rand(50, 110), h = c.rand(10, 22);
+      const Box2 b = footprint(s, c.rand(90, 140), w, w);
+      if (!clear(b, 60.0f)) continue;
+      auto& hill = c.node("hill_near", g, to3(b.c, -h * 0.35f), b.heading + c.rand(-30, 30));
+      hill.transform().local_scale = {w, h * 2.0f, w * c.rand(0.6f, 0.9f)};
+      hill.add<eng::MeshRenderer>(eng::MeshKind::Sphere, grass).cast_shadow = false;
+      c.keep_out.push_back(b);
+      ++c.count;
     }
   }
 

@@ -60,9 +60,21 @@ Box2 obstacle_box(const Obstacle& o) {
   return {o.p, {o.length / 2, 0.15f}, o.heading};  // fence
 }
 
-Box2 bay_trigger(const ParkingLevel& p, bool reverse_in) {
-  const eng::Vec2 dir = forward_of(p.bay.heading) * (reverse_in ? -1.0f : 1.0f);
-  return {p.bay.p + dir * (kBusLength / 2), {0.5f, 0.3f}, p.bay.heading};
+Box2 bay_box(const ParkingLevel& p) {
+  return {p.bay.p, {p.bay_width / 2, p.bay_length / 2}, p.bay.heading};
+}
+
+bool inside(const Box2& inner, const Box2& outer, float slack) {
+  const eng::Vec2 r = right_of(inner.heading) * inner.half.x,
+                  f = forward_of(inner.heading) * inner.half.y;
+  const eng::Vec2 ax = right_of(outer.heading), ay = forward_of(outer.heading);
+  for (eng::Vec2 c : {inner.c + r + f, inner.c + r - f, inner.c - r + f, inner.c - r - f}) {
+    const eng::Vec2 d = c - outer.c;
+    if (std::abs(glm::dot(d, ax)) > outer.half.x + slack ||
+        std::abs(glm::dot(d, ay)) > outer.half.y + slack)
+      return false;
+  }
+  return true;
 }
 
 void check_pickup(LevelData& d) {
@@ -253,6 +265,16 @@ void check_parking(LevelData& d) {
     o << "the last leg ends " << std::round(off * 10) / 10 << " m and " << std::round(dh)
       << " degrees from the bay";
     level_fail(d.file, "drive", o.str());
+  }
+  if (!inside(bus_box(pose), bay, 0.05f))
+    level_fail(d.file, "drive", "the last leg does not leave the whole bus inside the bay");
+  // The bay must ask for parking: driving straight on from the start never puts the bus in it.
+  for (float t = 0.0f; t < 400.0f; t += 0.25f) {
+    const Pose ahead{p.start.p + forward_of(p.start.heading) * t, p.start.heading};
+    if (inside(bus_box(ahead), bay, 0.3f))
+      level_fail(d.file, "bay",
+                 "the bus reaches the bay by driving straight on from the start; place it so "
+                 "that the bus must turn or reverse into it");
   }
 }
 

@@ -29,7 +29,9 @@ Pose read_pose(const JsonObj& o) {
 }
 
 // "route": [{"straight": 120}, {"left": 90, "radius": 24}, {"right": 45, "radius": 30}]
-std::vector<Piece> read_pieces(const JsonObj& parent, const char* key, float min_radius) {
+// `rule` says why a bend may be no tighter than min_radius.
+std::vector<Piece> read_pieces(const JsonObj& parent, const char* key, float min_radius,
+                               const std::string& rule) {
   const json& arr = parent.array(key);
   if (arr.empty()) parent.fail(key, "needs at least one piece");
   std::vector<Piece> out;
@@ -52,8 +54,8 @@ std::vector<Piece> read_pieces(const JsonObj& parent, const char* key, float min
       p.turn = o.has("left") ? 1 : -1;
       p.radius = o.number("radius");
       if (p.radius < min_radius)
-        o.fail("radius", fmt(p.radius) + " m is tighter than the bus can turn (at least " +
-                             fmt(min_radius) + " m)");
+        o.fail("radius", fmt(p.radius) + " m is too tight (at least " + fmt(min_radius) +
+                             " m: " + rule + ")");
       if (p.radius > 500.0f) o.fail("radius", "at most 500 m");
       p.length = glm::radians(angle) * p.radius;
     } else {
@@ -153,9 +155,13 @@ void read_pickup(const JsonObj& top, LevelData& d) {
              "backdrop", "own_ground"});
   PickupLevel& p = d.pickup;
   p.road_width = top.number("road_width", 8.0f);
-  if (p.road_width < 6.0f || p.road_width > 14.0f) top.fail("road_width", "6 to 14 m");
+  if (p.road_width < 2.0f * kMinLane || p.road_width > 14.0f)
+    top.fail("road_width", fmt(p.road_width) + " m: two lanes of at least " + fmt(kMinLane) +
+                               " m need 7 to 14 m");
   p.start = read_pose(top.object("start"));
-  p.pieces = read_pieces(top, "route", 12.0f);
+  p.pieces = read_pieces(
+      top, "route", kMinBendRadius,
+      "a bend's centre line needs 1.5 x the bus's turning radius of " + fmt(kBusTurnRadius) + " m");
   p.route = RoutePath(p.start, p.pieces);
   p.backdrop = top.string("backdrop", "hills");
   if (p.backdrop != "hills" && p.backdrop != "mountains" && p.backdrop != "sea" &&
@@ -281,7 +287,7 @@ void read_parking(const JsonObj& top, LevelData& d) {
     const std::string gear = o.string("gear");
     if (gear != "forward" && gear != "reverse") o.fail("gear", "forward or reverse");
     leg.reverse = gear == "reverse";
-    leg.pieces = read_pieces(o, "route", 10.0f);
+    leg.pieces = read_pieces(o, "route", 10.0f, "the bus turns no tighter");
     p.drive.push_back(leg);
   }
   check_parking(d);

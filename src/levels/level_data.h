@@ -87,6 +87,11 @@ struct LevelData {
 // The bus's footprint as the checks and the autopilot assume it (metres).
 inline constexpr float kBusLength = 12.0f;
 inline constexpr float kBusWidth = 2.55f;
+// Radius of the circle the bus's centre drives at full lock (half of bench_handling's
+// turning_circle_m). A road's bend needs half as much again, so the bus takes it in its lane.
+inline constexpr float kBusTurnRadius = 11.0f;
+inline constexpr float kMinBendRadius = 1.5f * kBusTurnRadius;
+inline constexpr float kMinLane = 3.5f;  // a road is two lanes
 
 // "pickup_3.json" / "parking_7.json".
 std::string level_file_name(int mode, int level);

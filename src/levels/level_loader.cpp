@@ -1,5 +1,6 @@
 // Builds the staged level from its file in assets/levels/ and keeps the result as an engine
 // service for the autopilot.
+#include "art/surfaces.h"
 #include "level/level_parts.h"
 #include "levels/level_build.h"
 #include "state/modes.h"
@@ -17,10 +18,12 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
     lvl::build_road(c);
     lvl::build_features(c);
     lvl::build_scenery(c);
+    lvl::build_street_life(c);
     lvl::build_route_info(c);
   } else {
     lvl::build_parking(c);
   }
+  prefab::dress_surfaces(e);
   r.route.title = d.title;
   r.object_count = static_cast<int>(e.object_count() - before);
 

@@ -39,9 +39,10 @@ constexpr Rgb kWhite{0.95f, 0.95f, 0.93f};
 
 // Bus 1: the city's own white with a blue belt line and a yellow pinstripe.
 Rgb city(float u, float v) {
-  (void)u;
   if (v >= 0.88f) return kSkirt;
-  if (band(v, 0.56f, 0.70f)) return {0.10f, 0.30f, 0.72f};
+  // The belt swells into a wave in the middle of each side.
+  const float swell = 0.12f * std::exp(-std::pow((u - 0.5f) / 0.14f, 2.0f));
+  if (band(v, 0.56f - swell, 0.70f)) return {0.10f, 0.30f, 0.72f};
   if (band(v, 0.72f, 0.75f)) return {0.98f, 0.78f, 0.10f};
   return shade(kWhite, v);
 }
@@ -60,7 +61,7 @@ Rgb greenline(float u, float v) {
   if (v >= 0.90f) return kSkirt;
   const float chevron = std::fmod(u * 10.0f + std::abs(v - 0.62f) * 3.0f, 1.0f);
   if (u > 0.62f && u < 0.92f && band(v, 0.48f, 0.78f) && chevron < 0.28f) return kWhite;
-  const Rgb deep{0.05f, 0.45f, 0.22f}, lime{0.55f, 0.80f, 0.18f};
+  const Rgb deep{0.06f, 0.56f, 0.26f}, lime{0.58f, 0.84f, 0.2f};
   return shade(mix(deep, lime, std::clamp((v - 0.35f) / 0.5f, 0.0f, 1.0f)), v);
 }
 
@@ -76,6 +77,16 @@ Rgb sunset(float u, float v) {
   return shade(mix(amber, orange, std::clamp(v / 0.6f, 0.0f, 1.0f)), v);
 }
 
+// Shared detail of every livery: a dark line under the windows, a rubbing strip above the skirt
+// and the hint of panel joints every couple of metres.
+Rgb detail(Rgb c, float u, float v) {
+  if (band(v, 0.0f, 0.025f)) return {0.08f, 0.08f, 0.09f};
+  if (band(v, 0.80f, 0.835f)) return {0.22f, 0.23f, 0.25f};
+  if (band(v, 0.835f, 0.845f)) return mix(c, {1, 1, 1}, 0.35f);
+  if (v < 0.88f && std::fmod(u * 6.0f, 1.0f) < 0.006f) return mix(c, {0, 0, 0}, 0.18f);
+  return c;
+}
+
 void fill(eng::Texture& t, const std::function<Rgb(float, float)>& design) {
   if (!t.rgba.empty()) return;
   t.width = kLiveryWidth;
@@ -84,7 +95,7 @@ void fill(eng::Texture& t, const std::function<Rgb(float, float)>& design) {
   for (int y = 0; y < t.height; ++y)
     for (int x = 0; x < t.width; ++x) {
       const float u = (x + 0.5f) / t.width, v = (y + 0.5f) / t.height;
-      t.rgba[static_cast<std::size_t>(y) * t.width + x] = pack(design(u, v));
+      t.rgba[static_cast<std::size_t>(y) * t.width + x] = pack(detail(design(u, v), u, v));
     }
   ++t.version;
 }

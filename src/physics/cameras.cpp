@@ -2,11 +2,50 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/bullet_world.h"
 #include "physics/convert.h"
 #include "platform/haptics.h"
 #include "platform/vehicle.h"
 
 namespace veh {
+
+namespace {
+
+float wrap_pi(float a) {
+  constexpr float kPi = 3.14159265f;
+  while (a > kPi) a -= 2.0f * kPi;
+  while (a < -kPi) a += 2.0f * kPi;
+  return a;
+}
+
+// Sweeps that meet static solids only: moving traffic or a toppled cone would make the view jump.
+struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
+  StaticSweep(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {
+    m_collisionFilterGroup = phys::kDynamicBody;
+    m_collisionFilterMask = phys::kStaticSolid;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->hasContactResponse() && ClosestConvexResultCallback::needsCollision(proxy);
+  }
+};
+
+}  // namespace
+
+// Share of the way from `from` to `to` that a sphere of `clearance` travels before a solid.
+float ChaseCamera::clear_fraction(const eng::Vec3& from, const eng::Vec3& to) {
+  auto* world = dynamic_cast<phys::BulletWorld*>(engine().physics());
+  if (!world || glm::length(to - from) < 1e-3f) return 1.0f;
+  const btSphereShape sphere(clearance);
+  btTransform a, b;
+  a.setIdentity();
+  b.setIdentity();
+  a.setOrigin(phys::to_bt(from));
+  b.setOrigin(phys::to_bt(to));
+  StaticSweep cb(a.getOrigin(), b.getOrigin());
+  world->bullet().convexSweepTest(&sphere, a, b, cb);
+  return cb.hasHit() ? static_cast<float>(cb.m_closestHitFraction) : 1.0f;
+}
 
 void ChaseCamera::LateUpdate() {
   if (!target) return;
@@ -17,27 +56,46 @@ void ChaseCamera::LateUpdate() {
   }
   const float dt = static_cast<float>(engine().time().delta_time());
   const phys::Pose t = phys::world_pose(*target);
-  eng::Vec3 fwd = t.rotation * eng::Vec3(0, 0, -1);
-  fwd.y = 0.0f;
-  // Keep the last heading while the bus points straight up or down (it never should).
-  if (glm::length(fwd) > 0.1f) heading_ = glm::normalize(fwd);
+  const eng::Vec3 fwd = t.rotation * eng::Vec3(0, 0, -1);
+  // Keep the last bearing while the bus points straight up or down (it never should).
+  const float heading =
+      std::abs(fwd.x) + std::abs(fwd.z) > 0.1f ? std::atan2(-fwd.x, -fwd.z) : yaw_;
 
-  const eng::Vec3 desired = t.position - heading_ * distance + eng::Vec3(0, height, 0);
-  // Snap on the first frame and after a jump (re-spawn, reset zones); follow smoothly otherwise.
-  if (!placed_ || glm::length(desired - pos_) > 4.0f * (distance + height)) {
-    pos_ = desired;
+  // Snap on the first frame and after a jump (re-spawn, reset zones).
+  if (!placed_ || glm::length(t.position - last_target_) > 20.0f) {
+    yaw_ = heading;
+    yaw_vel_ = 0.0f;
+    pull_ = 0.0f;
     placed_ = true;
-  } else {
-    pos_ += (desired - pos_) * (1.0f - std::exp(-stiffness * dt));
+  } else if (dt > 0.0f) {
+    // Critically damped: x(t) = (c0 + c1 t) e^(-w t), exact for any frame time.
+    const float w = stiffness;
+    const float c0 = wrap_pi(yaw_ - heading), c1 = yaw_vel_ + w * c0;
+    const float decay = std::exp(-w * dt);
+    const float err = (c0 + c1 * dt) * decay;
+    yaw_vel_ = (c1 - w * (c0 + c1 * dt)) * decay;
+    yaw_ = wrap_pi(heading + err);
   }
+  last_target_ = t.position;
+
+  const eng::Vec3 dir(-std::sin(yaw_), 0.0f, -std::cos(yaw_));
+  // From above the roof out to the camera's place; a solid on the way pulls it in at once, and
+  // it eases back out when clear.
+  const eng::Vec3 pivot = t.position + eng::Vec3(0, 3.8f, 0);
+  const eng::Vec3 desired = t.position - dir * distance + eng::Vec3(0, height, 0);
+  const float clear = clear_fraction(pivot, desired);
+  const float reach = std::min(clear, 1.0f - pull_ + dt * 0.6f);
+  pull_ = std::clamp(1.0f - reach, 0.0f, 1.0f);
+  const eng::Vec3 pos = pivot + (desired - pivot) * (1.0f - pull_);
+
   eng::Vec3 shake(0.0f);
   if (haptics && haptics->shake_left() > 0.0f) {
     const float s = haptics->shake_strength() * 0.25f;
     const float k = static_cast<float>(engine().time().unscaled_time());
     shake = eng::Vec3(std::sin(k * 53.0f), std::sin(k * 71.0f + 1.3f), 0.0f) * s;
   }
-  transform().set_position(pos_ + shake);
-  transform().look_at(t.position + heading_ * look_ahead + eng::Vec3(0, look_height, 0));
+  transform().set_position(pos + shake);
+  transform().look_at(t.position + dir * look_ahead + eng::Vec3(0, look_height, 0));
 }
 
 void OrbitCamera::LateUpdate() {

@@ -34,7 +34,9 @@ class ContactTracker {
   // A collider left the world: its pairs end without notifications.
   void forget(const ContactSide* side);
   std::size_t live_pairs() const { return prev_.size(); }
-  static constexpr int kCollisionGraceSteps = 6;  // 0.12 s at 50 Hz
+  // 0.5 s at 50 Hz: a bus shoving a cone along, or grinding on against a wall under a held
+  // pedal, bounces on and off contact, and that is still one push.
+  static constexpr int kCollisionGraceSteps = 25;
 
  private:
   struct Key {

@@ -95,7 +95,8 @@ void DrivingControls::Update() {
   switch (scheme_) {
     case 0: {
       const float side = (right_held ? 1.0f : 0.0f) - (left_held ? 1.0f : 0.0f);
-      target = approach(steering_, side, side != 0.0f ? button_rate : button_rate * 1.5f, dt);
+      const bool back = side == 0.0f || side * steering_ < 0.0f;
+      target = approach(steering_, side, back ? button_return_rate : button_rate, dt);
       break;
     }
     case 1: {
@@ -114,7 +115,7 @@ void DrivingControls::Update() {
       break;
     }
     case 2:
-      target = std::clamp(wheel_angle / 450.0f, -1.0f, 1.0f);
+      target = std::clamp(wheel_angle / std::max(1.0f, wheel_full_lock), -1.0f, 1.0f);
       break;
     case 3:
       target = std::clamp(joystick.x, -1.0f, 1.0f);

@@ -17,7 +17,7 @@ constexpr float kRollRoad = 0.12f;    // rolling resistance, m/s^2
 constexpr float kRollOffroad = 1.4f;  // soft ground
 constexpr float kCoastDecel = 0.25f;  // engine braking with the pedal up
 constexpr float kHoldDecel = 3.0f;    // holds a stopped bus still
-constexpr float kKeyRise = 2.5f, kKeyFall = 4.0f, kKeySteer = 2.0f;
+constexpr float kKeyRise = 2.5f, kKeyFall = 4.0f;
 constexpr float kRestLength = 0.35f;
 constexpr float kStiffness = 30.0f;
 
@@ -39,6 +39,13 @@ float VehicleController::speed_kmh() const {
 float VehicleController::forward_speed_kmh() const {
   if (!body_) return 0.0f;
   return glm::dot(body_->velocity, object().transform().forward()) * 3.6f;
+}
+
+float VehicleController::steer_lock_degrees(float kmh) const {
+  const float v = kmh / 3.6f;
+  if (v < 0.5f) return max_steer_degrees;
+  const float at_speed = glm::degrees(std::atan(wheelbase * max_lateral_accel / (v * v)));
+  return std::min(max_steer_degrees, at_speed);
 }
 
 int VehicleController::current_gear() const {
@@ -75,7 +82,9 @@ void VehicleController::read_keyboard(float dt) {
   const bool left = in.key(eng::Key::Left) || in.key(eng::Key::A);
   const bool right = in.key(eng::Key::Right) || in.key(eng::Key::D);
   const float target = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-  key_steer_ = approach(key_steer_, target, target != 0.0f ? kKeySteer : kKeySteer * 1.5f, dt);
+  // Towards the held side at the steering rate; back to the middle (or across it) faster.
+  const bool back = target == 0.0f || target * key_steer_ < 0.0f;
+  key_steer_ = approach(key_steer_, target, back ? key_return_rate : key_steer_rate, dt);
 }
 
 void VehicleController::update_gear(float fwd_kmh) {
@@ -189,7 +198,7 @@ void VehicleController::FixedUpdate() {
 
   // --- steering: gentle, and less lock at speed
   const float in_steer = key_steer_ != 0.0f ? key_steer_ : std::clamp(steer, -1.0f, 1.0f);
-  const float lock = max_steer_degrees * (1.0f - 0.55f * std::clamp(kmh / 70.0f, 0.0f, 1.0f));
+  const float lock = steer_lock_degrees(kmh);
   steer_angle_ = approach(steer_angle_, in_steer * lock, steer_rate_degrees, dt);
 
   for (int i = 0; i < n; ++i) {

@@ -142,6 +142,9 @@ VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis,
                        const std::vector<WheelSetup>& wheels, const RigTuning& t, float mass,
                        const veh::VehicleController* owner)
     : world_(&world), chassis_(&chassis), owner_(owner) {
+  // A slippery hull: brushing a wall or a kerb stone, the bus slides along it instead of
+  // catching and wedging; the tyres, not the body, hold it on the road.
+  chassis.setFriction(0.05f);
   caster_ = std::make_unique<Caster>(world, &chassis);
   caster_->set_wheels(static_cast<int>(wheels.size()));
   btRaycastVehicle::btVehicleTuning tuning;

@@ -29,8 +29,12 @@ struct Material {
   Vec4 color{1.0f};   // base colour (multiplied with the texture)
   Vec4 color2{0.0f};  // second colour: horizon of a sky material, stripe colour, etc.
   Texture* main_texture = nullptr;
-  Vec2 texture_scale{1.0f};  // repeats of the texture across a face
-  Vec3 emission{0.0f};       // self-lit part (lamps, signals)
+  Vec2 texture_scale{1.0f};   // repeats of the texture across a face
+  Vec3 emission{0.0f};        // self-lit part (lamps, signals)
+  Vec3 night_emission{0.0f};  // added while no sun shines (lit windows)
+  // Where set, both emissions are multiplied by this picture (window glass lit, walls not); it
+  // shares the main texture's coordinates.
+  Texture* emission_map = nullptr;
   bool unlit = false;
   bool transparent = false;  // color.a < 1 blends
   std::uint64_t version = 0;
@@ -89,10 +93,19 @@ class Camera : public Component {
   void OnDisable() override;
 };
 
-class Light : public Component {  // directional light; shines along the object's forward()
+enum class LightKind { Directional, Spot, Point };
+
+// Directional: the sun, shining along the object's forward(); the first enabled one lights the
+// scene and casts the shadows. Spot and point lights are local (lamps, headlights): they fade out
+// at `range` and the renderer takes the few nearest the camera.
+class Light : public Component {
  public:
   Vec3 color{1.0f, 0.96f, 0.9f};
   float intensity = 1.0f;
+  LightKind kind = LightKind::Directional;
+  float range = 10.0f;       // metres (spot, point)
+  float spot_angle = 60.0f;  // full cone, degrees (spot)
+  bool night_only = false;   // shines only while no sun does (street lamps)
   void OnEnable() override;
   void OnDisable() override;
 };

@@ -48,21 +48,27 @@ class VehicleController : public eng::Component {
   // --- tuning (a 12 t, 12 m city bus)
   float mass = 12000.0f;  // the chassis mass; the RigidBody takes it when the vehicle is built
   float max_speed_kmh = 80.0f;
-  float max_steer_degrees = 32.0f;
+  float max_steer_degrees = 32.0f;  // at walking pace; less at speed (steer_lock_degrees)
+  float max_lateral_accel = 3.2f;   // m/s^2 a full lock may ask for at speed
   float wheelbase = 6.0f;
   int gears = 4;
   float wheel_radius = 0.5f;
   float track = 2.05f;       // distance between left and right wheels (no visuals)
   float hub_height = 0.5f;   // wheel centre above the bus's origin (no visuals)
-  float drive_accel = 2.2f;  // m/s^2 of drive in first gear
-  float brake_decel = 7.0f;  // m/s^2 at full brake
+  float drive_accel = 1.6f;  // m/s^2 of drive in first gear (a loaded bus)
+  float brake_decel = 3.6f;  // m/s^2 at full brake
   float reverse_max_kmh = 15.0f;
   float offroad_max_kmh = 35.0f;
   float steer_rate_degrees = 45.0f;  // how fast the front wheels turn, degrees per second
+  // Keys steer like a heavy wheel: full lock after a second held, back to straight when let go.
+  float key_steer_rate = 1.0f, key_return_rate = 2.0f;  // input per second
 
   // --- read-outs
   float forward_speed_kmh() const;                    // signed: > 0 forward, < 0 backward
   float steer_angle() const { return steer_angle_; }  // degrees, > 0 right
+  // The wheel angle at full input at this speed: the full lock at walking pace, and at speed no
+  // more than asks max_lateral_accel of the tyres, so a twitch of the wheel cannot fling the bus.
+  float steer_lock_degrees(float kmh) const;
   bool offroad() const { return offroad_; }
   bool has_vehicle() const { return physics_handle != nullptr; }
   // Upshift speeds of the automatic gearbox, km/h: gear i+1 above shift_up_kmh(i).
@@ -154,9 +160,11 @@ class DrivingControls : public eng::Component {
   void Update() override;
   // Inputs from the widgets of the schemes.
   bool left_held = false, right_held = false;  // scheme 0
-  float wheel_angle = 0.0f;                    // scheme 2, degrees, +-450
+  float wheel_angle = 0.0f;                    // scheme 2, degrees of the drawn wheel
   eng::Vec2 joystick{0.0f};                    // scheme 3, -1..1
-  float button_rate = 2.0f;  // scheme 0 and keys: steering per second towards the held side
+  float wheel_full_lock = 270.0f;              // scheme 2: degrees of drag for full lock
+  // Scheme 0: steering per second towards the held side (full lock in a second), and back.
+  float button_rate = 1.0f, button_return_rate = 2.0f;
 
  private:
   void show_scheme();
@@ -184,7 +192,7 @@ class SteeringWheel : public eng::PointerHandler {
   DrivingControls* controls = nullptr;
   eng::RectTransform* knob = nullptr;
   float rim_radius = 100.0f;   // reference pixels
-  float max_angle = 450.0f;    // degrees each way
+  float max_angle = 270.0f;    // degrees each way (full lock)
   float return_rate = 540.0f;  // degrees per second back to the middle when released
   void Update() override;
   void OnDisable() override;
@@ -213,21 +221,30 @@ class Joystick : public eng::PointerHandler {
   void set(eng::Vec2 v);
 };
 
-// Follows the bus from behind and above (outside view).
+// Follows the bus from behind and above (outside view). Its bearing follows the bus's heading on
+// a critically damped spring, so it swings round a bend without overshoot and the bus's heading
+// reads as its angle on screen; its distance follows the bus at once. Before a solid (a wall, a
+// tree, a shelter) between the bus and its place it pulls in, by a sphere cast in the physics
+// world, and eases back out once clear.
 class ChaseCamera : public eng::Component {
  public:
   eng::GameObject* target = nullptr;
-  float distance = 16.0f;
-  float height = 6.0f;
-  float stiffness = 4.0f;
-  float look_ahead = 6.0f;  // looks at a point this far ahead of the bus
-  float look_height = 1.5f;
+  float distance = 17.0f;
+  float height = 7.5f;
+  float stiffness = 3.0f;    // the spring's natural frequency, 1/s
+  float look_ahead = 14.0f;  // looks at a point this far ahead of the bus
+  float look_height = 1.0f;
+  float clearance = 0.5f;           // radius of the sphere cast: how near a wall it may come
   hap::Haptics* haptics = nullptr;  // shakes with its fallback shake (found in the scene if unset)
   void LateUpdate() override;
+  float bearing_degrees() const { return glm::degrees(yaw_); }  // 0 looks along -Z
+  float pulled_in() const { return pull_; }  // 0..1: share of the distance it stands in now
 
  private:
-  eng::Vec3 pos_{0.0f};
-  eng::Vec3 heading_{0.0f, 0.0f, -1.0f};
+  float clear_fraction(const eng::Vec3& from, const eng::Vec3& to);
+  float yaw_ = 0.0f, yaw_vel_ = 0.0f;
+  float pull_ = 0.0f;
+  eng::Vec3 last_target_{0.0f};
   bool placed_ = false;
   bool searched_ = false;
 };

@@ -1,12 +1,15 @@
 #include "render/scene_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/blob_shadows.h"
 #include "render/meshes.h"
+#include "render/scene_shaders.h"
 #include "render/shader.h"
 
 namespace render {
@@ -18,105 +21,36 @@ using eng::Vec4;
 
 namespace {
 
-// Flat shading: every vertex of a face carries the face normal, so the light is worked out per
-// vertex and passed on "flat"; the fragment stage only samples, adds emission and fogs, which
-// keeps fill cheap on software GL. The textured variant is the same source with TEXTURED defined.
-const char* kMeshVertex = R"(
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
-uniform mat4 u_view_proj;
-uniform vec2 u_uv_scale;
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform int u_unlit;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-out vec3 v_world;
-flat out vec3 v_lit;
-flat out vec3 v_glow;
-#ifdef TEXTURED
-out vec2 v_uv;
-#endif
-void main() {
-  mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
-  vec4 world = m * vec4(a_pos, 1.0);
-  // Inverse-transpose for a rotation times a scale, without a per-vertex inverse().
-  vec3 s2 = vec3(dot(a_m0.xyz, a_m0.xyz), dot(a_m1.xyz, a_m1.xyz), dot(a_m2.xyz, a_m2.xyz));
-  vec3 n = normalize(mat3(m) * (a_normal / max(s2, vec3(1e-12))));
-  float lambert = max(dot(n, -u_light_dir), 0.0);
-  v_lit = u_unlit == 1 ? u_color.rgb : u_color.rgb * (u_ambient + u_light_color * lambert);
-  v_glow = u_unlit == 1 ? vec3(0.0) : u_emission;
-  v_world = world.xyz;
-#ifdef TEXTURED
-  v_uv = a_uv * u_uv_scale;
-#endif
-  gl_Position = u_view_proj * world;
-}
-)";
-
-const char* kMeshFragment = R"(
-precision highp float;
-in vec3 v_world;
-flat in vec3 v_lit;
-flat in vec3 v_glow;
-#ifdef TEXTURED
-in vec2 v_uv;
-uniform sampler2D u_tex;
-#endif
-uniform float u_alpha;
-uniform vec3 u_eye;
-uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;  // start, 1 / (end - start); no fog: a start beyond everything
-out vec4 o_color;
-void main() {
-  vec3 c = v_lit;
-  float a = u_alpha;
-#ifdef TEXTURED
-  vec4 t = texture(u_tex, v_uv);
-  c *= t.rgb;
-  a *= t.a;
-#endif
-  c += v_glow;
-  float f = clamp((length(v_world - u_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
-  o_color = vec4(mix(c, u_fog_color, f), a);
-}
-)";
-
-// A full-screen triangle; the view ray of each pixel picks the gradient colour.
-const char* kSkyVertex = R"(#version 300 es
-uniform mat4 u_inv_view_proj;
-out vec4 v_far;  // far-plane point, homogeneous: linear across the screen
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec4 v_far;
-uniform vec3 u_eye;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
-out vec4 o_color;
-void main() {
-  float up = normalize(v_far.xyz / v_far.w - u_eye).y;
-  vec3 c = up >= 0.0 ? mix(u_horizon, u_zenith, sqrt(up))
-                     : mix(u_horizon, u_horizon * 0.8, clamp(-up * 3.0, 0.0, 1.0));
-  o_color = vec4(c, 1.0);
-}
-)";
-
 const Vec3 kDefaultZenith(0.30f, 0.52f, 0.85f), kDefaultHorizon(0.78f, 0.86f, 0.94f);
+// Texture units: the main texture, the shadow map, the emission map.
+constexpr GLint kShadowUnit = 1, kEmissionUnit = 2;
+const Vec3 kGroundBounce(0.62f, 0.58f, 0.5f);
+constexpr float kSunBounce = 0.14f;
+constexpr float kBlobStrengthDay = 0.5f, kBlobStrengthNight = 0.35f;
+
+// The camera the shadow map is laid around: the one with the largest viewport.
+const eng::Camera* main_camera(const std::vector<eng::Camera*>& cameras) {
+  const eng::Camera* best = nullptr;
+  float area = -1.0f;
+  for (const eng::Camera* c : cameras) {
+    const float a = std::clamp(c->viewport.z, 0.0f, 1.0f) * std::clamp(c->viewport.w, 0.0f, 1.0f);
+    if (a > area) {
+      area = a;
+      best = c;
+    }
+  }
+  return best;
+}
 
 }  // namespace
+
+Ambient hemisphere_ambient(const eng::RenderSettings& rs, const Sun& sun) {
+  const Vec3 sky = rs.ambient_color * std::max(rs.ambient_intensity, 0.0f);
+  // Light bounced off the ground is dimmer and warmer than the sky's.
+  const Vec3 ground = sky * kGroundBounce;
+  const Vec3 fill = sun.on ? sun.color * kSunBounce : Vec3(0.0f);
+  return {sky, ground, fill};
+}
 
 ScenePass::~ScenePass() {
   glDeleteBuffers(kKinds, vbo_.data());
@@ -126,13 +60,38 @@ ScenePass::~ScenePass() {
   for (auto& p : programs_)
     if (p.id) glDeleteProgram(p.id);
   if (sky_program_) glDeleteProgram(sky_program_);
+  if (blob_program_) glDeleteProgram(blob_program_);
 }
 
-bool ScenePass::build(MeshProgram& p, bool textured, std::string* error) {
-  const std::string head =
-      std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "");
-  p.id = build_program((head + kMeshVertex).c_str(), (head + kMeshFragment).c_str(), error);
-  if (!p.id) return false;
+namespace {
+constexpr int kSlots[] = {0, 2, 4, 6, 8};
+constexpr int kTaps[] = {0, 1, 4};
+
+int slot_index(int lights) {
+  return lights <= 0 ? 0 : std::min((lights + 1) / 2, 4);
+}
+int tap_index(int taps) {
+  return taps <= 0 ? 0 : taps < 4 ? 1 : 2;
+}
+int variant_of(bool textured, int taps, int lights) {
+  return (textured ? 1 : 0) + 2 * tap_index(taps) + 6 * slot_index(lights);
+}
+}  // namespace
+
+bool ScenePass::build(MeshProgram& p, int variant, std::string* error) {
+  const bool textured = variant & 1;
+  const int taps = kTaps[(variant / 2) % kTapVariants];
+  const int slots = kSlots[variant / 6];
+  std::string head = "#version 300 es\n";
+  if (textured) head += "#define TEXTURED 1\n";
+  if (taps) head += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+  head += "#define LIGHTS " + std::to_string(slots) + "\n";
+  p.id = build_program((head + shaders::kMeshVertex).c_str(),
+                       (head + shaders::kMeshFragment).c_str(), error);
+  if (!p.id) {
+    p.failed = true;
+    return false;
+  }
   auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
   p.view_proj = loc("u_view_proj");
   p.uv_scale = loc("u_uv_scale");
@@ -142,22 +101,96 @@ bool ScenePass::build(MeshProgram& p, bool textured, std::string* error) {
   p.tex = loc("u_tex");
   p.light_dir = loc("u_light_dir");
   p.light_color = loc("u_light_color");
-  p.ambient = loc("u_ambient");
+  p.sky = loc("u_sky");
+  p.ground = loc("u_ground");
+  p.fill = loc("u_fill");
   p.eye = loc("u_eye");
   p.fog_color = loc("u_fog_color");
   p.fog_range = loc("u_fog_range");
   p.alpha = loc("u_alpha");
+  p.shadow_vp = loc("u_shadow_vp");
+  p.shadow_offset = loc("u_shadow_offset");
+  p.shadow_map = loc("u_shadow_map");
+  p.shadow_texel = loc("u_shadow_texel");
+  p.lpos = loc("u_lpos");
+  p.ldir = loc("u_ldir");
+  p.lcol = loc("u_lcol");
+  p.emission_map = loc("u_emission_map");
+  p.has_emission_map = loc("u_has_emission_map");
+  glUseProgram(p.id);
+  glUniform1i(p.tex, 0);
+  glUniform1i(p.shadow_map, kShadowUnit);
+  glUniform1i(p.emission_map, kEmissionUnit);
   return true;
 }
 
+ScenePass::MeshProgram* ScenePass::program(int variant) {
+  MeshProgram& p = programs_[static_cast<size_t>(variant)];
+  if (!p.id && !p.failed) {
+    std::string error;
+    build(p, variant, &error);
+  }
+  return p.id ? &p : nullptr;
+}
+
+void ScenePass::use(MeshProgram& p) {
+  glUseProgram(p.id);
+  if (p.camera == camera_.serial) return;
+  const CameraState& c = camera_;
+  glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(c.view_proj));
+  glUniform3fv(p.eye, 1, glm::value_ptr(c.eye));
+  glUniform3fv(p.light_dir, 1, glm::value_ptr(c.light_dir));
+  glUniform3fv(p.light_color, 1, glm::value_ptr(c.light_color));
+  glUniform3fv(p.sky, 1, glm::value_ptr(c.ambient.sky));
+  glUniform3fv(p.ground, 1, glm::value_ptr(c.ambient.ground));
+  glUniform3fv(p.fill, 1, glm::value_ptr(c.ambient.fill));
+  glUniform3fv(p.fog_color, 1, glm::value_ptr(c.fog_color));
+  glUniform2fv(p.fog_range, 1, glm::value_ptr(c.fog_range));
+  glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(c.shadow_vp));
+  glUniform1f(p.shadow_offset, c.shadow_offset);
+  glUniform1f(p.shadow_texel, c.shadow_texel);
+  p.camera = c.serial;
+  p.lights = ~0u;
+}
+
+void ScenePass::upload_lights(MeshProgram& p, unsigned mask, int slots) {
+  if (slots == 0 || p.lights == mask) return;
+  Vec4 pos[8], dir[8], col[8];
+  int n = 0;
+  for (size_t i = 0; i < locals_.size() && n < slots; ++i)
+    if (mask & (1u << i)) {
+      pos[n] = locals_[i].pos;
+      dir[n] = locals_[i].dir;
+      col[n] = locals_[i].color;
+      ++n;
+    }
+  for (; n < slots; ++n) {  // empty slots: no colour, out of reach
+    pos[n] = Vec4(0, -1e4f, 0, 1.0f);
+    dir[n] = Vec4(0, -1, 0, -2.0f);
+    col[n] = Vec4(0, 0, 0, -1.0f);
+  }
+  glUniform4fv(p.lpos, slots, glm::value_ptr(pos[0]));
+  glUniform4fv(p.ldir, slots, glm::value_ptr(dir[0]));
+  glUniform4fv(p.lcol, slots, glm::value_ptr(col[0]));
+  p.lights = mask;
+}
+
 bool ScenePass::init(std::string* error) {
-  if (!build(programs_[0], false, error) || !build(programs_[1], true, error)) return false;
-  sky_program_ = build_program(kSkyVertex, kSkyFragment, error);
+  // The plain variants now; shadows and local lights when a frame first needs them.
+  if (!build(programs_[0], 0, error) || !build(programs_[1], 1, error)) return false;
+  sky_program_ = build_program(shaders::kSkyVertex, shaders::kSkyFragment, error);
   if (!sky_program_) return false;
   s_inv_view_proj_ = glGetUniformLocation(sky_program_, "u_inv_view_proj");
   s_eye_ = glGetUniformLocation(sky_program_, "u_eye");
   s_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
   s_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
+  blob_program_ = build_program(shaders::kBlobVertex, shaders::kBlobFragment, error);
+  if (!blob_program_) return false;
+  b_view_proj_ = glGetUniformLocation(blob_program_, "u_view_proj");
+  b_strength_ = glGetUniformLocation(blob_program_, "u_strength");
+  b_eye_ = glGetUniformLocation(blob_program_, "u_eye");
+  b_fog_range_ = glGetUniformLocation(blob_program_, "u_fog_range");
+  if (!shadow_.init(error)) return false;
 
   glGenVertexArrays(kKinds, vao_.data());
   glGenBuffers(kKinds, vbo_.data());
@@ -186,13 +219,13 @@ bool ScenePass::init(std::string* error) {
   }
   glBindVertexArray(0);
   glGenVertexArrays(1, &sky_vao_);
-
   return true;
 }
 
 void ScenePass::collect(eng::Engine& engine) {
   struct Item {
     int kind;
+    bool casts;
     eng::Material* material;
     const eng::GameObject* object;
   };
@@ -201,11 +234,12 @@ void ScenePass::collect(eng::Engine& engine) {
   for (const eng::MeshRenderer* mr : engine.mesh_renderers()) {
     const int k = static_cast<int>(mr->kind);
     if (k < 0 || k >= kKinds) continue;
-    items.push_back({k, mr->material, &mr->object()});
+    items.push_back({k, mr->cast_shadow, mr->material, &mr->object()});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.material != b.material) return std::less<eng::Material*>()(a.material, b.material);
-    return a.kind < b.kind;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.casts < b.casts;
   });
   batches_.clear();
   matrices_.resize(items.size() * 16);
@@ -218,65 +252,146 @@ void ScenePass::collect(eng::Engine& engine) {
         std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
     spheres_[i] = Vec4(Vec3(m[3]), 0.8661f * scale);
     eng::Material* mat = items[i].material;
+    const bool blend = mat && (mat->transparent || mat->color.a < 0.999f);
+    const bool casts = items[i].casts && !blend && !(mat && mat->unlit);
     if (batches_.empty() || batches_.back().material != mat ||
-        static_cast<int>(batches_.back().kind) != items[i].kind) {
-      const bool blend = mat && (mat->transparent || mat->color.a < 0.999f);
-      batches_.push_back({static_cast<eng::MeshKind>(items[i].kind), mat, i, 0, blend});
-    }
+        static_cast<int>(batches_.back().kind) != items[i].kind || batches_.back().casts != casts)
+      batches_.push_back({static_cast<eng::MeshKind>(items[i].kind), mat, i, 0, blend, casts});
     ++batches_.back().count;
   }
 }
 
-void ScenePass::cull(const Mat4& view_proj, Vec3 eye, std::vector<Draw>& opaque,
-                     std::vector<Draw>& transparent) {
-  // Frustum planes from the combined matrix (left, right, bottom, top, near, far).
-  Vec4 planes[6];
-  const Mat4 t = glm::transpose(view_proj);
-  for (int i = 0; i < 3; ++i) {
-    planes[i * 2] = t[3] + t[i];
-    planes[i * 2 + 1] = t[3] - t[i];
-  }
-  for (Vec4& p : planes) p /= glm::length(Vec3(p));
+void ScenePass::upload(const std::vector<float>& matrices) {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  const size_t bytes = matrices.size() * sizeof(float);
+  if (bytes > instance_capacity_) instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
+  // Fresh storage each time, so the driver need not wait for the previous pass's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr,
+               GL_STREAM_DRAW);
+  if (bytes > 0)
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), matrices.data());
+}
+
+void ScenePass::bind_instances(int kind, size_t first) {
+  glBindVertexArray(vao_[kind]);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  for (int c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                          reinterpret_cast<void*>((first * 16 + c * 4) * sizeof(float)));
+}
+
+void ScenePass::cull(const Vec4 planes[6], Vec3 eye, std::vector<Draw>& opaque,
+                     std::vector<Draw>& transparent, bool casters_only) {
   auto visible = [&](const Vec4& s) {
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), Vec3(s)) + p.w < -s.w) return false;
+    for (int i = 0; i < 6; ++i)
+      if (glm::dot(Vec3(planes[i]), Vec3(s)) + planes[i].w < -s.w) return false;
     return true;
   };
   opaque.clear();
   transparent.clear();
   visible_.clear();
   for (const Batch& b : batches_) {
+    if (casters_only && !b.casts) continue;
     order_.clear();
     for (size_t i = b.first; i < b.first + b.count; ++i)
       if (visible(spheres_[i])) order_.push_back(i);
     if (order_.empty()) continue;
     auto dist = [&](size_t i) { return glm::distance(Vec3(spheres_[i]), eye); };
-    float d = dist(order_.front());
-    if (!b.transparent) {
-      std::sort(order_.begin(), order_.end(),
-                [&](size_t a, size_t c) { return dist(a) < dist(c); });
-      d = dist(order_.front());
-    } else {
-      for (size_t i : order_) d = std::max(d, dist(i));
+    // Which local lights reach each instance: the batch is drawn in runs of one set each, so
+    // the instances no lamp reaches pay for no light.
+    masks_.assign(order_.size(), 0u);
+    if (!casters_only && !locals_.empty() && !(b.material && b.material->unlit))
+      for (size_t k = 0; k < order_.size(); ++k) {
+        const Vec4& sp = spheres_[order_[k]];
+        for (size_t l = 0; l < locals_.size(); ++l)
+          if (glm::distance(Vec3(sp), Vec3(locals_[l].pos)) < sp.w + 1.0f / locals_[l].pos.w)
+            masks_[k] |= 1u << l;
+      }
+    runs_.clear();
+    for (size_t k = 0; k < order_.size(); ++k) runs_.push_back({masks_[k], order_[k]});
+    if (!casters_only) {
+      // Front to back within a run (opaque); transparent runs are ordered by their farthest.
+      std::sort(runs_.begin(), runs_.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return dist(x.second) < dist(y.second);
+      });
     }
-    const size_t first = visible_.size() / 16;
-    for (size_t i : order_)
-      visible_.insert(visible_.end(), &matrices_[i * 16], &matrices_[i * 16] + 16);
-    (b.transparent ? transparent : opaque).push_back({&b, first, order_.size(), d});
+    for (size_t k = 0; k < runs_.size();) {
+      size_t end = k;
+      float d = b.transparent ? 0.0f : dist(runs_[k].second);
+      const size_t first = visible_.size() / 16;
+      while (end < runs_.size() && runs_[end].first == runs_[k].first) {
+        const size_t i = runs_[end].second;
+        if (b.transparent) d = std::max(d, dist(i));
+        visible_.insert(visible_.end(), &matrices_[i * 16], &matrices_[i * 16] + 16);
+        ++end;
+      }
+      (b.transparent ? transparent : opaque)
+          .push_back({&b, first, end - k, casters_only ? 0.0f : d, runs_[k].first});
+      k = end;
+    }
   }
   std::sort(opaque.begin(), opaque.end(),
             [](const Draw& a, const Draw& c) { return a.distance < c.distance; });
   std::sort(transparent.begin(), transparent.end(),
             [](const Draw& a, const Draw& c) { return a.distance > c.distance; });
+  upload(visible_);
+}
 
-  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-  const size_t bytes = visible_.size() * sizeof(float);
-  if (bytes > instance_capacity_) instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
-  // Fresh storage each time, so the driver need not wait for the previous camera's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr,
-               GL_STREAM_DRAW);
-  if (bytes > 0)
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), visible_.data());
+bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int width, int height,
+                                const Sun& sun, const Quality& q, Mat4* shadow_vp,
+                                FrameStats& stats) {
+  const eng::Camera* cam = main_camera(cameras);
+  if (!cam || width <= 0 || height <= 0 || !shadow_.ensure(q.map_size)) return false;
+  // The square reaches further ahead of the camera than behind it.
+  const eng::Transform& t = cam->transform();
+  Vec3 ahead = t.forward();
+  ahead.y = 0.0f;
+  ahead = glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : Vec3(0.0f);
+  Vec3 focus = t.position() + ahead * (q.map_extent * 0.3f);
+  focus.y = 0.0f;
+  const Mat4 vp = sun_view_proj(focus, sun.direction, q.map_extent, q.map_size);
+  Vec4 planes[6];
+  frustum_planes(vp, planes);
+  std::vector<Draw> casters, unused;
+  cull(planes, focus, casters, unused, true);
+  shadow_.begin(vp);
+  for (const Draw& d : casters) {
+    bind_instances(static_cast<int>(d.batch->kind), d.first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[static_cast<int>(d.batch->kind)],
+                          static_cast<GLsizei>(d.count));
+    stats.shadow_casters += static_cast<int>(d.count);
+  }
+  shadow_.end();
+  *shadow_vp = to_texture_space(vp);
+  return true;
+}
+
+int ScenePass::draw_blobs(const Mat4& view_proj, Vec3 eye, Vec2 fog_range, float strength) {
+  if (blobs_.empty()) return 0;
+  upload(blobs_);
+  glUseProgram(blob_program_);
+  glUniformMatrix4fv(b_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
+  glUniform3fv(b_eye_, 1, glm::value_ptr(eye));
+  glUniform2fv(b_fog_range_, 1, glm::value_ptr(fog_range));
+  glUniform1f(b_strength_, strength);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  const int plane = static_cast<int>(eng::MeshKind::Plane);
+  bind_instances(plane, 0);
+  const GLsizei n = static_cast<GLsizei>(blobs_.size() / 16);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[plane], n);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  return n;
 }
 
 void ScenePass::draw_sky(const eng::RenderSettings& rs, const Mat4& inv_view_proj, Vec3 eye) {
@@ -300,7 +415,7 @@ void ScenePass::draw_sky(const eng::RenderSettings& rs, const Mat4& inv_view_pro
   glDepthFunc(GL_LESS);
 }
 
-void ScenePass::draw_list(const std::vector<Draw>& list) {
+void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
   static const eng::Material kDefault = [] {
     eng::Material m;
     m.color = Vec4(0.7f, 0.7f, 0.7f, 1.0f);
@@ -321,18 +436,32 @@ void ScenePass::draw_list(const std::vector<Draw>& list) {
       glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
                             reinterpret_cast<void*>((d.first * 16 + c * 4) * sizeof(float)));
     const GLuint tex = m.main_texture ? textures_->get(*m.main_texture, true) : 0;
-    const MeshProgram& p = programs_[tex ? 1 : 0];
+    const int lights = std::popcount(d.lights);
+    MeshProgram* chosen = program(variant_of(tex != 0, m.unlit ? 0 : camera_.taps, lights));
+    if (!chosen) chosen = &programs_[tex ? 1 : 0];  // plain, but drawn
+    MeshProgram& p = *chosen;
     if (p.id != bound_program) {
-      glUseProgram(p.id);
+      use(p);
       bound_program = p.id;
     }
+    upload_lights(p, d.lights, kSlots[slot_index(lights)] * (p.lpos >= 0 ? 1 : 0));
+    const Vec3 glow = m.unlit ? Vec3(0.0f) : m.emission + (night ? m.night_emission : Vec3(0.0f));
     if (tex) {
+      // Fetched before binding the main texture: a first upload binds on the active unit.
+      const GLuint map =
+          m.emission_map && glm::dot(glow, glow) > 0.0f ? textures_->get(*m.emission_map, true) : 0;
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
+      glUniform1i(p.has_emission_map, map ? 1 : 0);
+      if (map) {
+        glActiveTexture(GL_TEXTURE0 + kEmissionUnit);
+        glBindTexture(GL_TEXTURE_2D, map);
+        glActiveTexture(GL_TEXTURE0);
+      }
     }
     glUniform4fv(p.color, 1, glm::value_ptr(m.color));
     glUniform1f(p.alpha, m.color.a);
-    glUniform3fv(p.emission, 1, glm::value_ptr(m.emission));
+    glUniform3fv(p.emission, 1, glm::value_ptr(glow));
     glUniform1i(p.unlit, m.unlit ? 1 : 0);
     glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[k], static_cast<GLsizei>(d.count));
   }
@@ -348,13 +477,19 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
   stats.instances = static_cast<int>(matrices_.size() / 16);
 
   const eng::RenderSettings& rs = engine.render_settings();
-  Vec3 light_dir(0, -1, 0), light_color(0);
-  for (auto* l : engine.lights()) {
-    light_dir = glm::normalize(l->transform().forward());
-    light_color = l->color * l->intensity;
-    break;
-  }
-  const Vec3 ambient = rs.ambient_color * rs.ambient_intensity;
+  const Quality q = quality_for(engine.store().get_int(kQualityKey));
+  const Sun sun = find_sun(engine.lights());
+  const Ambient amb = hemisphere_ambient(rs, sun);
+  const bool night = !sun.on;
+
+  Mat4 shadow_vp(1.0f);
+  const bool mapped =
+      sun.on && q.shadow_map && draw_shadow_map(cameras, width, height, sun, q, &shadow_vp, stats);
+  blobs_.clear();
+  if (!mapped)
+    for (const Batch& b : batches_)
+      if (b.casts) blob_matrices(&matrices_[b.first * 16], b.count, blobs_);
+  const float shadow_offset = q.map_extent / static_cast<float>(std::max(shadow_.size(), 1));
 
   std::vector<Draw> opaque, transparent;
 
@@ -384,7 +519,12 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
         glm::perspective(glm::radians(std::clamp(cam->fov, 1.0f, 179.0f)),
                          static_cast<float>(w) / static_cast<float>(h), near_clip, far_clip);
     const Mat4 view_proj = proj * view;
-    cull(view_proj, eye, opaque, transparent);
+    Vec4 planes[6];
+    frustum_planes(view_proj, planes);
+    locals_ = pick_local_lights(engine.lights(), planes, eye, sun.on,
+                                std::min(q.max_lights, shaders::kMaxLocalLights));
+    stats.local_lights = static_cast<int>(locals_.size());
+    cull(planes, eye, opaque, transparent);
     for (const Draw& d : opaque) stats.drawn += static_cast<int>(d.count);
     for (const Draw& d : transparent) stats.drawn += static_cast<int>(d.count);
 
@@ -392,32 +532,42 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     const Vec2 fog_range =
         rs.fog ? Vec2(rs.fog_start, 1.0f / std::max(rs.fog_end - rs.fog_start, 1e-3f))
                : Vec2(1e30f, 0.0f);
-    for (const MeshProgram& p : programs_) {
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniform3fv(p.eye, 1, glm::value_ptr(eye));
-      glUniform3fv(p.light_dir, 1, glm::value_ptr(light_dir));
-      glUniform3fv(p.light_color, 1, glm::value_ptr(light_color));
-      glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
-      glUniform3fv(p.fog_color, 1, glm::value_ptr(rs.fog_color));
-      glUniform2fv(p.fog_range, 1, glm::value_ptr(fog_range));
-      glUniform1i(p.tex, 0);
-    }
+    ++camera_.serial;
+    camera_.view_proj = view_proj;
+    camera_.eye = eye;
+    camera_.light_dir = sun.direction;
+    camera_.light_color = sun.color;
+    camera_.ambient = amb;
+    camera_.fog_color = rs.fog_color;
+    camera_.fog_range = fog_range;
+    camera_.shadow_vp = shadow_vp;
+    camera_.shadow_offset = shadow_offset;
+    camera_.shadow_texel = 1.0f / static_cast<float>(std::max(shadow_.size(), 1));
+    camera_.taps = mapped ? q.shadow_taps : 0;
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    draw_list(opaque);
+    draw_list(opaque, night);
+    stats.blobs +=
+        draw_blobs(view_proj, eye, fog_range, night ? kBlobStrengthNight : kBlobStrengthDay);
     if (cam->clear_to_sky) draw_sky(rs, glm::inverse(view_proj), eye);
     if (!transparent.empty()) {
+      // The blobs took the instance buffer: upload this camera's instances again.
+      if (!blobs_.empty()) upload(visible_);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      draw_list(transparent);
+      draw_list(transparent, night);
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
   }
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);

@@ -1,5 +1,6 @@
 // Procedural textures and sky materials of the driving scene: four ground surfaces of the
-// parking yards, the gear indicator letters, a plain livery and the four skies.
+// parking yards (all dark and neutral, so every livery stands out against them), the gear indicator
+// letters, a plain livery and the four skies.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,7 +50,7 @@ void concrete(eng::Texture& t) {
   fill(t, 128, 128, [](int x, int y) {
     const bool joint = x % 64 < 2 || y % 64 < 2;
     const float n = 0.5f * hash(x, y, 4) + 0.5f * hash(x / 8, y / 8, 5);
-    const float v = joint ? 0.3f : 0.46f + 0.07f * n;
+    const float v = joint ? 0.2f : 0.3f + 0.05f * n;
     return rgba(v, v * 0.99f, v * 0.96f);
   });
 }
@@ -60,9 +61,10 @@ void paving(eng::Texture& t) {
     const int bx = (x + (row % 2) * 16) / 32;
     const bool joint = y % 16 < 2 || (x + (row % 2) * 16) % 32 < 2;
     const float tone = hash(bx, row, 6);
-    if (joint) return rgba(0.32f, 0.3f, 0.28f);
-    const float n = 0.05f * hash(x, y, 7);
-    return rgba(0.55f + 0.12f * tone + n, 0.34f + 0.06f * tone + n, 0.28f + n);
+    if (joint) return rgba(0.38f, 0.39f, 0.42f);
+    const float n = 0.04f * hash(x, y, 7);
+    const float v = 0.24f + 0.06f * tone + n;
+    return rgba(v, v * 1.04f, v * 1.14f);
   });
 }
 
@@ -70,7 +72,7 @@ void yard(eng::Texture& t) {
   fill(t, 128, 128, [](int x, int y) {
     const float n = 0.5f * hash(x, y, 8) + 0.5f * hash(x / 16, y / 16, 9);
     const bool stain = hash(x / 12, y / 12, 10) > 0.86f;
-    const float v = 0.36f + 0.08f * n - (stain ? 0.06f : 0.0f);
+    const float v = 0.27f + 0.06f * n - (stain ? 0.05f : 0.0f);
     return rgba(v * 0.95f, v, v * 0.92f);
   });
 }

@@ -8,7 +8,7 @@
 //  - `bt` is the pause button: after the arrival a pick-up level cannot be paused any more.
 //  - `breek` runs when a finger lands on the brake pedal (its squeal above 5 km/h).
 //  - `re`, the re-spawn point, is the level's start point.
-//  - `way_p` rides with the bus beside its door: passengers walk from the kerb into the door.
+//  - `way_p` rides with the bus at its door: while it shows, the stop's passengers walk in.
 //  - The stop messages (`please_door_sound`, `drive_safe_sound`) switch themselves off after a
 //    few seconds, so that every stop of a route plays them again.
 //  - The door leaf opens within the door animation's 2 s and slides shut once the cycle is over.
@@ -20,6 +20,8 @@
 #include "art/prefabs.h"
 #include "art/props_builders.h"
 #include "level/arrival_framing.h"
+#include "level/bus_lights.h"
+#include "level/drive_sounds.h"
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
 #include "level/spoin.h"
@@ -154,6 +156,14 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp.left_ind_light = lamp_set("left_ind_light", {parts.left_lamps[0], parts.left_lamps[1]});
   gp.right_ind_light = lamp_set("right_ind_light", {parts.right_lamps[0], parts.right_lamps[1]});
 
+  auto& lights = bus.add<gpw::BusLights>();
+  lights.vehicle = &vehicle;
+  lights.head_light = parts.head_light;
+  for (GameObject* c : parts.body ? parts.body->children() : std::vector<GameObject*>{})
+    if (c->name() == "tail_l" || c->name() == "tail_r") lights.tail_lamps.push_back(c);
+  lights.indicator_lamps = {parts.left_lamps[0], parts.left_lamps[1], parts.right_lamps[0],
+                            parts.right_lamps[1]};
+
   // The door leaf slides out and back along the body in its first second and stays open until
   // the cycle is over; DoorLeaf then slides it home.
   auto& door_anim = bus.add<eng::Animator>();
@@ -177,27 +187,10 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   }
   gp.anim = &door_anim;
 
-  // Passengers walking from the kerb into the door, over and over while shown.
+  // The boarding walk stands at the door: while it shows, the stop's waiting passengers walk in
+  // through the open door (StopBoarding), so no stand-ins of its own walk about.
   GameObject& way = e.create("way_p", &bus);
   way.transform().local_position = {door_pos.x, 0.0f, door_pos.z};
-  auto& walk = way.add<eng::Animator>();
-  walk.loop = true;
-  for (int i = 0; i < 3; ++i) {
-    GameObject& p = prefab::passenger(e, &way, i + 2);
-    const float fi = static_cast<float>(i);
-    const Vec3 from{2.2f + 1.1f * fi, 0.0f, 1.2f + 1.0f * fi};
-    const Vec3 at_door{0.6f, 0.0f, 0.0f};
-    const Vec3 inside{-0.6f, 0.0f, 0.0f};
-    const float arrive = 1.4f + 1.2f * fi;
-    p.transform().local_position = from;
-    eng::AnimationTrack t;
-    t.target = &p;
-    t.keys = {{0.0f, from, Vec3(0, -60, 0), Vec3(1)},
-              {arrive, at_door, Vec3(0, -90, 0), Vec3(1)},
-              {arrive + 0.4f, inside, Vec3(0, -90, 0), Vec3(0.01f)},
-              {4.6f, inside, Vec3(0, -90, 0), Vec3(0.01f)}};
-    walk.tracks.push_back(std::move(t));
-  }
   way.set_active(false);
   gp.way_p = &way;
 
@@ -340,13 +333,25 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& bus = build_bus(e, gp);
   auto& vehicle = *bus.get<veh::VehicleController>();
   build_sounds(e, *gp);
-  auto& hum = e.find("sounds", true)->add<gpw::EngineHum>();
-  hum.vehicle = &vehicle;
-  hum.loop = &sound_source(e, *e.find("sounds", true), "engine_hum", "engine_loop", true);
+  // The door stays open while its sound object marks a cycle, and slides home after.
+  if (auto* leaf = bus.get<gpw::DoorLeaf>()) leaf->cycle_sound = gp->door_sound;
+  GameObject& sounds = *e.find("sounds", true);
+  auto& drive = sounds.add<gpw::DriveSounds>();
+  drive.vehicle = &vehicle;
+  drive.engine[0] = &sound_source(e, sounds, "engine_hum", "engine_loop", true);
+  drive.engine[1] = &sound_source(e, sounds, "engine_hum_mid", "engine_mid", true);
+  drive.engine[2] = &sound_source(e, sounds, "engine_hum_high", "engine_high", true);
+  drive.tyres = &sound_source(e, sounds, "tyre_roll", "tyre_roll", true);
+  drive.squeal = &sound_source(e, sounds, "brake_squeal", "brake_squeal_loop", true);
+  drive.air_hiss = &sound_source(e, sounds, "air_hiss", "air_hiss");
+  auto& bed = sounds.add<gpw::AmbientBed>();
+  bed.city = targets.city;
+  bed.city_bed = &sound_source(e, sounds, "city_bed", "city_bed", true);
+  bed.country_bed = &sound_source(e, sounds, "country_bed", "country_bed", true);
 
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
-  camm.transform().local_position = {0.0f, 6.0f, 16.0f};
+  camm.transform().local_position = {0.0f, 7.5f, 17.0f};
   camm.add<veh::ChaseCamera>().target = &bus;
   gp->rc_camera = &rc;
   gp->camm = &camm;
@@ -407,6 +412,7 @@ void build_gameplay_scene(eng::Engine& e) {
   gp->fail_count = 3;  // the scene's value; parking staging sets it again
 
   gp_scene::build_cockpit(e, *gp, vehicle, assets);
+  gp_scene::build_notices(e, bus);
 
   // Placement: sky, light, start point.
   auto& place = e.create("spoin").add<spoin>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "render/meshes.h"
@@ -203,6 +204,53 @@ TEST_F(RenderPrefabs, SolidBoxCarriesAColliderOfItsFullSize) {
   EXPECT_NEAR(b.size().x, 4, 1e-4f);
   EXPECT_NEAR(b.size().y, 5, 1e-4f);
   EXPECT_NEAR(b.lo.z, 0, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+const eng::Material* material_of(const eng::GameObject* o) {
+  const auto* mr = o ? o->get<eng::MeshRenderer>() : nullptr;
+  return mr ? mr->material : nullptr;
+}
+
+// The closed door lies flush with the side (no slab standing out of it), and each kind of lamp
+// has a material of its own, so the lighting can light brake lamps without the head lamps; a
+// bus standing in the scenery never shares the player's brake lamps.
+TEST_F(RenderPrefabs, BusDoorIsFlushAndEachLampKindHasItsOwnMaterial) {
+  eng::Material& livery = prefab::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
+  const prefab::BusParts p = prefab::bus(*e, nullptr, &livery);
+  const Bounds body = bounds(*p.body->child("hull"));
+  const Bounds door = bounds(*p.door);
+  EXPECT_LT(door.hi.x - body.hi.x, 0.06f) << "the leaf stands out of the side";
+  EXPECT_GT(door.lo.x, body.hi.x - 0.01f) << "the leaf sinks into the body";
+  EXPECT_GT(door.lo.y, 0.3f);
+  EXPECT_LT(door.hi.y, 2.85f);
+
+  const eng::GameObject* kinds[] = {p.head_lamps[0], p.tail_lamps[0], p.brake_lamps[0],
+                                    p.left_lamps[0], p.cabin_light};
+  std::vector<const eng::Material*> seen;
+  for (const eng::GameObject* k : kinds) {
+    const eng::Material* m = material_of(k);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), m), 0) << m->name << " shared";
+    seen.push_back(m);
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(material_of(p.head_lamps[i]), material_of(p.head_lamps[0]));
+    EXPECT_EQ(material_of(p.brake_lamps[i]), material_of(p.brake_lamps[0]));
+    EXPECT_LT(p.head_lamps[i]->transform().local_position.z, -5.9f) << "head lamps at the front";
+    EXPECT_GT(p.brake_lamps[i]->transform().local_position.z, 5.9f) << "brake lamps at the back";
+  }
+  EXPECT_EQ(material_of(p.brake_lamps[2]), material_of(p.brake_lamps[0]));
+
+  GameObject& parked = prefab::parked_bus(*e, nullptr, 2);
+  std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+    EXPECT_NE(material_of(&o), material_of(p.brake_lamps[0])) << o.name();
+    for (const GameObject* c : o.children()) walk(*c);
+  };
+  walk(parked);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -37,7 +38,22 @@ TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
   }
 }
 
+// The system GL driver is not instrumented: under the sanitizers its one-time allocations read as
+// leaks and its rasterizer threads draw nothing offscreen (see
+// tests/render/sanitizer_defaults.cpp).
+struct GlChildEnv {
+  GlChildEnv() {
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+  }
+  ~GlChildEnv() {
+    unsetenv("LSAN_OPTIONS");
+    unsetenv("LP_NUM_THREADS");
+  }
+};
+
 TEST(Cli, SizeSetsTheHeadlessScreenshot) {
+  GlChildEnv gl;
   e2e::TempDir d;
   const std::string shot = d.path + "/small.png";
   auto r = e2e::run_busgame({"--headless", "--data-dir", d.path, "--size", "640x360",

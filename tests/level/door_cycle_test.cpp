@@ -121,3 +121,33 @@ TEST_F(DoorCycle, EachStopPlaysItsMessagesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The leaf the player sees: open through the whole stop while passengers board, home again
+// once the cycle is over. Measured as its distance from where it sits closed.
+TEST_F(DoorCycle, TheLeafStaysOpenWhilePassengersBoardAndClosesAfter) {
+  pickup(1);
+  eng::GameObject* leaf = h().obj("door");
+  ASSERT_NE(leaf, nullptr);
+  const eng::Vec3 closed = leaf->transform().local_position;
+  halt_at_stop();
+  ASSERT_TRUE(h().press("dooranimation"));
+  auto open_by = [&] { return glm::length(leaf->transform().local_position - closed); };
+  // The seconds after the press at which to look, and whether the leaf must be open then.
+  const struct {
+    double at;
+    bool open;
+  } looks[] = {{2.5, true}, {8.0, true}, {14.5, true}, {17.0, false}};
+  double now = 0;
+  for (const auto& look : looks) {
+    h().advance(look.at - now);
+    now = look.at;
+    if (look.open)
+      EXPECT_GT(open_by(), 0.9f) << look.at << " s after the press";
+    else
+      EXPECT_LT(open_by(), 0.01f) << look.at << " s after the press";
+  }
+}
+
+}  // namespace

@@ -121,32 +121,50 @@ TEST(ZebraWalker, FinishesItsCrossingWhenTheBusComesMeanwhile) {
   EXPECT_NEAR(z.walker->transform().position().x, 5.0f, 0.1f);
 }
 
-TEST(StopBoarding, WaitingPassengersLeaveTheKerbWhenTheBoardingWalkShowsAtThisStop) {
+TEST(StopBoarding, WaitingPassengersWalkToTheOpenDoorAndVanishInside) {
   World w;
   auto& bus = w.e.create("bus");
   bus.add<veh::VehicleController>();
-  auto& way = w.e.create("way_p");
+  auto& way = w.e.create("way_p", &bus);
+  way.transform().local_position = {1.3f, 0.0f, -4.6f};  // the door, on the bus's right (+X)
   way.set_active(false);
   auto& stop = w.e.create("stop");
   stop.transform().set_position({0, 0, -200});
   auto& board = stop.add<lvl::StopBoarding>();
+  // Two passengers on the kerb, one level with the door and one behind the bus's middle.
   auto& a = w.e.create("a");
+  a.transform().set_position({5.0f, 0.0f, -204.0f});
   auto& b = w.e.create("b");
+  b.transform().set_position({4.5f, 0.0f, -196.0f});
   board.waiting = {&a, &b};
   w.frames(2);
 
   way.set_active(true);  // a door cycle at another stop
   w.frames(2);
-  EXPECT_TRUE(a.active_self());
+  EXPECT_FALSE(board.started());
   way.set_active(false);
-  bus.transform().set_position({2, 0, -195});
+  bus.transform().set_position({2, 0, -200});
   w.frames(2);
   EXPECT_TRUE(a.active_self()) << "no boarding before the door opens";
   way.set_active(true);
-  w.frames(2);
+  const eng::Vec3 a0 = a.transform().position();
+  w.frames(30);  // half a second: the door is still opening
+  EXPECT_TRUE(board.started());
+  EXPECT_EQ(a.transform().position(), a0);
+  // Then they walk in, and nobody ever stands inside the bus's body (x 0.7..3.3, z -206..-194).
+  bool through = false;
+  for (int i = 0; i < 60 * 12 && !board.boarded(); ++i) {
+    w.frames(1);
+    for (eng::GameObject* p : {&a, &b}) {
+      const eng::Vec3 q = p->transform().position();
+      through = through ||
+                (p->active_self() && q.x < 3.2f && q.x > 0.8f && q.z > -205.9f && q.z < -194.1f);
+    }
+  }
+  EXPECT_TRUE(board.boarded());
   EXPECT_FALSE(a.active_self());
   EXPECT_FALSE(b.active_self());
-  EXPECT_TRUE(board.boarded());
+  EXPECT_FALSE(through);
 }
 
 }  // namespace

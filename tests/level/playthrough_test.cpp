@@ -42,10 +42,13 @@ class Playthrough : public LevelTest {
   }
 
   // Puts the bus into a zone and lets the physics step notice it.
-  void drive_into(const eng::GameObject& zone) {
+  // Puts the bus on the zone; `aligned` also turns it the zone's way (a bay counts only a bus
+  // standing wholly inside it).
+  void drive_into(const eng::GameObject& zone, bool aligned = false) {
     eng::Vec3 p = zone.transform().position();
     p.y = bus().transform().position().y;
     bus().transform().set_position(p);
+    if (aligned) bus().transform().set_rotation(zone.transform().rotation());
     h().advance(0.2);
   }
 
@@ -139,7 +142,7 @@ TEST_F(Playthrough, ParkingLevelTwoIntoTheBayOpensLevelThree) {
   start_and_belt();
   eng::GameObject* bay = zone("parkingpark");
   ASSERT_NE(bay, nullptr);
-  drive_into(*bay);
+  drive_into(*bay, true);
   EXPECT_TRUE(body().is_kinematic());
   EXPECT_TRUE(active(gp().last_camera));
   h().advance(6.1);

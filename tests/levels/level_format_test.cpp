@@ -34,10 +34,11 @@ json good_parking() {
   return json::parse(R"({
     "mode": "parking", "level": 1,
     "start": {"x": 0, "z": 0, "heading": 0},
-    "yard": {"x": 0, "z": -30, "width": 40, "length": 90},
-    "bay": {"x": 0, "z": -40, "heading": 0, "width": 4, "length": 14},
-    "obstacles": [{"kind": "cone", "x": 6, "z": -20}],
-    "drive": [{"gear": "forward", "route": [{"straight": 40}]}]
+    "yard": {"x": 8, "z": -30, "width": 50, "length": 90},
+    "bay": {"x": 22, "z": -44, "heading": -90, "width": 4, "length": 14},
+    "obstacles": [{"kind": "cone", "x": -6, "z": -20}],
+    "drive": [{"gear": "forward",
+               "route": [{"straight": 30}, {"right": 90, "radius": 14}, {"straight": 8}]}]
   })");
 }
 
@@ -127,15 +128,18 @@ const Case kCases[] = {
     {"features on top of each other", "pickup_2.json",
      [] { return with(good_pickup(), [](json& j) { j["features"][1]["at"] = 140; }); },
      "pickup_2.json: features[", "overlaps"},
-    {"turn tighter than the bus", "pickup_2.json",
-     [] { return with(good_pickup(), [](json& j) { j["route"][1]["radius"] = 6; }); },
-     "pickup_2.json: route[1].radius: ", "tighter than the bus can turn"},
+    {"bend too tight for the bus to keep its lane", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["route"][1]["radius"] = 15; }); },
+     "pickup_2.json: route[1].radius: ", "1.5 x the bus's turning radius"},
+    {"lanes narrower than a bus needs", "pickup_2.json",
+     [] { return with(good_pickup(), [](json& j) { j["road_width"] = 6.5; }); },
+     "pickup_2.json: road_width: ", "two lanes of at least 3.5 m"},
     {"road running into itself", "pickup_2.json",
      [] {
        return with(good_pickup(), [](json& j) {
          j["route"] = json::parse(
-             R"([{"straight": 300}, {"left": 90, "radius": 12}, {"straight": 60},
-                 {"left": 90, "radius": 12}, {"straight": 60}, {"left": 90, "radius": 12},
+             R"([{"straight": 300}, {"left": 90, "radius": 17}, {"straight": 60},
+                 {"left": 90, "radius": 17}, {"straight": 60}, {"left": 90, "radius": 17},
                  {"straight": 300}])");
        });
      },
@@ -158,14 +162,31 @@ const Case kCases[] = {
     {"obstacle in the bay", "parking_1.json",
      [] {
        return with(good_parking(), [](json& j) {
-         j["obstacles"][0]["x"] = 0;
+         j["obstacles"][0]["x"] = 22;
          j["obstacles"][0]["z"] = -45;
        });
      },
      "parking_1.json: obstacles[0]: ", "in the bay"},
+    {"bay won by driving straight on from the start", "parking_1.json",
+     [] {
+       return with(good_parking(), [](json& j) {
+         j["bay"] = json::parse(R"({"x": 0, "z": -40, "heading": 0, "width": 4, "length": 14})");
+         j["drive"] = json::parse(R"([{"gear": "forward", "route": [{"straight": 40}]}])");
+       });
+     },
+     "parking_1.json: bay: ", "straight on"},
+    {"manoeuvre that ends with the bus over the bay's lines", "parking_1.json",
+     [] {
+       return with(good_parking(), [](json& j) {
+         j["bay"]["length"] = 13;
+         // It ends 1 m on, near enough the middle, but the front stands over the line.
+         j["drive"][0]["route"][2]["straight"] = 9;
+       });
+     },
+     "parking_1.json: drive: ", "whole bus inside the bay"},
     {"manoeuvre that misses the bay", "parking_1.json",
      [] {
-       return with(good_parking(), [](json& j) { j["drive"][0]["route"][0]["straight"] = 30; });
+       return with(good_parking(), [](json& j) { j["drive"][0]["route"][0]["straight"] = 20; });
      },
      "parking_1.json: drive: ", "from the bay"},
     {"unknown obstacle", "parking_1.json",

@@ -2,13 +2,18 @@
 // the route needs, where the route needs them, and the build result is offered to the autopilot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
+#include "level/drive_notices.h"
 #include "level/gameplay.h"
+#include "levels/level_checks.h"
 #include "levels/level_data.h"
 #include "levels/level_targets.h"
 #include "menu/mainmanu.h"
+#include "platform/vehicle.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -194,6 +199,183 @@ TEST_F(LevelScene, TheBusIsOffTheRoadOnlyBesideTheAsphalt) {
   bus->transform().set_position(aside + eng::Vec3(0, 0.05f, 0));
   h_->advance(0.5);
   EXPECT_TRUE(vc->offroad()) << "9 m to the right of the lane";
+}
+
+}  // namespace
+
+namespace {
+
+// Ground points of a box collider's footprint, every metre or so (its corners included).
+std::vector<eng::Vec2> footprint_points(const eng::Collider& col) {
+  const eng::Mat4 m = col.object().transform().world_matrix();
+  const eng::Vec3 h = col.size * 0.5f;
+  std::vector<eng::Vec2> out;
+  const int nx = std::max(1, static_cast<int>(col.size.x * std::abs(m[0][0]) + 1));
+  const int nz = std::max(1, static_cast<int>(col.size.z * std::abs(m[2][2]) + 1));
+  for (int i = 0; i <= nx; ++i)
+    for (int k = 0; k <= nz; ++k) {
+      const eng::Vec3 local =
+          col.center + eng::Vec3(-h.x + col.size.x * i / nx, 0.0f, -h.z + col.size.z * k / nz);
+      const eng::Vec4 w = m * eng::Vec4(local, 1.0f);
+      out.push_back({w.x, w.z});
+    }
+  return out;
+}
+
+bool under(const eng::GameObject* o, const eng::GameObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(LevelScene, NoSolidPropStandsWithinAMetreAndAHalfOfTheRoad) {
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE("pick-up level " + std::to_string(n));
+    stage(1, n);
+    const lvl::LevelData d = data(1, n);
+    const float edge = d.pickup.road_width / 2 + 1.5f;
+    const eng::GameObject* bus = h_->obj("bus");
+    for (eng::Collider* col : e().find_components<eng::Collider>(true)) {
+      // Props only: not what the wheels stand on, nor people and cars that move.
+      if (col->is_trigger || under(&col->object(), bus)) continue;
+      const eng::GameObject* up = col->object().parent();
+      if (col->object().get<eng::RigidBody>() || (up && up->get<eng::RigidBody>())) continue;
+      const eng::Mat4 m = col->object().transform().world_matrix();
+      const eng::Vec4 top = m * eng::Vec4(col->center + eng::Vec3(0, col->size.y * 0.5f, 0), 1.0f);
+      if (top.y < 0.3f) continue;  // the ground, the road, and what lies flat on it
+      const float len = d.pickup.route.length();
+      const eng::Vec4 mid = m * eng::Vec4(col->center, 1.0f);
+      const float reach = glm::length(eng::Vec3(m * eng::Vec4(col->size * 0.5f, 0.0f)));
+      if (d.pickup.route.distance_to({mid.x, mid.z}) > edge + reach + 1.0f) continue;
+      for (const eng::Vec2 p : footprint_points(*col)) {
+        const float st = d.pickup.route.station_of(p);
+        if (st < 0.5f || st > len - 0.5f) continue;  // beyond the ends: the terminal closes it
+        const float dist = d.pickup.route.distance_to(p);
+        if (dist < edge) {
+          ADD_FAILURE() << col->object().name() << " at station " << d.pickup.route.station_of(p)
+                        << " is " << dist - d.pickup.road_width / 2 << " m from the road's edge";
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
+  stage(1, 1);
+  std::vector<eng::GameObject*> cubes;
+  with_tag(*set_piece(1, 1), "cube1", cubes);
+  ASSERT_EQ(cubes.size(), 1u);
+  auto* bus = h_->obj("bus");
+  auto* notices = bus->get<lvl::DriveNotices>();
+  ASSERT_NE(notices, nullptr);
+  h_->advance(0.5);
+  EXPECT_FALSE(h_->active("notice_banner"));
+  bus->transform().set_position(cubes[0]->transform().position());
+  h_->advance(0.2);
+  EXPECT_TRUE(h_->active("notice_banner"));
+  EXPECT_NE(notices->shown().find("put back on its lane"), std::string::npos);
+  bool logged = false;
+  for (const eng::LogLine& l : h_->log().lines())
+    logged = logged || l.text.find("notice: Off the road") != std::string::npos;
+  EXPECT_TRUE(logged);
+  h_->advance(3.5);
+  EXPECT_FALSE(h_->active("notice_banner"));
+}
+
+TEST_F(LevelScene, TheBayCountsOnlyABusStandingWhollyInIt) {
+  stage(2, 1);
+  const lvl::LevelData d = data(2, 1);
+  auto* bus = h_->obj("bus");
+  auto* body = bus->get<eng::RigidBody>();
+  h_->advance(0.5);
+  const lvl::Pose bay = d.parking.bay;
+  auto put = [&](eng::Vec2 at, float heading) {
+    bus->transform().set_position(lvl::to3(at, 0.05f));
+    bus->transform().set_rotation(lvl::heading_rotation(heading));
+    h_->advance(0.3);
+    return body->is_kinematic();
+  };
+  const eng::Vec2 along = lvl::forward_of(bay.heading), across = lvl::right_of(bay.heading);
+  // Over the bay's middle but across it, half out of its end, and over a side line: not parked.
+  EXPECT_FALSE(put(bay.p, bay.heading + 90.0f));
+  EXPECT_FALSE(put(bay.p + along * 4.0f, bay.heading));
+  EXPECT_FALSE(put(bay.p + across * 1.5f, bay.heading));
+  // Wholly inside, either way round: parked.
+  EXPECT_TRUE(put(bay.p + across * 0.3f, bay.heading + 180.0f));
+}
+
+TEST_F(LevelScene, ConesToppleAndOnePushCostsOneChanceWithAFlash) {
+  stage(2, 1);
+  auto* gp = h_->comp<gameplay>();
+  auto* bus = h_->obj("bus");
+  auto* vc = bus->get<veh::VehicleController>();
+  // The cone at (4, -22), with the bus 8 m east of it, facing it (west, heading 90).
+  eng::GameObject* cone = nullptr;
+  std::vector<eng::GameObject*> fails;
+  with_tag(*set_piece(2, 1), "parkingfail", fails);
+  for (eng::GameObject* o : fails) {
+    const eng::Vec3 p = o->transform().position();
+    if (std::abs(p.x - 4.0f) < 0.1f && std::abs(p.z + 22.0f) < 0.1f) cone = o;
+  }
+  ASSERT_NE(cone, nullptr);
+  ASSERT_NE(cone->get<eng::RigidBody>(), nullptr) << "a cone is a light body";
+  bus->transform().set_position({12.0f, 0.05f, -22.0f});
+  bus->transform().set_rotation(lvl::heading_rotation(90.0f));
+  h_->advance(0.5);
+  const int chances = gp->fail_count;
+  vc->engine_running = true;
+  vc->throttle = 0.4f;
+  ASSERT_TRUE(h_->comp<lvl::DriveNotices>() != nullptr);
+  for (int i = 0; i < 600 && gp->fail_count == chances; ++i) h_->frames(1);
+  EXPECT_EQ(gp->fail_count, chances - 1);
+  EXPECT_TRUE(h_->active("chance_flash"));
+  // Shoving it on for a while is the same push.
+  h_->advance(1.5);
+  vc->throttle = 0.0f;
+  vc->brake = 1.0f;
+  h_->advance(2.0);
+  EXPECT_EQ(gp->fail_count, chances - 1);
+  const eng::Vec3 p = cone->transform().position();
+  EXPECT_TRUE(cone->transform().up().y < 0.8f || glm::length(p - eng::Vec3(4, p.y, -22)) > 1.0f)
+      << "knocked over or shoved aside";
+  EXPECT_FALSE(h_->active("chance_flash"));
+}
+
+namespace {
+
+// Pedestrians stroll the pavements of the town stretches: never on the road, never solid, and
+// they do walk. Pick-up 1 is a town route.
+TEST_F(LevelScene, WalkersStrollThePavementsAndAreNotSolid) {
+  stage(1, 1);
+  const lvl::PickupLevel route = data(1, 1).pickup;
+  const float half = route.road_width / 2;
+  std::vector<eng::GameObject*> walkers;
+  for (eng::GameObject* o : e().objects())
+    if (o->name() == "walker" && o->active_in_hierarchy()) walkers.push_back(o);
+  ASSERT_GE(walkers.size(), 4u);
+  std::vector<eng::Vec3> before;
+  for (eng::GameObject* w : walkers) before.push_back(w->transform().position());
+  h_->advance(3.0);
+  float moved = 0;
+  for (std::size_t i = 0; i < walkers.size(); ++i) {
+    eng::GameObject* w = walkers[i];
+    const eng::Vec3 at = w->transform().position();
+    moved = std::max(moved, glm::length(at - before[i]));
+    const float d = route.route.distance_to({at.x, at.z});
+    EXPECT_GT(d, half + 0.5f) << "on the road at " << at.x << ", " << at.z;
+    EXPECT_LT(d, half + 0.25f + lvl::layout::kPavement + 0.3f) << "off the pavement";
+    std::function<bool(const eng::GameObject&)> solid = [&](const eng::GameObject& o) {
+      if (o.get<eng::Collider>() || o.get<eng::RigidBody>()) return true;
+      for (const eng::GameObject* c : o.children())
+        if (solid(*c)) return true;
+      return false;
+    };
+    EXPECT_FALSE(solid(*w));
+  }
+  EXPECT_GT(moved, 2.5f) << "nobody walked";
 }
 
 }  // namespace

@@ -236,11 +236,12 @@ TEST(Contacts, AStaticColliderMovedByCodeMovesInPhysics) {
   });
   d.s->seconds(1.0);
   d.go(0.5f);
-  d.s->seconds(8.0);
+  ASSERT_TRUE(d.s->until([&] { return d.bus.rec->count("hit gate") > 0; }, 20));
+  d.s->seconds(2.0);  // pushing on against it
   EXPECT_EQ(d.bus.rec->count("hit gate"), 1);
   const float held_at = d.bus.root->transform().position().z;
   gate->transform().local_position.y = 10.0f;  // the barrier lifts
-  d.s->seconds(6.0);
+  d.s->seconds(8.0);
   EXPECT_LT(d.bus.root->transform().position().z, held_at - 15.0f);
 }
 

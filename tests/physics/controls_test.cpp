@@ -123,10 +123,12 @@ TEST(DrivingControls, SchemesSelectTheirWidgetsAndAboveThreeIsIgnored) {
 
 TEST(DrivingControls, EachSchemeSteersTheBus) {
   Cockpit c;
-  // 0: touch buttons, ramping to full lock.
+  // 0: touch buttons, ramping to full lock in about a second, not at once.
   c.controls->select_scheme(0);
   c.controls->right_held = true;
-  c.s->seconds(1.0);
+  c.s->seconds(0.5);
+  EXPECT_NEAR(c.controls->steering(), 0.5f, 0.05f);
+  c.s->seconds(0.6);
   EXPECT_EQ(c.controls->steering(), 1.0f);
   EXPECT_EQ(c.bus.vc->steer, 1.0f);
   c.controls->right_held = false;
@@ -140,9 +142,9 @@ TEST(DrivingControls, EachSchemeSteersTheBus) {
   EXPECT_NEAR(c.bus.vc->steer, -0.5f, 0.02f);
   c.s->e().input().accelerometer = Vec3(0, -9.81f, 0);
   c.s->seconds(1.0);
-  // 2: the wheel, 450 degrees to full lock.
+  // 2: the wheel, 270 degrees of drag to full lock.
   c.controls->select_scheme(2);
-  c.controls->wheel_angle = 225.0f;
+  c.controls->wheel_angle = 135.0f;
   c.s->frames(1);
   EXPECT_NEAR(c.bus.vc->steer, 0.5f, 1e-4f);
   c.controls->wheel_angle = 0.0f;
@@ -278,6 +280,57 @@ TEST(Cameras, ChaseCameraSitsBehindAndAboveAndShakes) {
   EXPECT_GT(glm::length(cam->transform().position() - p), 0.01f);
   s.seconds(1.0);
   EXPECT_LT(glm::length(cam->transform().position() - p), 0.05f);
+}
+
+TEST(Cameras, ChaseCameraSwingsRoundWithoutOvershoot) {
+  pt::Bus bus;
+  veh::ChaseCamera* cam = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e);
+    bus = pt::make_bus(e);
+    auto& c = e.create("rc_camera");
+    c.add<eng::Camera>();
+    cam = &c.add<veh::ChaseCamera>();
+    cam->target = bus.root;
+  });
+  s.seconds(1.0);
+  EXPECT_NEAR(cam->bearing_degrees(), 0.0f, 0.5f);
+  // The bus turns 60 degrees left at once (as a short jump would): the bearing closes in on it
+  // and never passes it.
+  bus.root->transform().local_rotation = glm::angleAxis(glm::radians(60.0f), Vec3(0, 1, 0));
+  float last = cam->bearing_degrees();
+  for (int i = 0; i < 240; ++i) {
+    s.frames(1);
+    const float b = cam->bearing_degrees();
+    EXPECT_LE(b, 60.0f + 0.01f) << "frame " << i;
+    EXPECT_GE(b, last - 0.01f) << "frame " << i;
+    last = b;
+  }
+  EXPECT_NEAR(last, 60.0f, 1.0f);
+}
+
+TEST(Cameras, ChaseCameraPullsInBeforeAWallAndEasesBackOut) {
+  pt::Bus bus;
+  veh::ChaseCamera* cam = nullptr;
+  eng::GameObject* wall = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e);
+    bus = pt::make_bus(e);
+    // A wall across the road 11 m behind the bus's centre, where the camera would stand.
+    wall = &pt::box(e, "wall", "Untagged", Vec3(0, 6, 11), Vec3(20, 12, 1));
+    auto& c = e.create("rc_camera");
+    c.add<eng::Camera>();
+    cam = &c.add<veh::ChaseCamera>();
+    cam->target = bus.root;
+  });
+  s.seconds(1.0);
+  const Vec3 p = cam->transform().position();
+  EXPECT_LT(p.z, 11.0f - 0.5f - cam->clearance * 0.9f);  // on the bus's side of the wall
+  EXPECT_GT(cam->pulled_in(), 0.2f);
+  wall->transform().local_position.y = -30.0f;  // gone
+  s.seconds(3.0);
+  EXPECT_NEAR(cam->pulled_in(), 0.0f, 1e-3f);
+  EXPECT_NEAR(cam->transform().position().z, cam->distance, 0.3f);
 }
 
 TEST(Cameras, OrbitCameraResetsToItsAnglesAndTurnsWhenDragged) {

@@ -86,11 +86,11 @@ TEST(Route, PurePursuitDrivesTheBusRoundCornersAndStopsAtTheEnd) {
     const Vec3 to = goal - p;
     const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, fwd));
     const float delta = std::atan(2.0f * vc.wheelbase * std::sin(alpha) / look);
-    vc.steer = std::clamp(glm::degrees(delta) / vc.max_steer_degrees, -1.0f, 1.0f);
+    vc.steer = std::clamp(glm::degrees(delta) / vc.steer_lock_degrees(kmh), -1.0f, 1.0f);
 
     // Speed: slow for bends (until back on the line) and for the end.
     float target = route.bend_ahead(along, 30.0f) > 30.0f || cross > 1.0f ? 16.0f : 40.0f;
-    target = std::min(target, std::sqrt(std::max(0.0f, left - 2.0f)) * 9.0f);
+    target = std::min(target, std::sqrt(std::max(0.0f, left - 2.0f)) * 7.0f);  // a bus's brakes
     if (left < 3.0f) target = 0.0f;
     const float err = target - kmh;
     vc.throttle = std::clamp(err * 0.15f, 0.0f, 1.0f);

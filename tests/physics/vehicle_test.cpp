@@ -259,6 +259,25 @@ TEST(Vehicle, CannotClimbAWall) {
   EXPECT_LT(b.bus.vc->speed_kmh(), 3.0f);
 }
 
+TEST(Vehicle, GlancesOffAKerbWallInsteadOfWedging) {
+  // A long low wall (a kerb stone, a guard rail) 4 m to the right; the bus runs into it at
+  // 12 degrees with the wheel straight and the pedal held, as a driver who misjudged a bend.
+  BusScene b([](eng::Engine& e) {
+    pt::box(e, "kerb_wall", "Untagged", Vec3(4.5f, 0.6f, -150), Vec3(1, 1.2f, 300));
+  });
+  b.bus.root->transform().local_rotation = glm::angleAxis(glm::radians(-12.0f), Vec3(0, 1, 0));
+  b.s->seconds(0.5);
+  b.drive(0.5f);
+  ASSERT_TRUE(b.s->until([&] { return b.bus.rec->count("hit Untagged") > 0; }, 20));
+  const float z_hit = b.pos().z;
+  b.s->seconds(6.0);
+  // It slides along the wall and keeps going, on its wheels, not stuck at the point of impact.
+  EXPECT_LT(b.pos().z, z_hit - 20.0f);
+  EXPECT_GT(b.bus.vc->speed_kmh(), 5.0f);
+  EXPECT_LT(b.pos().x, 4.0f);
+  EXPECT_GT(b.bus.root->transform().up().y, 0.97f);
+}
+
 TEST(Vehicle, OffRoadSlowsTheBus) {
   auto run = [](bool offroad) {
     pt::Bus bus;

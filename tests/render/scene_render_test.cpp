@@ -42,19 +42,38 @@ TEST_F(RenderScene, SkyRunsFromHorizonToZenithBehindTheScene) {
   EXPECT_GT(rt::distinct_colors(img), 4);
 }
 
-TEST_F(RenderScene, DirectionalLightAndAmbientShadeLitMaterials) {
+TEST_F(RenderScene, DirectionalLightAndHemisphereAmbientShadeLitMaterials) {
   engine_->render_settings().ambient_color = Vec3(1);
   engine_->render_settings().ambient_intensity = 0.3f;
   camera({0, 0, 0}, {0, 0, -10});
   mesh("box", MeshKind::Box, {0, 0, -4}, Vec3(1), material("white", {1, 1, 1, 1}, false));
   eng::Light& sun = light({0, 0, -1}, 0.6f);  // shines along -Z onto the face we see
-  const Vec3 lit = rt::rgb(shot(), 160, 90);
-  EXPECT_COLOR_NEAR(lit, Vec3(0.9f), 0.04f);  // ambient 0.3 + light 0.6
-  sun.transform().look_at({0, 0, 1});         // now it lights the far side only
-  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(0.3f), 0.04f);
+  const Vec3 facing = rt::rgb(shot(), 160, 90);
+  sun.transform().look_at({0, 0, 1});  // now it lights the far side only
+  const Vec3 away = rt::rgb(shot(), 160, 90);
   sun.set_enabled(false);
-  engine_->render_settings().ambient_intensity = 0.5f;
-  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), Vec3(0.5f), 0.04f);
+  const Vec3 ambient = rt::rgb(shot(), 160, 90);
+  // Sideways faces take half the sky's ambient and half the dimmer ground share.
+  EXPECT_LT(ambient.x, 0.3f);
+  EXPECT_GT(ambient.x, 0.3f * 0.62f);
+  EXPECT_COLOR_NEAR(facing, ambient + Vec3(0.6f), 0.04f);
+  // The face turned from the sun is not flat ambient: it takes a weak bounce.
+  EXPECT_GT(away.x, ambient.x + 0.03f);
+  EXPECT_LT(away.x, ambient.x + 0.2f);
+  engine_->render_settings().ambient_intensity = 0.6f;
+  EXPECT_COLOR_NEAR(rt::rgb(shot(), 160, 90), ambient * 2.0f, 0.04f);  // ambient scales linearly
+
+  // Seen from above, the top face takes the whole sky; from below, the bottom only the ground.
+  eng::Camera* cam = engine_->find("camera")->get<eng::Camera>();
+  cam->transform().local_position = {0, 4, -3.9f};
+  cam->transform().look_at({0, 0, -4});
+  const Vec3 top = rt::rgb(shot(), 160, 90);
+  EXPECT_COLOR_NEAR(top, Vec3(0.6f), 0.03f);
+  cam->transform().local_position = {0, -4, -3.9f};
+  cam->transform().look_at({0, 0, -4});
+  const Vec3 bottom = rt::rgb(shot(), 160, 90);
+  EXPECT_LT(bottom.x, top.x * 0.7f);
+  EXPECT_GT(bottom.x, 0.1f);
 }
 
 TEST_F(RenderScene, FacesTurnedFromTheLightAreDarkerThanFacesTowardsIt) {

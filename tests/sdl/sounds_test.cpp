@@ -1,20 +1,52 @@
 // The game's sounds are files of the project: every clip the game plays is there, in the one
-// format the game ships (mono, 22050 Hz, 16-bit PCM), and not empty.
+// format the game ships (mono, 22050 Hz, 16-bit PCM), not empty, and levelled: no peak above
+// -1 dBFS and every clip at one loudness, so no cue drowns another and a few at once do not clip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "loudness.h"
+
 namespace {
 
-const char* kClips[] = {"click",      "engine_start", "engine_loop", "horn",
-                        "turn_left",  "turn_right",   "beep",        "door",
-                        "gear",       "reverse_beep", "belt_chime",  "indicator",
-                        "brake",      "announcement", "please",      "please_door",
-                        "drive_safe", "arrival",      "alarm",       "parking_success",
-                        "train",      "toll_door",    "purchase",    "no_coins",
-                        "rock_bump",  "fireworks"};
+const char* kClips[] = {"click",
+                        "engine_start",
+                        "engine_loop",
+                        "horn",
+                        "turn_left",
+                        "turn_right",
+                        "beep",
+                        "door",
+                        "gear",
+                        "reverse_beep",
+                        "belt_chime",
+                        "indicator",
+                        "brake",
+                        "announcement",
+                        "please",
+                        "please_door",
+                        "drive_safe",
+                        "arrival",
+                        "alarm",
+                        "parking_success",
+                        "train",
+                        "toll_door",
+                        "purchase",
+                        "no_coins",
+                        "rock_bump",
+                        "fireworks",
+                        "engine_mid",
+                        "engine_high",
+                        "tyre_roll",
+                        "air_hiss",
+                        "brake_squeal_loop",
+                        "city_bed",
+                        "country_bed"};
 
 struct Wav {
   int format = 0, channels = 0, rate = 0, bits = 0;
@@ -71,7 +103,47 @@ TEST(RenderSounds, EveryClipIsAShortMonoWavWithSound) {
     EXPECT_EQ(w.bits, 16) << clip;
     EXPECT_GT(w.data_bytes, 400u) << clip;
     EXPECT_LT(w.data_bytes, 22050u * 2 * 8) << clip << ": longer than 8 s";
-    EXPECT_GT(w.peak, 8000) << clip << ": nearly silent";
+    EXPECT_GT(w.peak, 2000) << clip << ": nearly silent";
+  }
+}
+
+// Every file of the folder, the ones no code names yet included.
+TEST(RenderSounds, EveryClipPeaksBelowFullScaleAtOneLoudness) {
+  double quietest = 0, loudest = -200;
+  std::string quiet_name, loud_name;
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(BUS_SOURCE_DIR) + "/assets/sounds")) {
+    if (entry.path().extension() != ".wav") continue;
+    snd::Clip clip;
+    std::string error;
+    ASSERT_TRUE(snd::read_wav(entry.path().string(), &clip, &error)) << error;
+    const snd::Levels l = snd::measure(clip);
+    const std::string name = entry.path().filename().string();
+    EXPECT_LE(l.peak_dbfs, -0.99) << name;
+    EXPECT_EQ(l.full_scale_share, 0.0) << name;
+    if (l.loudness_lufs < quietest) quietest = l.loudness_lufs, quiet_name = name;
+    if (l.loudness_lufs > loudest) loudest = l.loudness_lufs, loud_name = name;
+    ++files;
+  }
+  ASSERT_GT(files, 0);
+  EXPECT_LE(loudest - quietest, 3.0)
+      << loud_name << " at " << loudest << " LUFS, " << quiet_name << " at " << quietest << " LUFS";
+}
+
+// The meter itself: a full-scale 1 kHz sine reads about -3 LUFS (K-weighting is near flat there)
+// and 0 dBFS peak; 20 dB down reads 20 LU lower.
+TEST(RenderSounds, MeterReadsAKnownSine) {
+  for (double amp : {1.0, 0.1}) {
+    snd::Clip clip;
+    clip.rate = 22050;
+    clip.channels = 1;
+    clip.samples.resize(22050 * 2);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i)
+      clip.samples[i] = static_cast<float>(amp * std::sin(2 * M_PI * 1000.0 * i / 22050.0));
+    const snd::Levels l = snd::measure(clip);
+    EXPECT_NEAR(l.peak_dbfs, 20 * std::log10(amp), 0.05);
+    EXPECT_NEAR(l.loudness_lufs, -3.0 + 20 * std::log10(amp), 0.4);
   }
 }
 

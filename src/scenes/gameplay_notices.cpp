@@ -1,0 +1,24 @@
+// The notices canvas of the driving scene: a banner under the top edge for what just happened to
+// the bus, and a red tint for a lost parking chance. Above the cockpit, taking no touches.
+#include "art/ui_kit.h"
+#include "level/drive_notices.h"
+#include "scenes/gameplay_scene_parts.h"
+
+namespace gp_scene {
+
+void build_notices(eng::Engine& e, eng::GameObject& bus) {
+  eng::GameObject& canvas = ui::canvas(e, "notices", 20);
+  auto& notices = bus.add<lvl::DriveNotices>();
+  eng::Image& tint = ui::image(canvas, "chance_flash", ui::kCenter, {0, 0}, {1280, 720},
+                               {0.9f, 0.1f, 0.08f, 0.45f});
+  ui::stretch(tint.object());
+  notices.flash = &tint;
+  eng::Image& banner = ui::image(canvas, "notice_banner", ui::kTop, {0, 182}, {580, 52},
+                                 {0.06f, 0.09f, 0.16f, 0.85f});
+  banner.corner_radius = 12.0f;
+  notices.banner = &banner.object();
+  notices.text = &ui::text(banner.object(), "notice_text", "", ui::kCenter, {0, 0}, {570, 48},
+                           22.0f, ui::color::primary);
+}
+
+}  // namespace gp_scene
