@@ -107,6 +107,13 @@ RunResult run_process(const std::vector<std::string>& args, const RunOptions& op
   return r;
 }
 
+RunResult run_program(const std::string& exe, const std::vector<std::string>& args,
+                      const RunOptions& options) {
+  std::vector<std::string> all{exe};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_process(all, options);
+}
+
 RunResult run_busgame(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> all{BUSGAME_BINARY};
   all.insert(all.end(), args.begin(), args.end());

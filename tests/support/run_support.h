@@ -24,6 +24,10 @@ RunResult run_process(const std::vector<std::string>& argv, const RunOptions& op
 // run_process on the built busgame with these arguments.
 RunResult run_busgame(const std::vector<std::string>& args, const RunOptions& options = {});
 
+// The same for another program (a copy of busgame elsewhere).
+RunResult run_program(const std::string& exe, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
 // A fresh temporary folder, removed when this goes out of scope.
 struct TempDir {
   TempDir();
