@@ -25,13 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #ifndef BUS_LIBFUZZER
 namespace {
 
-const char* const kTokens[] = {"1e39",   "-1e39",  "1e400", "NaN",  "-0",   "null", "[]",
-                               "{}",     "\"\"",   "true",  "1e-45", "2147483648",
-                               "\"left\"", "\"radius\"", "\"stop\"", "\"at\"", "9999999",
-                               "\"--press\"", "@", "-", ":"};
+const char* const kTokens[] = {
+    "1e39",     "-1e39",  "1e400",   "NaN",         "-0",         "null",     "[]",
+    "{}",       "\"\"",   "true",    "1e-45",       "2147483648", "\"left\"", "\"radius\"",
+    "\"stop\"", "\"at\"", "9999999", "\"--press\"", "@",          "-",        ":"};
 
 std::string mutate(std::string s, std::mt19937& rng) {
-  auto pick = [&](std::size_t n) { return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0; };
+  auto pick = [&](std::size_t n) {
+    return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0;
+  };
   const int edits = 1 + static_cast<int>(pick(4));
   for (int e = 0; e < edits; ++e) {
     switch (pick(7)) {
@@ -51,14 +53,14 @@ std::string mutate(std::string s, std::mt19937& rng) {
         const std::size_t at = s.find_first_of("0123456789", pick(s.size() + 1));
         if (at != std::string::npos) {
           std::size_t end = s.find_first_not_of("0123456789.", at);
-          s.replace(at, (end == std::string::npos ? s.size() : end) - at,
-                    kTokens[pick(6)]);
+          s.replace(at, (end == std::string::npos ? s.size() : end) - at, kTokens[pick(6)]);
         }
         break;
       }
       case 4:  // duplicate a slice (long lists, deep nesting)
         if (!s.empty() && s.size() < 200000) {
-          const std::size_t at = pick(s.size()), n = pick(std::min<std::size_t>(s.size() - at, 400)) + 1;
+          const std::size_t at = pick(s.size()),
+                            n = pick(std::min<std::size_t>(s.size() - at, 400)) + 1;
           const std::string slice = s.substr(at, n);
           s.insert(at, slice);
         }
@@ -119,8 +121,8 @@ int main(int argc, char** argv) {
     ++inputs;
   }
   std::printf("| fuzz %s | %ld inputs in %.0f s | 0 crashes | %ld over 1 s | worst %.1f ms |\n",
-              BUS_FUZZ_NAME, inputs, std::chrono::duration<double>(clock::now() - t0).count(),
-              slow, worst * 1000.0);
+              BUS_FUZZ_NAME, inputs, std::chrono::duration<double>(clock::now() - t0).count(), slow,
+              worst * 1000.0);
   return 0;  // slow inputs are a figure (and saved), not a failure: the machine may be busy
 }
 #endif

@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     if (i == 19) warm = rss_kib();
   }
   const long end = rss_kib();
-  std::printf("| soak | %ld level loads | RSS %.1f MB at start, %.1f MB after 20, %.1f MB at end | "
-              "growth after warm-up %.2f MB |\n",
-              loads, start / 1024.0, warm / 1024.0, end / 1024.0, (end - warm) / 1024.0);
+  std::printf(
+      "| soak | %ld level loads | RSS %.1f MB at start, %.1f MB after 20, %.1f MB at end | "
+      "growth after warm-up %.2f MB |\n",
+      loads, start / 1024.0, warm / 1024.0, end / 1024.0, (end - warm) / 1024.0);
   return 0;
 }

@@ -32,7 +32,7 @@
 #include "city.h"
 #include "driving.h"
 #include "probe.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -142,12 +142,12 @@ int main(int argc, char** argv) {
           LevelRun{"night, pick-up 5, lamps, windows, headlights", 5, 0, true},
           LevelRun{"day, pick-up 1, low quality (blob shadows)", 1, 1, false}}) {
       if (only && std::atoi(only) != ++index) continue;
-      const bench::CityFigures f =
+      const bench::CityFigures run =
           bench::fps_of_level(r.level, r.quality, 16.0, 16.0 + seconds, r.headlights);
       std::printf(
           "driving view, %s, 1280x720: %.1f frames per second (target 60), %.1f ms of CPU per "
           "frame\n",
-          r.what, f.fps, f.cpu_ms_per_frame);
+          r.what, run.fps, run.cpu_ms_per_frame);
     }
   }
 

@@ -26,8 +26,8 @@ const char* state_name(AdState s);  // "loading", "loaded", ...
 // What every simulated ad shares. The handle classes add the format's SDK interface.
 class AdBase : public std::enable_shared_from_this<AdBase> {
  public:
-  AdBase(std::weak_ptr<Core> core, Format format, std::string unit, std::uint64_t id)
-      : core_(std::move(core)), format(format), unit(std::move(unit)), id(id) {}
+  AdBase(std::weak_ptr<Core> owner, Format ad_format, std::string ad_unit, std::uint64_t ad_id)
+      : core_(std::move(owner)), format(ad_format), unit(std::move(ad_unit)), id(ad_id) {}
   virtual ~AdBase() = default;
 
   // Reports, emitted on the worker thread.
@@ -96,7 +96,7 @@ class Core : public std::enable_shared_from_this<Core> {
   bool inspector_open = false;               // mu
   ads::RequestConfiguration request_config;  // mu
   static constexpr std::size_t kRequestsKept = 256;
-  std::vector<RequestRecord> requests;       // mu; the most recent kRequestsKept
+  std::vector<RequestRecord> requests;  // mu; the most recent kRequestsKept
 
  private:
   struct Showing {

@@ -62,11 +62,6 @@ void Worker::advance(double now) {
   if (barrier_) wake_main_.wait(lock, [this] { return stopping_ || idle_epoch_ == epoch_; });
 }
 
-void Worker::set_barrier(bool on) {
-  std::lock_guard lock(mu_);
-  barrier_ = on;
-}
-
 double Worker::horizon() const {
   std::lock_guard lock(mu_);
   return horizon_;

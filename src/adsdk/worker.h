@@ -28,7 +28,6 @@ class Worker {
 
   void post(double due, Task task);
   void advance(double now);
-  void set_barrier(bool on);
   // Ends the thread after the task now running; pending tasks are dropped. Idempotent.
   void stop();
 
@@ -54,7 +53,7 @@ class Worker {
   std::uint64_t idle_epoch_ = 0;  // the last epoch at which the worker ran out of eligible work
   std::uint64_t order_ = 0;
   double horizon_ = -1e300;
-  bool barrier_;
+  const bool barrier_;
   bool stopping_ = false;
   std::thread thread_;
   std::thread::id thread_id_;

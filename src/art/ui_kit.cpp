@@ -89,9 +89,4 @@ eng::Button& button(eng::GameObject& parent, const std::string& name, const std:
   return b;
 }
 
-eng::Text* label_of(eng::Button& b) {
-  eng::GameObject* l = b.object().child("label");
-  return l ? l->get<eng::Text>() : nullptr;
-}
-
 }  // namespace ui

@@ -55,7 +55,4 @@ eng::Button& button(eng::GameObject& parent, const std::string& name, const std:
                     const std::string& label, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
                     eng::Vec4 color, std::function<void()> on_click, float font_size = 26.0f);
 
-// The label Text of a button made by button().
-eng::Text* label_of(eng::Button& b);
-
 }  // namespace ui

@@ -237,7 +237,7 @@ float Autopilot::State::halt_speed(float s_front) {
     switch (m.kind) {
       case RouteMark::Stop:
         // Creep into the zone; it freezes the bus; then the door, then on when released.
-        if (frozen && gp->door == 2) {
+        if (frozen && gp->door == gameplay::door_at_stop) {
           if (!was_frozen) next_action = now + kThink;  // a look at the door camera first
           was_frozen = true;
           if (!door_pressed && now >= next_action && e.press_op("dooranimation")) {

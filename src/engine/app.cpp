@@ -6,12 +6,9 @@
 
 namespace eng {
 
-void AppServices::vibrate(int) {
-  ++vibrations;
-}
+void AppServices::vibrate(int) {}
 
-bool AppServices::haptic(HapticKind kind) {
-  haptics.push_back(kind);
+bool AppServices::haptic(HapticKind) {
   return false;  // no device headless
 }
 
@@ -24,9 +21,7 @@ bool AppServices::open_url(const std::string& url) {
   const bool web = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
   const bool clean =
       std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
-  if (!web || !clean || url.size() > 2048) return false;
-  opened_urls.push_back(url);
-  return true;
+  return web && clean && url.size() <= 2048;
 }
 
 std::string default_data_dir() {

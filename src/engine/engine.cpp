@@ -24,8 +24,6 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
 
 Engine::~Engine() {
   // Sequences first (their frames may refer to objects), then every object, then the world.
-  for (auto& [o, h] : live_sequences_) h.destroy();
-  live_sequences_.clear();
   sequences_.clear();
   std::vector<GameObject*> all = objects_;
   for (auto* o : all)
@@ -85,7 +83,7 @@ void Engine::destroy_now(GameObject& obj) {
     } else {
       c->destroyed_ = true;
     }
-  kill_sequences_of(obj);
+  sequences_.end_owned_by(obj);
   if (obj.parent_) {
     auto& v = obj.parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
@@ -160,7 +158,7 @@ void Engine::on_object_activation_changed(GameObject& obj, bool now_active) {
     else
       deactivate_component(c);
   }
-  if (!now_active) kill_sequences_of(obj);
+  if (!now_active) sequences_.end_owned_by(obj);
 }
 
 // Makes every object built by a scene builder part of the scene: all wake (Awake, OnEnable)
@@ -191,12 +189,6 @@ void SceneManager::load(const std::string& name) {
 
 void SceneManager::reload() {
   pending_ = active_;
-}
-
-int SceneManager::active_index() const {
-  for (std::size_t i = 0; i < scenes_.size(); ++i)
-    if (scenes_[i].first == active_) return static_cast<int>(i);
-  return -1;
 }
 
 void Engine::start() {
@@ -349,10 +341,14 @@ std::vector<Camera*> Engine::cameras() const {
 // ----------------------------------------------------------------------------------- log
 
 void Engine::write_line(const std::string& text) {
-  double t = unscaled_now();
+  const LogLine line{unscaled_now(), text};
   std::lock_guard<std::mutex> lock(log_mu_);
-  log_.push_back({t, text});
-  if (cfg_.echo_log) std::fprintf(stderr, "[%.3f] %s\n", t, text.c_str());
+  if (cfg_.log_keep > 0) {
+    if (log_.size() >= cfg_.log_keep) log_.pop_front();
+    log_.push_back(line);
+  }
+  for (const auto& sink : log_sinks_) sink(line);
+  if (cfg_.echo_log) std::fprintf(stderr, "[%.3f] %s\n", line.time, text.c_str());
 }
 
 void Engine::log(const std::string& text) {
@@ -363,26 +359,14 @@ void Engine::trace(const std::string& text) {
   if (cfg_.trace) write_line("trace: " + text);
 }
 
-std::vector<LogLine> Engine::log_lines() const {
+std::vector<LogLine> Engine::recent_log() const {
   std::lock_guard<std::mutex> lock(log_mu_);
-  return log_;
+  return {log_.begin(), log_.end()};
 }
 
-bool Engine::log_contains(const std::string& text) const {
-  return log_count(text) > 0;
-}
-
-int Engine::log_count(const std::string& text) const {
+void Engine::add_log_sink(std::function<void(const LogLine&)> sink) {
   std::lock_guard<std::mutex> lock(log_mu_);
-  int n = 0;
-  for (auto& l : log_)
-    if (l.text == text) ++n;
-  return n;
-}
-
-void Engine::clear_log() {
-  std::lock_guard<std::mutex> lock(log_mu_);
-  log_.clear();
+  log_sinks_.push_back(std::move(sink));
 }
 
 void Engine::set_clock(double unscaled) {

@@ -57,7 +57,7 @@ void Engine::run_frame(double unscaled_dt) {
   }
 
   // 7. timed sequences
-  run_due_sequences();
+  sequences_.run_due(time_.time(), time_.unscaled_time());
 
   // 8. LateUpdate
   const std::size_t m = late_list_.size();

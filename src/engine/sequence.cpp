@@ -34,23 +34,22 @@ void UnscaledWait::await_suspend(Sequence::Handle h) const {
   e->schedule(h, e->time().unscaled_time() + seconds, true);
 }
 
-void Engine::start_sequence(Component& owner, Sequence s) {
+void Scheduler::start(Engine& engine, GameObject& owner, Sequence s) {
   Sequence::Handle h = s.release();
   if (!h) return;
-  GameObject& obj = owner.object();
-  if (!obj.active_in_hierarchy() || obj.destroyed()) {
+  if (!owner.active_in_hierarchy() || owner.destroyed()) {
     h.destroy();  // a sequence cannot start on an inactive object
     return;
   }
-  h.promise().engine = this;
-  h.promise().owner = &obj;
-  h.promise().id = ++seq_order_;
-  live_sequences_.push_back({&obj, h});
+  h.promise().engine = &engine;
+  h.promise().owner = &owner;
+  h.promise().id = ++order_;
+  live_.push_back({&owner, h});
   resume(h);
 }
 
-void Engine::schedule(Sequence::Handle h, double wake, bool unscaled) {
-  sequences_.push_back(Pending{wake, ++seq_order_, h, unscaled});
+void Scheduler::schedule(Sequence::Handle h, double wake, bool unscaled) {
+  waiting_.push_back(Pending{wake, ++order_, h, unscaled});
 }
 
 namespace {
@@ -60,51 +59,64 @@ void erase_if_vec(V& v, P pred) {
 }
 }  // namespace
 
-void Engine::resume(Sequence::Handle h) {
+void Scheduler::forget(Sequence::Handle h) {
+  erase_if_vec(live_, [&](auto& p) { return p.second == h; });
+  erase_if_vec(waiting_, [&](auto& p) { return p.h == h; });
+  h.destroy();
+}
+
+void Scheduler::resume(Sequence::Handle h) {
   running_.push_back(h);
   h.resume();
   running_.pop_back();
-  bool killed = h.promise().owner == nullptr;
-  if (h.done() || killed) {
-    erase_if_vec(live_sequences_, [&](auto& p) { return p.second == h; });
-    erase_if_vec(sequences_, [&](auto& p) { return p.h == h; });
-    h.destroy();
-  }
+  const bool killed = h.promise().owner == nullptr;
+  if (h.done() || killed) forget(h);
 }
 
-// Ends every sequence owned by obj. One that is running right now ends when it next suspends.
-void Engine::kill_sequences_of(GameObject& obj) {
+void Scheduler::end_owned_by(const GameObject& obj) {
   std::vector<Sequence::Handle> doomed;
-  for (auto& [o, h] : live_sequences_)
+  for (auto& [o, h] : live_)
     if (o == &obj) doomed.push_back(h);
-  if (doomed.empty()) return;
   for (auto h : doomed) {
     h.promise().owner = nullptr;
     if (std::find(running_.begin(), running_.end(), h) != running_.end()) continue;
-    erase_if_vec(live_sequences_, [&](auto& p) { return p.second == h; });
-    erase_if_vec(sequences_, [&](auto& p) { return p.h == h; });
-    h.destroy();
+    forget(h);
   }
 }
 
-void Engine::run_due_sequences() {
-  if (sequences_.empty()) return;
+void Scheduler::clear() {
+  for (auto& [o, h] : live_) h.destroy();
+  live_.clear();
+  waiting_.clear();
+}
+
+void Scheduler::run_due(double game_now, double unscaled_now) {
+  if (waiting_.empty()) return;
   constexpr double eps = 1e-6;
-  const double gt = time_.time() + eps, ut = time_.unscaled_time() + eps;
+  const double gt = game_now + eps, ut = unscaled_now + eps;
+  auto is_due = [&](const Pending& p) { return p.wake <= (p.unscaled ? ut : gt); };
   std::vector<Pending> due;
-  for (auto& p : sequences_)
-    if (p.wake <= (p.unscaled ? ut : gt)) due.push_back(p);
+  for (auto& p : waiting_)
+    if (is_due(p)) due.push_back(p);
   if (due.empty()) return;
-  erase_if_vec(sequences_, [&](auto& p) { return p.wake <= (p.unscaled ? ut : gt); });
+  erase_if_vec(waiting_, is_due);
   std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
     return a.wake != b.wake ? a.wake < b.wake : a.order < b.order;
   });
   for (auto& p : due) {
     bool alive = false;
-    for (auto& [o, h] : live_sequences_)
+    for (auto& [o, h] : live_)
       if (h == p.h) alive = true;
     if (alive) resume(p.h);
   }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void Engine::start_sequence(Component& owner, Sequence s) {
+  sequences_.start(*this, owner.object(), std::move(s));
 }
 
 }  // namespace eng

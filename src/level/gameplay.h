@@ -21,6 +21,11 @@
 
 class gameplay : public eng::Component {
  public:
+  // Values of `door`.
+  static constexpr std::int32_t door_staged = 0;   // no stop reached yet
+  static constexpr std::int32_t door_cycled = 1;   // a door cycle has run to its end
+  static constexpr std::int32_t door_at_stop = 2;  // in a stop zone: the next cycle boards
+
   // Instance fields, in declaration order.
   veh::VehicleController* strt = nullptr;
   veh::VehicleController* geaar = nullptr;
@@ -205,6 +210,7 @@ class gameplay : public eng::Component {
   static Operation operation(std::string_view name);  // nullptr when unknown
 
  private:
+  struct Triggers;  // the tag tables of the contacts (gameplay_triggers.cpp)
   // Zone and obstacle handlers, picked by tag from the tables in gameplay_triggers.cpp.
   void on_turnleft(eng::GameObject& zone);
   void on_turnright(eng::GameObject& zone);

@@ -135,7 +135,7 @@ void gameplay::dooranimation() {
   hide(door_button);
   show(door_sound);
   if (anim) anim->set_enabled(true);
-  if (door == 2) {
+  if (door == door_at_stop) {
     show(door_camera);
     show(way_p);
   }
@@ -146,7 +146,7 @@ void gameplay::dooranimation() {
 // stop only the 2 s run.
 eng::Sequence gameplay::loaddoor() {
   co_await eng::seconds(2);
-  if (door == 2) {
+  if (door == door_at_stop) {
     if (anim) anim->set_enabled(false);
     co_await eng::seconds(13);
     set_bus_kinematic(false);
@@ -163,5 +163,5 @@ eng::Sequence gameplay::loaddoor() {
     show(rc_camera);
   hide(door_camera);
   hide(way_p);
-  door = 1;
+  door = door_cycled;
 }

@@ -8,6 +8,7 @@
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
 #include "state/keys.h"
+#include "state/modes.h"
 
 namespace {
 
@@ -80,15 +81,15 @@ void gameplay::Start() {
     ads->DestroyBannerAdright();
     ads->RequestAndLoadInterstitialAd();
   }
-  if (mainmanu::formode == 1 && Door_Buttonnn) Door_Buttonnn->interactable = false;
+  if (mainmanu::formode == modes::pickup && Door_Buttonnn) Door_Buttonnn->interactable = false;
   belt_count = 0;
   f = camm ? camm->get<eng::Camera>() : nullptr;
   ff = cammm ? cammm->get<eng::Camera>() : nullptr;
-  if (mainmanu::formode == 2) {
+  if (mainmanu::formode == modes::parking) {
     show(chance_img);
     fail_count = 3;
   }
-  door = 0;
+  door = door_staged;
   Method1();
   apply_sound_setting();
 
@@ -103,9 +104,9 @@ void gameplay::Start() {
   write_key(keys::Controlright, 0);
   write_key(keys::Controlcam, 0);
 
-  if (mainmanu::formode == 2) {
+  if (mainmanu::formode == modes::parking) {
     if (levelno_txt) levelno_txt->text = std::to_string(mainmanu::pr_levelno);
-  } else if (mainmanu::formode == 1) {
+  } else if (mainmanu::formode == modes::pickup) {
     hide(parking_m);
     if (levelno_txt) levelno_txt->text = std::to_string(mainmanu::pk_levelno);
   }

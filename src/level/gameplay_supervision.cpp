@@ -6,6 +6,7 @@
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
 #include "state/keys.h"
+#include "state/modes.h"
 
 void gameplay::FixedUpdate() {
   if (GoogleAdMobController::need_request) {
@@ -28,7 +29,7 @@ void gameplay::FixedUpdate() {
     }
   }
 
-  if (mainmanu::formode == 2 && fail_txt) fail_txt->text = std::to_string(fail_count);
+  if (mainmanu::formode == modes::parking && fail_txt) fail_txt->text = std::to_string(fail_count);
 
   if (geaar) {
     if (geaar->current_gear() == 1) {

@@ -1,21 +1,39 @@
 // The bus's contacts: trigger zones and tagged obstacles of the route, by tag.
-#include <string>
-#include <unordered_map>
+#include <cstddef>
+#include <string_view>
 
 #include "level/gameplay.h"
+#include "levels/zone_tags.h"
 #include "menu/mainmanu.h"
 
 namespace {
 
 using Handler = void (gameplay::*)(eng::GameObject&);
 
-// Plain vibration of a parking-obstacle touch.
-constexpr int kObstacleVibrationMs = 400;
+struct TagHandler {
+  std::string_view tag;
+  Handler handler;
+};
+
+template <std::size_t N>
+constexpr bool all_level_tags(const TagHandler (&table)[N]) {
+  for (const auto& h : table)
+    if (!lvl::is_zone_tag(h.tag)) return false;
+  return true;
+}
+
+template <std::size_t N>
+Handler handler_for(const TagHandler (&table)[N], std::string_view tag) {
+  for (const auto& h : table)
+    if (h.tag == tag) return h.handler;
+  return nullptr;
+}
 
 }  // namespace
 
-void gameplay::OnTriggerEnter(eng::GameObject& other) {
-  static const std::unordered_map<std::string, Handler> zones = {
+struct gameplay::Triggers {
+  // Zones the bus drives into; "passing" and every other tag: nothing.
+  static constexpr TagHandler zones[] = {
       {"turnleft", &gameplay::on_turnleft},
       {"turnright", &gameplay::on_turnright},
       {"mcars", &gameplay::on_mcars},
@@ -33,9 +51,27 @@ void gameplay::OnTriggerEnter(eng::GameObject& other) {
       {"cube4", &gameplay::on_reset_zone},
       {"cube5", &gameplay::on_reset_zone},
       {"cube6", &gameplay::on_reset_zone},
-      // "passing" and every other tag: nothing.
   };
-  if (auto it = zones.find(other.tag); it != zones.end()) (this->*it->second)(other);
+
+  // Obstacles the bus touches.
+  static constexpr TagHandler obstacles[] = {
+      {"parkingfail", &gameplay::on_parkingfail},
+      {"plz", &gameplay::on_plz},
+  };
+
+  static_assert(all_level_tags(zones) && all_level_tags(obstacles),
+                "a trigger table names a tag that levels/zone_tags.h does not list");
+};
+
+namespace {
+
+// Plain vibration of a parking-obstacle touch.
+constexpr int kObstacleVibrationMs = 400;
+
+}  // namespace
+
+void gameplay::OnTriggerEnter(eng::GameObject& other) {
+  if (Handler h = handler_for(Triggers::zones, other.tag)) (this->*h)(other);
 }
 
 void gameplay::OnTriggerExit(eng::GameObject& other) {
@@ -43,11 +79,7 @@ void gameplay::OnTriggerExit(eng::GameObject& other) {
 }
 
 void gameplay::OnCollisionEnter(eng::GameObject& other) {
-  static const std::unordered_map<std::string, Handler> obstacles = {
-      {"parkingfail", &gameplay::on_parkingfail},
-      {"plz", &gameplay::on_plz},
-  };
-  if (auto it = obstacles.find(other.tag); it != obstacles.end()) (this->*it->second)(other);
+  if (Handler h = handler_for(Triggers::obstacles, other.tag)) (this->*h)(other);
 }
 
 void gameplay::on_turnleft(eng::GameObject& zone) {
@@ -116,7 +148,7 @@ void gameplay::on_cityshow(eng::GameObject& zone) {
 void gameplay::on_start_parking(eng::GameObject& zone) {
   if (Door_Buttonnn) Door_Buttonnn->interactable = true;
   zone.set_active(false);
-  door = 2;
+  door = door_at_stop;
   set_bus_kinematic(true);
   hide(rc_camera);
   hide(in_camera);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "menu/mainmanu.h"
+#include "state/modes.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void spoin::Start() {
     apply_sky(2.3f, true, 1);
   else if (pk == 2 || pk == 5 || pk == 8)
     apply_sky(0.4f, false, 0);
-  else if (mainmanu::formode == 2)
+  else if (mainmanu::formode == modes::parking)
     apply_sky(2.3f, true, 2);
   else if (pk == 4 || pk == 6)
     apply_sky(2.3f, true, 3);
@@ -39,7 +40,7 @@ void spoin::Start() {
   engine().time().time_scale = 1.0;
   position();
 
-  if (mainmanu::formode == 2) {
+  if (mainmanu::formode == modes::parking) {
     set_shown(trafic, false);
     set_shown(city, false);
     set_shown(mountains, false);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/prefabs.h"
 #include "levels/bay_gate.h"
 #include "levels/level_build.h"
-#include "art/prefabs.h"
 
 namespace lvl {
 

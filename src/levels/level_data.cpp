@@ -8,6 +8,8 @@
 
 #include "levels/level_checks.h"
 #include "levels/level_json.h"
+#include "levels/zone_tags.h"
+#include "state/modes.h"
 
 namespace lvl {
 
@@ -65,20 +67,6 @@ std::vector<Piece> read_pieces(const JsonObj& parent, const char* key, float min
   return out;
 }
 
-// Zone tags a "zone" feature may carry; the others are made by their own features.
-const std::set<std::string>& free_zone_tags() {
-  static const std::set<std::string> t{"turnleft", "turnright", "mcars",    "passing", "arrow",
-                                       "cityhide", "cammcube",  "cityshow", "pbus"};
-  return t;
-}
-const std::set<std::string>& feature_zone_tags() {
-  static const std::set<std::string> t{"start_parking", "arrive",   "toolcube", "traincube",
-                                       "parkingpark",   "cube1",    "cube2",    "cube3",
-                                       "cube4",         "cube5",    "cube6",    "parkingfail",
-                                       "plz",           "backcube", "rock"};
-  return t;
-}
-
 Feature read_feature(const JsonObj& o) {
   Feature f;
   f.field = o.path();
@@ -125,11 +113,10 @@ Feature read_feature(const JsonObj& o) {
     o.allow({"type", "at", "tag", "offset"});
     f.kind = Feature::Zone;
     f.tag = o.string("tag");
-    if (!free_zone_tags().count(f.tag)) {
-      if (feature_zone_tags().count(f.tag))
-        o.fail("tag", cut_quote(f.tag) + " is made by its own feature, not by a zone");
-      o.fail("tag", "unknown tag " + cut_quote(f.tag));
-    }
+    const ZoneTag* known = find_zone_tag(f.tag);
+    if (!known) o.fail("tag", "unknown tag " + cut_quote(f.tag));
+    if (known->source != TagSource::Zone)
+      o.fail("tag", cut_quote(f.tag) + " is made by its own feature, not by a zone");
     f.offset = o.number("offset", 0.0f);
   } else if (type == "reset") {
     o.allow({"type", "at", "side"});
@@ -309,7 +296,8 @@ void read_parking(const JsonObj& top, LevelData& d) {
 }  // namespace
 
 std::string level_file_name(int mode, int level) {
-  return std::string(mode == 2 ? "parking_" : "pickup_") + std::to_string(level) + ".json";
+  return std::string(mode == modes::parking ? "parking_" : "pickup_") + std::to_string(level) +
+         ".json";
 }
 
 LevelData parse_level(const std::string& text, const std::string& file_name) {
@@ -331,17 +319,17 @@ LevelData parse_level(const std::string& text, const std::string& file_name) {
   const std::string mode = top.string("mode");
   if (mode != "pickup" && mode != "parking")
     top.fail("mode", "pickup or parking, not " + cut_quote(mode));
-  d.mode = mode == "pickup" ? 1 : 2;
+  d.mode = mode == "pickup" ? modes::pickup : modes::parking;
   d.level = top.integer("level");
   if (d.level < 1 || d.level > 10) top.fail("level", "1 to 10");
   d.title = top.string("title", "");
   // A file named like a level must hold that level.
-  for (int m = 1; m <= 2; ++m)
+  for (int m : {modes::pickup, modes::parking})
     for (int n = 1; n <= 10; ++n)
       if (file_name == level_file_name(m, n) && (m != d.mode || n != d.level))
         top.fail("level", "the file holds " + mode + " " + std::to_string(d.level) +
                               " but is named " + file_name);
-  if (d.mode == 1)
+  if (d.mode == modes::pickup)
     read_pickup(top, d);
   else
     read_parking(top, d);

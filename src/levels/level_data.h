@@ -7,6 +7,7 @@
 
 #include "levels/level_route.h"
 #include "levels/level_targets.h"
+#include "state/modes.h"
 
 namespace lvl {
 
@@ -75,8 +76,8 @@ struct ParkingLevel {
 };
 
 struct LevelData {
-  std::string file;  // file name (for messages)
-  int mode = 1;      // 1 pick-up, 2 parking
+  std::string file;          // file name (for messages)
+  int mode = modes::pickup;  // or modes::parking
   int level = 0;
   std::string title;
   PickupLevel pickup;

@@ -3,6 +3,7 @@
 #include "art/surfaces.h"
 #include "level/level_parts.h"
 #include "levels/level_build.h"
+#include "state/modes.h"
 
 namespace {
 
@@ -17,11 +18,13 @@ lvl::LevelData load_level_asset(const eng::Assets& assets, const std::string& fi
 
 LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   LevelBuildResult r;
-  if (t.level < 1 || t.level > 10 || (t.mode != 1 && t.mode != 2) || !t.set_piece) return r;
+  if (t.level < 1 || t.level > 10 || (t.mode != modes::pickup && t.mode != modes::parking) ||
+      !t.set_piece)
+    return r;
   const lvl::LevelData d = load_level_asset(e.assets(), lvl::level_file_name(t.mode, t.level));
   const std::size_t before = e.object_count();
   lvl::BuildCtx c(e, t, d, r);
-  if (d.mode == 1) {
+  if (d.mode == modes::pickup) {
     lvl::build_road(c);
     lvl::build_features(c);
     lvl::build_scenery(c);

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "state/modes.h"
 
 struct LevelTargets {
-  int mode = 0;   // 1 pick-up, 2 parking (from the game-wide state at scene build)
-  int level = 0;  // 1..10; 0 = nothing to build
+  int mode = modes::none;  // modes::pickup or parking (the game-wide state at scene build)
+  int level = 0;           // 1..10; 0 = nothing to build
   eng::GameObject* set_piece = nullptr;    // pk_levelN or pr_levelN (inactive; staging activates)
   eng::GameObject* start_point = nullptr;  // pk_spN or pr_spN: loader sets world position/rotation
   eng::GameObject* sp[12] = {};            // reset points sp1..sp12: loader places those it uses

@@ -2,14 +2,15 @@
 
 #include "menu/mainmanu.h"
 #include "state/keys.h"
+#include "state/modes.h"
 
 void levellock::OnEnable() {
   const char* key = nullptr;
   int won = 0;
-  if (mainmanu::formode == 1) {
+  if (mainmanu::formode == modes::pickup) {
     key = keys::levels;
     won = mainmanu::pk_levelno;
-  } else if (mainmanu::formode == 2) {
+  } else if (mainmanu::formode == modes::parking) {
     key = keys::levelss;
     won = mainmanu::pr_levelno;
   } else {

@@ -7,6 +7,7 @@
 #include "platform/vehicle.h"
 #include "state/coins.h"
 #include "state/keys.h"
+#include "state/modes.h"
 #include "state/settings.h"
 
 namespace {
@@ -98,7 +99,7 @@ void mainmanu::modtobus() {
 
 void mainmanu::modetopick() {
   click();
-  formode = 1;
+  formode = modes::pickup;
   show(mode_panel, false);
   show(pick_level, true);
 }
@@ -111,7 +112,7 @@ void mainmanu::picktomode() {
 
 void mainmanu::modetoparking() {
   click();
-  formode = 2;
+  formode = modes::parking;
   show(mode_panel, false);
   show(parking_level, true);
 }

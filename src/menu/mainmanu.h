@@ -19,7 +19,7 @@ class mainmanu : public eng::Component {
  public:
   // Game-wide state.
   static bool forsound;
-  static std::int32_t formode;
+  static std::int32_t formode;  // modes::none, pickup or parking (state/modes.h)
   static std::int32_t pk_levelno;
   static std::int32_t pr_levelno;
   static std::int32_t reward_coins_count;

@@ -4,6 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 #include "platform/engine.h"
 
 namespace phys {
@@ -38,6 +40,19 @@ inline Pose world_pose(const eng::GameObject& o) {
     p.scale = at.local_scale * p.scale;
   }
   return p;
+}
+
+inline bool moved(const eng::Vec3& a, const eng::Vec3& b) {
+  return glm::length(a - b) > 1e-4f;
+}
+inline bool turned(const eng::Quat& a, const eng::Quat& b) {
+  return std::abs(glm::dot(a, b)) < 1.0f - 1e-7f;
+}
+
+// A collider's world placement: its object's pose with the collider's centre offset applied.
+inline void collider_world(const eng::Collider& c, const Pose& pose, eng::Vec3& p, eng::Quat& q) {
+  p = pose.position + pose.rotation * (pose.scale * c.center);
+  q = pose.rotation;
 }
 
 inline btTransform to_bt(const eng::Vec3& p, const eng::Quat& q) {

@@ -28,7 +28,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +44,7 @@
 
 #include "platform/engine_models.h"
 #include "platform/engine_objects.h"
+#include "platform/engine_scheduler.h"
 
 namespace eng {
 
@@ -82,7 +85,7 @@ class Store {
   virtual void set_ints(const std::vector<Write>& writes) = 0;
 };
 
-// Platform services the components call. The headless default records calls for tests.
+// Platform services the components call. The headless default has no device and opens nothing.
 class AppServices {
  public:
   virtual ~AppServices() = default;
@@ -96,9 +99,6 @@ class AppServices {
   virtual void quit() { quit_requested = true; }
   bool offline = false;
   bool quit_requested = false;
-  int vibrations = 0;
-  std::vector<std::string> opened_urls;
-  std::vector<HapticKind> haptics;
 };
 
 enum class Key {
@@ -164,7 +164,6 @@ class SceneManager {
   void load(const std::string& name);  // request; carried out at the end of the frame
   void reload();                       // request a fresh copy of the active scene
   const std::string& active_name() const { return active_; }
-  int active_index() const;
   bool load_pending() const { return !pending_.empty(); }
   std::uint64_t loads() const { return loads_; }  // scene loads carried out so far
 
@@ -182,8 +181,9 @@ class SceneManager {
 struct EngineConfig {
   // Unset: found at run time beside the running program (find_assets_dir).
   std::optional<std::string> assets_dir;
-  bool trace = false;    // write "trace: ..." lines
-  bool echo_log = true;  // write log lines to standard error
+  bool trace = false;          // write "trace: ..." lines
+  bool echo_log = true;        // write log lines to standard error
+  std::size_t log_keep = 256;  // recent lines kept in memory
   Vec2 screen{1280.0f, 720.0f};
 };
 
@@ -278,14 +278,14 @@ class Engine {
   bool hold_op(const std::string& op, bool down);    // down/up on that button's centre
   Button* find_button(const std::string& op) const;  // topmost active button bound to op
 
-  // Log and trace, "[T] TEXT" on standard error; kept for tests. Thread-safe.
+  // Log and trace, "[T] TEXT" on standard error. Thread-safe. The engine keeps only the most
+  // recent lines (EngineConfig::log_keep); whoever needs every line adds a sink, which is called
+  // for each line in order, under the log's lock (a sink must not log).
   void log(const std::string& text);
   void trace(const std::string& text);
   bool tracing() const { return cfg_.trace; }
-  std::vector<LogLine> log_lines() const;
-  bool log_contains(const std::string& text) const;
-  int log_count(const std::string& text) const;
-  void clear_log();
+  std::vector<LogLine> recent_log() const;
+  void add_log_sink(std::function<void(const LogLine&)> sink);
 
   // Main-thread hand-over: callable from any thread; runs at step 2 of the next frame, in order.
   void post_to_main(std::function<void()> work);
@@ -308,8 +308,11 @@ class Engine {
   void on_object_activation_changed(GameObject& obj, bool now_active);
   void register_component(Component& c);
   void queue_start(Component& c);
-  void schedule(Sequence::Handle h, double wake, bool unscaled);
+  void schedule(Sequence::Handle h, double wake, bool unscaled) {
+    sequences_.schedule(h, wake, unscaled);
+  }
   void start_sequence(Component& owner, Sequence s);
+  Scheduler& sequences() { return sequences_; }
   void camera_enabled(Camera& c, bool on);
   void canvas_enabled(Canvas& c, bool on);
   void renderer_enabled(MeshRenderer& r, bool on);
@@ -318,20 +321,11 @@ class Engine {
   bool building_scene() const { return building_; }
 
  private:
-  struct Pending {
-    double wake;
-    std::uint64_t order;
-    Sequence::Handle h;
-    bool unscaled;
-  };
   void carry_out_load();
   void wake_scene_objects();
   void activate_component(Component& c);
   void deactivate_component(Component& c);
   void destroy_now(GameObject& obj);
-  void kill_sequences_of(GameObject& obj);
-  void run_due_sequences();
-  void resume(Sequence::Handle h);
   void dispatch_contact(const ContactEvent& e);
   void fixed_step();
   void write_line(const std::string& text);
@@ -365,10 +359,7 @@ class Engine {
   bool building_ = false;
   std::uint64_t id_counter_ = 0;
 
-  std::vector<Pending> sequences_;
-  std::uint64_t seq_order_ = 0;
-  std::vector<Sequence::Handle> running_;  // sequences executing now (nested starts)
-  std::vector<std::pair<GameObject*, Sequence::Handle>> live_sequences_;
+  Scheduler sequences_;
 
   std::function<std::unique_ptr<PhysicsWorld>(Engine&)> physics_factory_;
   std::unique_ptr<PhysicsWorld> physics_;
@@ -382,7 +373,8 @@ class Engine {
   std::unique_ptr<UiRouter> ui_;
 
   mutable std::mutex log_mu_;
-  std::vector<LogLine> log_;
+  std::deque<LogLine> log_;
+  std::vector<std::function<void(const LogLine&)>> log_sinks_;
   std::unordered_map<std::type_index, void*> services_;
   std::atomic<double> clock_{0.0};
 };

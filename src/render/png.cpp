@@ -1,5 +1,8 @@
 #include "render/png.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -7,91 +10,97 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// stb's own deflate is several times larger on flat screenshots; zlib's is what PNG readers
+// expect anyway. Returns a malloc'd buffer, freed by stb.
+unsigned char* zlib_compress(unsigned char* data, int data_len, int* out_len, int /*quality*/) {
+  uLongf size = compressBound(static_cast<uLong>(data_len));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  if (!out) return nullptr;
+  if (compress2(out, &size, data, static_cast<uLong>(data_len), 6) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *out_len = static_cast<int>(size);
+  return out;
+}
+
+}  // namespace
+
+// The encoder is built here, private to this file.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#define STBIW_ZLIB_COMPRESS zlib_compress
+#include <stb_image_write.h>
+
 namespace render {
 
 namespace {
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
+void append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
 }
 
-void chunk(std::vector<std::uint8_t>& out, const char type[4],
-           const std::vector<std::uint8_t>& data) {
-  put32(out, static_cast<std::uint32_t>(data.size()));
-  const size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32(crc, out.data() + start, static_cast<uInt>(out.size() - start));
-  put32(out, static_cast<std::uint32_t>(crc));
+bool fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return false;
+}
+
+// A new file beside the target, created exclusively: whatever already sits at a name we try
+// (a stale part file, a planted link) is left alone and the next name is tried.
+int create_part_file(const std::string& path, std::string* part) {
+  for (int i = 0; i < 100; ++i) {
+    *part = i == 0 ? path + ".part" : path + "." + std::to_string(i) + ".part";
+    const int fd =
+        ::open(part->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> encode_png(int width, int height, const std::uint8_t* rgba) {
-  const size_t stride = static_cast<size_t>(width) * 4;
-  std::vector<std::uint8_t> raw;
-  raw.reserve((stride + 1) * static_cast<size_t>(height));
-  std::vector<std::uint8_t> cand[3];
-  for (auto& c : cand) c.resize(stride);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = rgba + stride * static_cast<size_t>(y);
-    const std::uint8_t* up = y > 0 ? row - stride : nullptr;
-    long best_sum = -1;
-    int best = 0;
-    for (int f = 0; f < 3; ++f) {
-      long sum = 0;
-      for (size_t i = 0; i < stride; ++i) {
-        std::uint8_t pred = 0;
-        if (f == 1 && i >= 4) pred = row[i - 4];
-        if (f == 2 && up) pred = up[i];
-        const std::uint8_t v = static_cast<std::uint8_t>(row[i] - pred);
-        cand[f][i] = v;
-        sum += v < 128 ? v : 256 - v;
-      }
-      if (best_sum < 0 || sum < best_sum) {
-        best_sum = sum;
-        best = f;
-      }
-    }
-    raw.push_back(static_cast<std::uint8_t>(best));
-    raw.insert(raw.end(), cand[best].begin(), cand[best].end());
-  }
-  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packed_size);
-  compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 6);
-  packed.resize(packed_size);
-
-  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<std::uint8_t> ihdr;
-  put32(ihdr, static_cast<std::uint32_t>(width));
-  put32(ihdr, static_cast<std::uint32_t>(height));
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit, RGBA, deflate, filter set 0, no interlace
-  chunk(out, "IHDR", ihdr);
-  chunk(out, "IDAT", packed);
-  chunk(out, "IEND", {});
+  std::vector<std::uint8_t> out;
+  if (width <= 0 || height <= 0 || !rgba) return out;
+  if (!stbi_write_png_to_func(append, &out, width, height, 4, rgba, width * 4)) out.clear();
   return out;
 }
 
 bool write_png(const std::string& path, int width, int height, const std::uint8_t* rgba,
                std::string* error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fail(error, "cannot write " + path + ": it exists and is not a regular file");
   const std::vector<std::uint8_t> bytes = encode_png(width, height, rgba);
-  // Written next to the target and renamed, so a reader never sees half a file.
-  const std::string tmp = path + ".part";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(tmp.c_str());
-    return false;
+  if (bytes.empty()) return fail(error, "cannot encode " + path);
+  // Written beside the target and renamed over it, so a reader never sees half a file.
+  std::string part;
+  const int fd = create_part_file(path, &part);
+  if (fd < 0) return fail(error, "cannot open " + path + ": " + std::strerror(errno));
+  const bool written = write_all(fd, bytes);
+  const int write_errno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(part.c_str(), path.c_str()) != 0) {
+    const int e = !written ? write_errno : errno;
+    ::unlink(part.c_str());
+    return fail(error, "cannot write " + path + ": " + std::strerror(e));
   }
   return true;
 }

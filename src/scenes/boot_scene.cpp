@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "ads/GoogleAdMobController.h"
-#include "scenes/registry.h"
 #include "art/ui_kit.h"
+#include "scenes/registry.h"
 #include "state/boot.h"
 #include "state/settings.h"
 

@@ -1,5 +1,6 @@
 // Procedural textures and sky materials of the driving scene: four ground surfaces of the
-// parking yards (all dark and neutral, so every livery stands out against them), the gear indicator letters, a plain livery and the four skies.
+// parking yards (all dark and neutral, so every livery stands out against them), the gear indicator
+// letters, a plain livery and the four skies.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -29,6 +29,7 @@
 #include "menu/mainmanu.h"
 #include "scenes/gameplay_scene_parts.h"
 #include "scenes/registry.h"
+#include "state/modes.h"
 
 namespace {
 
@@ -278,11 +279,11 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& sun = e.create("d_light");
   sun.add<eng::Light>();
   sun.transform().set_euler({-52.0f, 35.0f, 0.0f});
-  const bool yard = parking || (!pickup && mainmanu::formode == 2);
+  const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
 
   LevelTargets targets;
-  targets.mode = pickup ? 1 : parking ? 2 : mainmanu::formode;
+  targets.mode = pickup ? modes::pickup : parking ? modes::parking : mainmanu::formode;
   targets.level = pickup ? pk : parking ? pr : 0;
   targets.city = &group(e, "city", true);
   targets.mountains = &group(e, "mountains", true);

@@ -39,7 +39,6 @@ void SdlAppServices::vibrate(int milliseconds) {
 }
 
 bool SdlAppServices::haptic(HapticKind kind) {
-  haptics.push_back(kind);
   return kind == HapticKind::HeavyImpact ? rumble(1.0f, 80) : rumble(0.35f, 20);
 }
 

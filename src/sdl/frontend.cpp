@@ -245,7 +245,7 @@ void SdlFrontend::present() {
                    p.engine.time().unscaled_time());
     renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0,
                                 FramePacer::interval(p.level, false) * 1000.0);
-  } else if (p.warming && (p.engine.scenes().active_index() == 0 || renderer.covered())) {
+  } else if (p.warming && (p.engine.scenes().active_name() == "boot" || renderer.covered())) {
     // Idle iterations of the boot scene (a still splash) and of loading panels do the drivers'
     // first-use work ahead of the menu and the level; never a moving menu, where a step of
     // shader compiling would show.

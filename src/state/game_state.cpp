@@ -3,10 +3,11 @@
 #include "ads/GoogleAdMobController.h"
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
+#include "state/modes.h"
 
 void reset_game_wide_state() {
   mainmanu::forsound = false;
-  mainmanu::formode = 0;
+  mainmanu::formode = modes::none;
   mainmanu::pk_levelno = 0;
   mainmanu::pr_levelno = 0;
   mainmanu::reward_coins_count = 0;

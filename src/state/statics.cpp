@@ -2,9 +2,10 @@
 #include "ads/GoogleAdMobController.h"
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
+#include "state/modes.h"
 
 bool mainmanu::forsound = false;
-std::int32_t mainmanu::formode = 0;
+std::int32_t mainmanu::formode = modes::none;
 std::int32_t mainmanu::pk_levelno = 0;
 std::int32_t mainmanu::pr_levelno = 0;
 std::int32_t mainmanu::reward_coins_count = 0;

@@ -1,10 +1,10 @@
 // The ad controller: waking, starting, banners, interstitials, rewarded ads and their rewards.
 #include <gtest/gtest.h>
 
-#include "ads_fixture.h"
 #include "menu/mainmanu.h"
 #include "state/keys.h"
 #include "state/settings.h"
+#include "support/ads_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The formats no play path reaches: rewarded interstitials, app-open ads, the inspector.
 #include <gtest/gtest.h>
 
-#include "ads_fixture.h"
+#include "support/ads_fixture.h"
 
 namespace {
 

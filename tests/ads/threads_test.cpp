@@ -7,11 +7,12 @@
 #include <thread>
 
 #include "ads/GoogleAdMobController.h"
-#include "ads_fixture.h"
 #include "menu/mainmanu.h"
 #include "state/game_state.h"
 #include "state/keys.h"
 #include "state/settings.h"
+#include "support/ads_fixture.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class Concurrent : public ::testing::Test {
     eng::EngineConfig cfg;
     cfg.echo_log = false;
     engine_ = std::make_unique<eng::Engine>(cfg);
+    log_ = std::make_unique<bt::LogRecorder>(*engine_);
     engine_->set_store(eng::make_memory_store());
     settings_ = load_game_settings(engine_->assets().path("settings.json"));
     engine_->provide<GameSettings>(&settings_);
@@ -55,6 +57,7 @@ class Concurrent : public ::testing::Test {
 
   GameSettings settings_;
   std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<bt::LogRecorder> log_;
   std::unique_ptr<adsdk::Network> net_;
 };
 
@@ -73,7 +76,7 @@ TEST_F(Concurrent, RewardReportsFromTheAdsThreadAreAppliedOnTheMainThread) {
     EXPECT_EQ(mainmanu::reward_coins_count, 1);
   }
   EXPECT_TRUE(net_->initialized());
-  EXPECT_EQ(engine_->log_count("Initialization complete."), 1);
+  EXPECT_EQ(log_->count("Initialization complete."), 1);
 }
 
 TEST_F(Concurrent, InTheWindowAnInterstitialStaysUntilTouched) {
@@ -86,8 +89,7 @@ TEST_F(Concurrent, InTheWindowAnInterstitialStaysUntilTouched) {
   EXPECT_GT(card.seconds_left, 4.0);
   net_->touch_fullscreen();
   ASSERT_TRUE(frames_until([&] { return !net_->overlay().fullscreen.has_value(); }));
-  EXPECT_EQ(
-      engine_->log_count("Interstitial ad received a paid event. (currency: USD, value: 45000"), 1);
+  EXPECT_EQ(log_->count("Interstitial ad received a paid event. (currency: USD, value: 45000"), 1);
 }
 
 TEST_F(Concurrent, AppStateChangesRaceNothing) {
@@ -95,8 +97,8 @@ TEST_F(Concurrent, AppStateChangesRaceNothing) {
     net_->set_app_foreground(i % 2 == 1);
     engine_->run_frame(kFrame);
   }
-  ASSERT_TRUE(frames_until([&] { return engine_->log_count("App State is Foreground") == 10; }));
-  EXPECT_EQ(engine_->log_count("App State is Background"), 10);
+  ASSERT_TRUE(frames_until([&] { return log_->count("App State is Foreground") == 10; }));
+  EXPECT_EQ(log_->count("App State is Background"), 10);
 }
 
 TEST_F(Concurrent, TheControllerCanGoWhileReportsAreOnTheirWay) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "e2e/run_support.h"
+#include "support/run_support.h"
 
 namespace {
 

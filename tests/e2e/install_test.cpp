@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "e2e/run_support.h"
+#include "support/run_support.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_support.h"
+#include "support/run_support.h"
 
 extern char** environ;
 

@@ -43,9 +43,23 @@ TEST(Log, LinesCarryTheUnscaledTime) {
   eng::Engine e({.assets_dir = "", .trace = false, .echo_log = false});
   for (int i = 0; i < 90; ++i) e.run_frame(1.0 / 60);
   e.log("hello");
-  auto lines = e.log_lines();
+  auto lines = e.recent_log();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NEAR(lines[0].time, 1.5, 1e-9);
+}
+
+// A long run does not grow the engine's log without end; a sink still sees every line, in order.
+TEST(Log, KeepsOnlyRecentLinesWhileASinkSeesThemAll) {
+  eng::Engine e({.assets_dir = "", .trace = false, .echo_log = false, .log_keep = 100});
+  std::vector<std::string> seen;
+  e.add_log_sink([&](const eng::LogLine& l) { seen.push_back(l.text); });
+  for (int i = 0; i < 1000; ++i) e.log("line " + std::to_string(i));
+  const auto kept = e.recent_log();
+  ASSERT_EQ(kept.size(), 100u);
+  EXPECT_EQ(kept.front().text, "line 900");
+  EXPECT_EQ(kept.back().text, "line 999");
+  ASSERT_EQ(seen.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(seen[i], "line " + std::to_string(i));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "spy.h"
@@ -95,7 +96,9 @@ TEST(Scene, TraceNamesEachLoad) {
   eng::Engine e({.assets_dir = "", .trace = true, .echo_log = false});
   e.scenes().register_scene("boot", [](eng::Engine&) {});
   e.start();
-  EXPECT_TRUE(e.log_contains("trace: load boot"));
+  const auto lines = e.recent_log();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const eng::LogLine& l) { return l.text == "trace: load boot"; }));
 }
 
 TEST(Transform, WorldSpaceThroughParents) {

@@ -15,6 +15,7 @@
 #include "menu/mainmanu.h"
 #include "platform/ads.h"
 #include "platform/vehicle.h"
+#include "state/modes.h"
 #include "support/scene_fixture.h"
 
 namespace veh {
@@ -26,8 +27,6 @@ class VehicleAccess {
 }  // namespace veh
 
 namespace lt {
-
-enum Mode { Pickup = 1, Parking = 2 };
 
 class LevelTest : public ::testing::Test {
  protected:
@@ -42,8 +41,8 @@ class LevelTest : public ::testing::Test {
     h_->load("gameplay");
     h_->frames(1);
   }
-  void pickup(int level, bt::Options o = {}) { stage(Pickup, level, 0, o); }
-  void parking(int level, bt::Options o = {}) { stage(Parking, 0, level, o); }
+  void pickup(int level, bt::Options o = {}) { stage(modes::pickup, level, 0, o); }
+  void parking(int level, bt::Options o = {}) { stage(modes::parking, 0, level, o); }
   // Supervision tests own the vehicle's readings: no physics world to overwrite them.
   static bt::Options no_physics() {
     bt::Options o;
@@ -53,6 +52,8 @@ class LevelTest : public ::testing::Test {
 
   bt::Harness& h() { return *h_; }
   eng::Engine& e() { return h_->e(); }
+  bt::LogRecorder& log() { return h_->log(); }
+  bt::RecordingApp& h_app() { return h_->app(); }
   gameplay& gp() { return *h_->comp<gameplay>(); }
   spoin& placement() { return *h_->comp<spoin>(); }
   eng::GameObject& bus() { return *gp().myplayer; }

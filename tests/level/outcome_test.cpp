@@ -174,7 +174,7 @@ class Transition : public LevelTest, public ::testing::WithParamInterface<Transi
 
 TEST_P(Transition, InterstitialFiveSecondsAfterThePressSceneChangeTwoSecondsLater) {
   const TransitionCase c = GetParam();
-  stage(c.pk ? lt::Pickup : lt::Parking, c.pk, c.pr);
+  stage(c.pk ? modes::pickup : modes::parking, c.pk, c.pr);
   if (c.via == Via::PickupWon) enter("arrive");
   if (c.via == Via::ParkingWon) enter("parkingpark");
   if (c.via != Via::Paused) h().advance(6.1);

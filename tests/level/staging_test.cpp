@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkyCase{2, 0, 10, 2.3f, true, 2}));
 
 TEST_F(LevelTest, NoLevelLeavesTheScenesSkyAndBusAlone) {
-  stage(lt::Pickup, 0, 0, no_physics());
+  stage(modes::pickup, 0, 0, no_physics());
   auto& rs = e().render_settings();
   EXPECT_FLOAT_EQ(rs.ambient_intensity, 1.0f);  // the scene's own value
   EXPECT_EQ(rs.skybox, placement().skybox1[1]);
@@ -145,7 +145,7 @@ TEST_F(LevelTest, BusStartsAtTheLevelsStartPoint) {
 }
 
 TEST_F(LevelTest, SceneStartResetsCockpitStateAndGameWideFields) {
-  stage(lt::Pickup, 5, 0);
+  stage(modes::pickup, 5, 0);
   // Leave every toggle set, then start the level again.
   for (const char* k : {keys::Control, keys::Controlcam, keys::Controled, keys::Controlhead,
                         keys::Controlleft, keys::Controlmirror, keys::Controlright})
@@ -327,7 +327,7 @@ TEST(LevelFiles, ABrokenLevelFileLeavesAnEmptySetPieceAndSaysWhy) {
   h.load("gameplay");
   h.frames(2);
   bool named = false;
-  for (const auto& line : h.e().log_lines())
+  for (const auto& line : h.log().lines())
     named |= line.text.find("pickup_1.json") != std::string::npos;
   EXPECT_TRUE(named);
   auto* gp = h.comp<gameplay>();

@@ -68,13 +68,13 @@ TEST_F(LevelTest, BeltReminderShowsAfterTheFirstStartOnly) {
 TEST_F(LevelTest, ShownRewardedAdCausesExactlyOneNewRequest) {
   pickup(1, no_physics());
   h().advance(0.5);
-  const int before = e().log_count("Requesting Rewarded ad.");
+  const int before = log().count("Requesting Rewarded ad.");
   GoogleAdMobController::need_request = true;
   step();
   EXPECT_FALSE(GoogleAdMobController::need_request);
-  EXPECT_EQ(e().log_count("Requesting Rewarded ad."), before + 1);
+  EXPECT_EQ(log().count("Requesting Rewarded ad."), before + 1);
   h().advance(1.0);
-  EXPECT_EQ(e().log_count("Requesting Rewarded ad."), before + 1);
+  EXPECT_EQ(log().count("Requesting Rewarded ad."), before + 1);
 }
 
 TEST_F(LevelTest, GearIndicatorAndReversingBeep) {

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ResetZone,
 TEST_F(LevelTest, ThirdObstacleContactFailsTheLevelAndLaterOnesGoNegative) {
   parking(1);
   eng::GameObject& cone = probe("parkingfail");
-  const int buzz = e().app().vibrations;
+  const int buzz = h_app().vibrations;
   collide(cone);
   collide(cone);
   EXPECT_EQ(gp().fail_count, 1);
@@ -219,7 +219,7 @@ TEST_F(LevelTest, ThirdObstacleContactFailsTheLevelAndLaterOnesGoNegative) {
   EXPECT_FALSE(active(gp().alarm_sound));
   collide(cone);
   EXPECT_EQ(gp().fail_count, 0);
-  EXPECT_EQ(e().app().vibrations, buzz + 3);
+  EXPECT_EQ(h_app().vibrations, buzz + 3);
   EXPECT_TRUE(body().is_kinematic());
   EXPECT_TRUE(active(gp().alarm_sound));
   h().advance(1.0);

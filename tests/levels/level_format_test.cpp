@@ -6,9 +6,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "e2e/run_support.h"
 #include "levels/level_data.h"
 #include "levels/level_targets.h"
+#include "support/run_support.h"
 
 namespace {
 

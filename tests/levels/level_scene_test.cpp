@@ -278,7 +278,7 @@ TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
   EXPECT_TRUE(h_->active("notice_banner"));
   EXPECT_NE(notices->shown().find("put back on its lane"), std::string::npos);
   bool logged = false;
-  for (const eng::LogLine& l : e().log_lines())
+  for (const eng::LogLine& l : h_->log().lines())
     logged = logged || l.text.find("notice: Off the road") != std::string::npos;
   EXPECT_TRUE(logged);
   h_->advance(3.5);

@@ -1,16 +1,12 @@
 // End to end: the real binary, headless, walked from the main panel to pick-up level 1.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
-#ifndef BUSGAME_BIN
-#error "BUSGAME_BIN must name the busgame binary"
-#endif
+#include "support/run_support.h"
 
 namespace {
 
@@ -31,18 +27,15 @@ TEST(MenuEndToEnd, MainToShowroomToModeToPickupLevel1LoadsTheDriveFiveSecondsLat
   const auto dir = std::filesystem::temp_directory_path() / "menu_e2e_test";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const auto err = dir / "stderr.txt";
-  const std::string cmd = std::string("'") + BUSGAME_BIN + "' --headless --trace --data-dir '" +
-                          (dir / "data").string() +
-                          "' --press maintobus@4 --press bustomod@4.5 --press modetopick@5"
-                          " --press pk_level1@5.5 --seconds 11.5 2> '" +
-                          err.string() + "' > /dev/null";
   std::filesystem::create_directories(dir / "data");
-  const int rc = std::system(cmd.c_str());
-  std::ifstream f(err);
+  const auto run =
+      e2e::run_busgame({"--headless", "--trace", "--data-dir", (dir / "data").string(), "--press",
+                        "maintobus@4", "--press", "bustomod@4.5", "--press", "modetopick@5",
+                        "--press", "pk_level1@5.5", "--seconds", "11.5"});
   std::stringstream log;
-  log << f.rdbuf();
+  log << run.err;
   SCOPED_TRACE(log.str());
+  const int rc = run.exit_code;
   EXPECT_EQ(rc, 0);
 
   const auto menu = time_of(log.str(), "trace: load mainmanu");

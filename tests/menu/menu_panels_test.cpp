@@ -226,7 +226,7 @@ TEST(MenuButtons, RateOpensTheStorePageAndPrivacyThePolicy) {
   open_menu(h);
   press_ok(h, "PrivacyPolicy");
   press_ok(h, "Rate_Us");
-  EXPECT_EQ(h.e().app().opened_urls,
+  EXPECT_EQ(h.app().opened_urls,
             (std::vector<std::string>{settings.privacy_policy_url, settings.store_page_url}));
 }
 
@@ -255,7 +255,7 @@ TEST(MenuButtons, LinksOpenOnlyWebAddressesFromTheSettings) {
     open_menu(h);
     press_ok(h, "Rate_Us");
     press_ok(h, "PrivacyPolicy");
-    const auto& opened = h.e().app().opened_urls;
+    const auto& opened = h.app().opened_urls;
     if (c.opened) {
       EXPECT_EQ(opened, (std::vector<std::string>{c.url, c.url}));
     } else {
@@ -269,15 +269,15 @@ TEST(MenuAds, FirstMenuAsksNothingAndAMenuAfterADriveAsksForInterstitialAndBanne
   h.boot();
   h.advance(3.2);  // the boot scene hands over to the menu
   ASSERT_EQ(h.e().scenes().active_name(), "mainmanu");
-  const int interstitials = h.e().log_count("Requesting Interstitial ad.");
-  const int banners = h.e().log_count("Requesting Banner ad.");
+  const int interstitials = h.log().count("Requesting Interstitial ad.");
+  const int banners = h.log().count("Requesting Banner ad.");
   EXPECT_EQ(interstitials, 1);  // the boot scene's only
   EXPECT_EQ(banners, 2);
 
   gameplay::ad_count = 1;  // as if a driving scene had been played
   open_menu(h);
-  EXPECT_EQ(h.e().log_count("Requesting Interstitial ad."), interstitials + 1);
-  EXPECT_EQ(h.e().log_count("Requesting Banner ad."), banners + 1);
+  EXPECT_EQ(h.log().count("Requesting Interstitial ad."), interstitials + 1);
+  EXPECT_EQ(h.log().count("Requesting Banner ad."), banners + 1);
 }
 
 TEST(MenuAds, CoinButtonGivesFiveHundredOncePerEarnedReward) {

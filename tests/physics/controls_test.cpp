@@ -250,10 +250,10 @@ TEST(SteeringWidgets, WheelTurnsWithTheFingerAndSpringsBack) {
 }
 
 // A device that gives haptic feedback itself.
-class HapticDevice : public eng::AppServices {
+class HapticDevice : public bt::RecordingApp {
  public:
   bool haptic(HapticKind kind) override {
-    haptics.push_back(kind);
+    RecordingApp::haptic(kind);
     return true;
   }
 };
@@ -265,8 +265,8 @@ TEST(Haptics, WithoutADeviceTheCameraShakesBriefly) {
   EXPECT_EQ(h->played(), 1);
   EXPECT_GT(h->shake_left(), 0.2f);
   EXPECT_EQ(h->shake_strength(), 1.0f);
-  ASSERT_EQ(s.e().app().haptics.size(), 1u);
-  EXPECT_EQ(s.e().app().haptics[0], eng::AppServices::HapticKind::HeavyImpact);
+  ASSERT_EQ(s.app().haptics.size(), 1u);
+  EXPECT_EQ(s.app().haptics[0], eng::AppServices::HapticKind::HeavyImpact);
   s.seconds(0.5);
   EXPECT_EQ(h->shake_left(), 0.0f);
   EXPECT_EQ(h->shake_strength(), 0.0f);
@@ -286,7 +286,7 @@ TEST(Haptics, ADeviceThatPlaysItMeansNoShake) {
   h->heavy_impact();
   EXPECT_EQ(h->played(), 2);
   EXPECT_EQ(h->shake_left(), 0.0f);
-  EXPECT_EQ(s.e().app().haptics.size(), 2u);
+  EXPECT_EQ(s.app().haptics.size(), 2u);
 }
 
 TEST(Cameras, ChaseCameraSitsBehindAndAboveAndShakes) {

@@ -11,6 +11,7 @@
 #include "physics/world.h"
 #include "platform/engine.h"
 #include "platform/vehicle.h"
+#include "support/recording_app.h"
 
 namespace pt {
 
@@ -20,12 +21,14 @@ class Scene {
     eng::EngineConfig cfg;
     cfg.echo_log = false;
     engine_ = std::make_unique<eng::Engine>(cfg);
+    bt::install_recording_app(*engine_);
     install_physics(*engine_);
     engine_->scenes().register_scene("test", std::move(build));
     engine_->start();
     frames(1);
   }
   eng::Engine& e() { return *engine_; }
+  bt::RecordingApp& app() { return bt::recording_app(*engine_); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->run_frame(1.0 / 60.0);
   }

@@ -3,11 +3,11 @@
 
 #include <memory>
 
+#include "art/props_builders.h"
 #include "menu/mainmanu.h"
 #include "props/train.h"
 #include "props/train_run.h"
-#include "props_fixture.h"
-#include "art/props_builders.h"
+#include "support/props_fixture.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneryCase{6, false, false, false}, SceneryCase{7, true, true, false},
                       SceneryCase{8, true, false, true}, SceneryCase{9, true, true, false},
                       SceneryCase{10, true, true, false}),
-    [](const auto& info) { return "level" + std::to_string(info.param.level); });
+    [](const auto& i) { return "level" + std::to_string(i.param.level); });
 
 TEST_F(CrossingTest, LevelsThatShowTheGroupAtTheCrossingShowItFromHidden) {
   for (int level : {1, 5, 7}) {

@@ -112,11 +112,11 @@ TEST(MenuSceneProps, PromotionsRotateOnTheMainPanel) {
   EXPECT_TRUE(rotation->AD1->active_in_hierarchy() || rotation->AD2->active_in_hierarchy());
   ASSERT_NE(h.obj("exit_panel"), nullptr);
   EXPECT_NE(h.obj("exit_panel")->get<AdOnOff>(), nullptr);
-  h.e().clear_log();
+  h.log().clear();
   ASSERT_TRUE(h.press("maintoexit"));
-  EXPECT_EQ(h.e().log_count("Requesting Banner ad."), 1);
+  EXPECT_EQ(h.log().count("Requesting Banner ad."), 1);
   ASSERT_TRUE(h.press("exittomain"));
-  EXPECT_EQ(h.e().log_count("Requesting Interstitial ad."), 1);
+  EXPECT_EQ(h.log().count("Requesting Interstitial ad."), 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "props/CameraaaRotatee.h"
 #include "props/roratee.h"
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"z", false, false, true, 2}, AxisCase{"xy", true, true, false, 0},
                       AxisCase{"xz", true, false, true, 0}, AxisCase{"yz", false, true, true, 1},
                       AxisCase{"xyz", true, true, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Spinner, KeepsTurningWhilePausedAndNegativeTurnsBack) {
   bt::Harness h(pt::stage_options());

@@ -8,7 +8,7 @@
 #include "adsdk/network.h"
 #include "menu/mainmanu.h"
 #include "props/toool.h"
-#include "props_fixture.h"
+#include "support/props_fixture.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, TollPayTest,
                                            PayCase{"neverWritten", false, 0, false, 0},
                                            PayCase{"plenty", true, 350, true, 250},
                                            PayCase{"negative", true, -20, false, -20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(TollTest, PaymentReleasesTheBusTwoSecondsLaterWithTheDoorAndTheGate) {
   stage(3);
@@ -281,12 +281,12 @@ TEST_F(TollTest, NoNetworkShowsTheNoticeAndAsksForNoAd) {
   h->set_key("coins", 99);
   h->e().app().offline = true;
   arrive();
-  h->e().clear_log();
+  h->log().clear();
   booth->rewrd();
   EXPECT_TRUE(offline->active_self());
   EXPECT_FALSE(cash->active_self());
   EXPECT_FALSE(GoogleAdMobController::need_request);
-  EXPECT_EQ(h->e().log_count("Rewarded ad is not ready yet."), 0);
+  EXPECT_EQ(h->log().count("Rewarded ad is not ready yet."), 0);
   // The notices replace each other.
   booth->coin();
   EXPECT_TRUE(cash->active_self());

@@ -3,13 +3,13 @@
 
 #include <memory>
 
+#include "art/props_builders.h"
 #include "platform/haptics.h"
 #include "platform/pathfollow.h"
 #include "props/splinstop.h"
 #include "props/traficstop.h"
 #include "props/whel.h"
-#include "props_fixture.h"
-#include "art/props_builders.h"
+#include "support/props_fixture.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ TEST_F(RockTest, EveryRockContactBumpsAndRestartsTheSound) {
   h->frames(2);
   h->e().send_trigger_enter(*bus, *rocks[1]);
   EXPECT_EQ(haptics->played(), 2);
-  auto& kinds = h->e().app().haptics;
+  auto& kinds = h->app().haptics;
   ASSERT_EQ(kinds.size(), 2u);
   EXPECT_EQ(kinds[0], eng::AppServices::HapticKind::Selection);
   EXPECT_EQ(kinds[1], eng::AppServices::HapticKind::Selection);

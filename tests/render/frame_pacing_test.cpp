@@ -6,7 +6,7 @@
 #include "render/frame_signature.h"
 #include "render/render_target.h"
 #include "sdl/frame_pacer.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // of the low quality and of the night, local lights and their pools, and windows lit after dark.
 #include <gtest/gtest.h>
 
-#include "gl_fixture.h"
 #include "render/render_quality.h"
+#include "support/gl_fixture.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "png_read.h"
+#include "support/png_read.h"
+#include "support/run_support.h"
 
 namespace {
 
@@ -29,11 +30,10 @@ TEST(NightView, NightLevelsAreLitWhileTheSkyStaysDark) {
   for (int level : {2, 5}) {
     const std::string shot = (dir / ("night" + std::to_string(level) + ".png")).string();
     // The autopilot sets off at about 14 s; the driver switches the headlights on.
-    const std::string cmd =
-        "SDL_VIDEODRIVER=offscreen " BUSGAME_BIN " --headless --autoplay pickup:" +
-        std::to_string(level) + " --data-dir " + dir.string() +
-        " --seconds 20.2 --press headlights@15 --screenshot " + shot + "@20 > /dev/null 2>&1";
-    (void)std::system(cmd.c_str());
+    (void)e2e::run_busgame(
+        {"--headless", "--autoplay", "pickup:" + std::to_string(level), "--data-dir", dir.string(),
+         "--seconds", "20.2", "--press", "headlights@15", "--screenshot", shot + "@20"},
+        {.env = {"SDL_VIDEODRIVER=offscreen"}});
     std::string err;
     const rt::Image img = rt::read_png(shot, &err);
     ASSERT_TRUE(img.ok()) << "pick-up " << level << ": " << err;

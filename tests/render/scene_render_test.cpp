@@ -2,8 +2,8 @@
 // textures and transparency, each checked on the pixels of an offscreen frame.
 #include <gtest/gtest.h>
 
-#include "gl_fixture.h"
-#include "ui_fixture.h"
+#include "support/gl_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/network.h"
-#include "gl_fixture.h"
 #include "render/ad_overlay.h"
 #include "render/ui_pass.h"
 #include "sdl/input.h"
-#include "ui_fixture.h"
+#include "support/gl_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

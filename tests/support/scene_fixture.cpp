@@ -41,6 +41,8 @@ Harness::Harness(Options o) {
   cfg.trace = o.trace;
   cfg.echo_log = o.echo_log;
   engine_ = std::make_unique<eng::Engine>(cfg);
+  log_ = std::make_unique<LogRecorder>(*engine_);
+  install_recording_app(*engine_);
   engine_->set_store(
       eng::open_sqlite_store(dir_, [this](const std::string& m) { engine_->log(m); }));
   engine_->provide<GameSettings>(&settings_for(*engine_));

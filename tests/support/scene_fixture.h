@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "support/log_recorder.h"
+#include "support/recording_app.h"
 
 namespace adsdk {
 class Network;
@@ -32,6 +34,8 @@ class Harness {
 
   eng::Engine& e() { return *engine_; }
   adsdk::Network& ads() { return *ads_; }
+  LogRecorder& log() { return *log_; }
+  RecordingApp& app() { return recording_app(*engine_); }
   const std::string& data_dir() const { return dir_; }
 
   void boot();                          // start the engine (boot scene) and run one frame
@@ -54,6 +58,7 @@ class Harness {
   bool own_dir_ = false;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<adsdk::Network> ads_;
+  std::unique_ptr<LogRecorder> log_;
 };
 
 }  // namespace bt

@@ -261,6 +261,6 @@ TEST_P(LevelLayout, CockpitAndPanels) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelLayout,
                          ::testing::Values(LevelCase{"pickup_1", 1, 1},
                                            LevelCase{"parking_1", 2, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
