@@ -479,8 +479,10 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
   const eng::RenderSettings& rs = engine.render_settings();
   const Quality q = quality_for(engine.store().get_int(kQualityKey));
   const Sun sun = find_sun(engine.lights());
-  const Ambient amb = hemisphere_ambient(rs, sun);
   const bool night = !sun.on;
+  // By night the moon, if the scene has one, takes the sun's place in the shading.
+  const Sun key = night ? find_sun(engine.lights(), true) : sun;
+  const Ambient amb = hemisphere_ambient(rs, key);
 
   Mat4 shadow_vp(1.0f);
   const bool mapped =
@@ -535,8 +537,8 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     ++camera_.serial;
     camera_.view_proj = view_proj;
     camera_.eye = eye;
-    camera_.light_dir = sun.direction;
-    camera_.light_color = sun.color;
+    camera_.light_dir = key.direction;
+    camera_.light_color = key.color;
     camera_.ambient = amb;
     camera_.fog_color = rs.fog_color;
     camera_.fog_range = fog_range;
