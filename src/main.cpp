@@ -1,5 +1,8 @@
 // busgame: parses the flags, picks the back end (window or headless) and hands both to the
 // runner, which plays the frames.
+// SDL_main.h: on Android main becomes SDL_main, which SDLActivity calls in libmain.so.
+#include <SDL2/SDL_main.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -18,6 +21,7 @@
 #include "platform/engine.h"
 #include "scenes/operations.h"
 #include "scenes/registry.h"
+#include "sdl/files.h"
 #include "sdl/frontend.h"
 #include "state/settings.h"
 
@@ -27,13 +31,12 @@ constexpr double kHeadlessDefaultSeconds = 30.0;
 constexpr double kAutoplayLimit = 1800.0;  // a level the autopilot has not finished by then is lost
 
 // Every level file must be sound before the game starts; a broken one is named and refused.
-bool validate_levels(const std::string& assets) {
+bool validate_levels(const eng::Assets& assets) {
   bool ok = true;
   for (const char* mode : {"pickup", "parking"})
     for (int n = 1; n <= 10; ++n) {
-      std::string path = assets + "/levels/" + mode + "_" + std::to_string(n) + ".json";
       try {
-        validate_level_file(path);
+        validate_level_asset(assets, std::string(mode) + "_" + std::to_string(n) + ".json");
       } catch (const std::exception& e) {
         std::fprintf(stderr, "busgame: %s\n", e.what());
         ok = false;
@@ -90,13 +93,19 @@ int main(int argc, char** argv) {
   eng::EngineConfig cfg;
   cfg.trace = opt.trace;
   cfg.screen = {static_cast<float>(opt.width), static_cast<float>(opt.height)};
+  std::string assets_dir;
+  if (!sdlfe::game_assets_dir(&assets_dir, &error)) {
+    std::fprintf(stderr, "busgame: %s\n", error.c_str());
+    return 1;
+  }
+  cfg.assets_dir = assets_dir;
   eng::Engine engine(cfg);
-  const std::string assets = engine.assets().dir();
+  sdlfe::read_assets_through_sdl(engine.assets());
 
-  if (!validate_levels(assets)) return 1;
+  if (!validate_levels(engine.assets())) return 1;
   GameSettings settings;
   try {
-    settings = load_game_settings(engine.assets().path("settings.json"));
+    settings = load_game_settings(engine.assets());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "busgame: %s\n", e.what());
     return 1;
@@ -104,7 +113,7 @@ int main(int argc, char** argv) {
   engine.provide<GameSettings>(&settings);
 
   try {
-    std::string dir = opt.data_dir.empty() ? eng::default_data_dir() : opt.data_dir;
+    std::string dir = opt.data_dir.empty() ? sdlfe::pref_data_dir() : opt.data_dir;
     engine.set_store(eng::open_sqlite_store(dir, [&](const std::string& m) { engine.log(m); }));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "busgame: %s\n", e.what());

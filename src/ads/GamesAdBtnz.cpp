@@ -14,16 +14,17 @@ void GamesAdBtnz::Start() {
 }
 
 eng::Sequence GamesAdBtnz::BtnAds() {
-  co_await eng::seconds(show_seconds);
-  swap_shown(AD1, AD2);
-  co_await eng::seconds(show_seconds);
-  swap_shown(AD2, AD3);
-  co_await eng::seconds(show_seconds);
-  swap_shown(AD3, AD4);
-  co_await eng::seconds(show_seconds);
-  swap_shown(AD4, AD5);
-  co_await eng::seconds(show_seconds);
-  swap_shown(AD5, AD1);
-  // A fresh turn, beginning with AD1's own full wait.
-  start_sequence(BtnAds());
+  // Round and round, each turn beginning with AD1's own full wait.
+  for (;;) {
+    co_await eng::seconds(show_seconds);
+    swap_shown(AD1, AD2);
+    co_await eng::seconds(show_seconds);
+    swap_shown(AD2, AD3);
+    co_await eng::seconds(show_seconds);
+    swap_shown(AD3, AD4);
+    co_await eng::seconds(show_seconds);
+    swap_shown(AD4, AD5);
+    co_await eng::seconds(show_seconds);
+    swap_shown(AD5, AD1);
+  }
 }

@@ -1,7 +1,7 @@
 // The sound model and its headless backend (no device: a sound "plays" for its clip's length).
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -32,9 +32,9 @@ void AudioSource::OnDestroy() {
 namespace {
 
 // Length of a PCM WAV file from its header, or 1 s when it cannot be read.
-double wav_seconds(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return 1.0;
+double wav_seconds(const std::optional<std::string>& bytes) {
+  if (!bytes) return 1.0;
+  std::istringstream f(*bytes, std::ios::binary);
   char hdr[12];
   if (!f.read(hdr, 12) || std::string(hdr, 4) != "RIFF" || std::string(hdr + 8, 4) != "WAVE")
     return 1.0;
@@ -77,7 +77,7 @@ class HeadlessAudio : public AudioBackend {
   double length(const std::string& clip) {
     auto it = lengths_.find(clip);
     if (it != lengths_.end()) return it->second;
-    double l = wav_seconds(e_.assets().path("sounds/" + clip + ".wav"));
+    double l = wav_seconds(e_.assets().read("sounds/" + clip + ".wav"));
     lengths_[clip] = l;
     return l;
   }

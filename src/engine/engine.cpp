@@ -3,20 +3,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui_router.h"
-
-#ifndef BUS_SOURCE_DIR
-#define BUS_SOURCE_DIR "."
-#endif
 
 namespace eng {
 
 std::unique_ptr<AudioBackend> make_headless_audio(Engine& e);
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
-  if (cfg_.assets_dir.empty()) cfg_.assets_dir = std::string(BUS_SOURCE_DIR) + "/assets";
-  assets_.set_dir(cfg_.assets_dir);
+  if (!cfg_.assets_dir)
+    cfg_.assets_dir = find_assets_dir(program_dir(), std::getenv("BUSGAME_ASSETS"));
+  assets_.set_dir(*cfg_.assets_dir);
   screen_ = cfg_.screen;
   store_ = make_memory_store();
   app_ = std::make_unique<AppServices>();

@@ -121,4 +121,11 @@ void Engine::send_collision_enter(GameObject& self, GameObject& other) {
   dispatch_contact({ContactEvent::CollisionEnter, &self, &other});
 }
 
+void Engine::notify_app_pause(bool paused) {
+  // By index: a handler may add components.
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c && !c->destroyed_ && c->active_and_enabled())
+      c->OnApplicationPause(paused);
+}
+
 }  // namespace eng

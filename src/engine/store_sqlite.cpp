@@ -127,6 +127,8 @@ OpenResult try_open(const std::string& path,
   const char* setup =
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=NORMAL;"
+      // Phones have no writable system temp folder: SQLite's scratch files stay in memory.
+      "PRAGMA temp_store=MEMORY;"
       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER);";
   char* err = nullptr;
   if (sqlite3_exec(db, setup, nullptr, nullptr, &err) != SQLITE_OK) {

@@ -154,6 +154,7 @@ class gameplay : public eng::Component {
   void OnTriggerEnter(eng::GameObject& other) override;
   void OnTriggerExit(eng::GameObject& other) override;
   void OnCollisionEnter(eng::GameObject& other) override;
+  void OnApplicationPause(bool paused) override;  // a level in play pauses when the app goes away
 
   // Staging.
   void Method1();

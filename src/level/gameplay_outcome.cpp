@@ -59,6 +59,21 @@ void gameplay::pause() {
   show(pausepanel);
 }
 
+// Leaving the app mid-level pauses it, as the pause button would: the player comes back to the
+// pause panel, not to a bus that drove on. A level that is over, loading or paused already stays
+// as it is, and so does one whose pause panel could not be seen (the arrival scene hides the
+// level's UI): a paused game with no visible way on would trap the player.
+void gameplay::OnApplicationPause(bool paused) {
+  auto up = [](const eng::GameObject* o) { return o && o->active_self(); };
+  if (!paused || engine().time().time_scale == 0.0 || !pausepanel || up(pausepanel) ||
+      up(loading_pnl) || up(pk_cmpltpanel) || up(pr_cmpltpanel) || up(pr_failpanel))
+    return;
+  if (const eng::GameObject* holder = pausepanel->parent();
+      holder && !holder->active_in_hierarchy())
+    return;
+  pause();
+}
+
 void gameplay::resume() {
   apply_sound_setting();
   engine().time().time_scale = 1.0;

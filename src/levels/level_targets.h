@@ -106,3 +106,5 @@ struct LevelError : std::runtime_error {
 LevelBuildResult build_level(eng::Engine& engine, const LevelTargets& targets);
 // Checks a level file without building a scene (the same checks); throws LevelError.
 void validate_level_file(const std::string& path);
+// The same for assets/levels/FILE_NAME, read through the engine's asset reader.
+void validate_level_asset(const eng::Assets& assets, const std::string& file_name);

@@ -100,9 +100,23 @@ void DrivingControls::Update() {
       break;
     }
     case 1: {
-      if (in.has_accelerometer) {
-        const float full = 9.81f * 0.5f;  // sin(30 degrees) of gravity
-        target = std::clamp(in.accelerometer.x / full, -1.0f, 1.0f);
+      // A finger on a steering button or a held steering key beats the tilt.
+      const float side = (right_held ? 1.0f : 0.0f) - (left_held ? 1.0f : 0.0f);
+      const bool key = in.key(eng::Key::Left) || in.key(eng::Key::A) || in.key(eng::Key::Right) ||
+                       in.key(eng::Key::D);
+      if (side != 0.0f) {
+        target = approach(steering_, side, button_rate, dt);
+        break;
+      }
+      if (key) {
+        target = 0.0f;  // the vehicle steers by the key itself
+      } else if (in.has_accelerometer) {
+        // Full lock at 30 degrees of tilt; the first 3 degrees, a hand's tremor, do nothing.
+        const float full = 9.81f * 0.5f, dead = 9.81f * 0.052f;
+        const float x = in.accelerometer.x;
+        target = std::abs(x) < dead
+                     ? 0.0f
+                     : std::clamp((x - std::copysign(dead, x)) / (full - dead), -1.0f, 1.0f);
       } else if (in.mouse_in_window) {
         const eng::Vec2 screen = engine().screen_size();
         const float x = screen.x > 0 ? (in.mouse.x / screen.x - 0.5f) * 2.0f : 0.0f;

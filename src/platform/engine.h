@@ -33,11 +33,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
-#include <vector>
 #include <vector>
 
 #include "platform/engine_models.h"
@@ -136,7 +136,8 @@ class Input {
  public:
   bool key(Key k) const { return keys_[static_cast<int>(k)]; }
   void set_key(Key k, bool down) { keys_[static_cast<int>(k)] = down; }
-  Vec3 accelerometer{0.0f, -9.81f, 0.0f};  // device frame, m/s^2
+  // Gravity in the axes of the picture (x right, y up, z out of the screen), m/s^2.
+  Vec3 accelerometer{0.0f, -9.81f, 0.0f};
   bool has_accelerometer = false;
   Vec2 mouse{0.0f};  // last pointer position, screen pixels
   bool mouse_in_window = false;
@@ -179,9 +180,10 @@ class SceneManager {
 // The engine and its service context
 
 struct EngineConfig {
-  std::string assets_dir;  // default: the source tree's assets/
-  bool trace = false;      // write "trace: ..." lines
-  bool echo_log = true;    // write log lines to standard error
+  // Unset: found at run time beside the running program (find_assets_dir).
+  std::optional<std::string> assets_dir;
+  bool trace = false;    // write "trace: ..." lines
+  bool echo_log = true;  // write log lines to standard error
   Vec2 screen{1280.0f, 720.0f};
 };
 
@@ -246,6 +248,9 @@ class Engine {
   void send_trigger_enter(GameObject& self, GameObject& other);
   void send_trigger_exit(GameObject& self, GameObject& other);
   void send_collision_enter(GameObject& self, GameObject& other);
+  // The front end's word that the app goes to the background or comes back: every active and
+  // enabled component hears OnApplicationPause at once (the process may be frozen right after).
+  void notify_app_pause(bool paused);
 
   // Cameras: the enabled cameras in active objects, in draw order (depth, then enable order).
   std::vector<Camera*> cameras() const;
@@ -383,8 +388,8 @@ class Engine {
 };
 
 // Opens (or makes) the SQLite store DIR/prefs.db. Only a file that is not a database, or fails its
-// integrity check, is moved aside (one message on `report`) and replaced by a fresh store. Any other
-// failure (no space, no permission, locked) leaves the file untouched and throws
+// integrity check, is moved aside (one message on `report`) and replaced by a fresh store. Any
+// other failure (no space, no permission, locked) leaves the file untouched and throws
 // std::runtime_error with one clear line: the game must not play on a store it cannot save to.
 // A row whose value is not a 32-bit integer is damaged: it is reported and reads 0.
 std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
@@ -393,5 +398,15 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
 std::unique_ptr<Store> make_memory_store();
 // The user's data folder for the game: $XDG_DATA_HOME/busgame or ~/.local/share/busgame.
 std::string default_data_dir();
+
+// Where the game's assets are: `override` when given (a flag or BUSGAME_ASSETS); else, from the
+// folder of the running program, an installed copy's ../share/busgame/assets, then an `assets`
+// folder beside it or up to three folders above (the build tree links the source tree's one
+// there). Empty when none holds settings.json.
+std::string find_assets_dir(const std::string& program_dir, const char* override);
+// The folder of the running program ("" where the system does not say).
+std::string program_dir();
+// A whole file's bytes, or nullopt when it cannot be read.
+std::optional<std::string> read_plain_file(const std::string& path);
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,13 +52,22 @@ class Assets {
   Texture& texture(const std::string& name);
   Material* find_material(const std::string& name) const;
   Texture* find_texture(const std::string& name) const;
-  // Folder of the game's data files (levels, sounds, fonts, settings).
+  // Root of the game's data files (levels, sounds, fonts, settings). Empty on Android: paths are
+  // then relative and name files inside the APK's assets.
   const std::string& dir() const { return dir_; }
-  std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+  std::string path(const std::string& relative) const {
+    return dir_.empty() ? relative : dir_ + "/" + relative;
+  }
   void set_dir(std::string d) { dir_ = std::move(d); }
+  // Reads a whole file by its full path (from path()); nullopt when it cannot be read. Plain
+  // files by default; the SDL front end reads through SDL_RWops, which reaches into the APK.
+  using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+  void set_reader(FileReader r) { reader_ = std::move(r); }
+  std::optional<std::string> read(const std::string& relative) const;
 
  private:
   std::string dir_;
+  FileReader reader_;
   std::map<std::string, std::unique_ptr<Material>> materials_;
   std::map<std::string, std::unique_ptr<Texture>> textures_;
 };

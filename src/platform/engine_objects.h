@@ -144,6 +144,9 @@ class Component {
   virtual void OnTriggerEnter(GameObject& /*other*/) {}
   virtual void OnTriggerExit(GameObject& /*other*/) {}
   virtual void OnCollisionEnter(GameObject& /*other*/) {}
+  // The app goes to the background (true: a phone's home button, a call) or comes back (false).
+  // Sent to the active and enabled components; see Engine::notify_app_pause.
+  virtual void OnApplicationPause(bool /*paused*/) {}
 
  private:
   friend class GameObject;

@@ -146,7 +146,8 @@ class GearSelector : public eng::PointerHandler {
 // steers in every scheme on desktop.
 //
 // Tilt reads Input::accelerometer (x along the screen's long edge, positive when the right edge
-// is down; full lock at about 30 degrees of tilt). Without an accelerometer it follows the mouse:
+// is down; still for the first 3 degrees, full lock at about 30 degrees of tilt); a finger on a
+// steering button or a held steering key beats it. Without an accelerometer it follows the mouse:
 // its distance from the middle of the screen, outside a small dead zone.
 class DrivingControls : public eng::Component {
  public:
@@ -170,7 +171,6 @@ class DrivingControls : public eng::Component {
   void show_scheme();
   int scheme_ = 2;
   float steering_ = 0.0f;
-  float key_steer_ = 0.0f;
   float written_ = 0.0f;
 };
 

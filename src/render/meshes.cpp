@@ -21,9 +21,12 @@ struct Builder {
   // Adds a triangle with its face normal; the winding is turned so that the face looks away from
   // the interior point (every shape here is convex).
   void tri(Vec3 a, Vec3 b, Vec3 c, Vec2 ta, Vec2 tb, Vec2 tc) {
+    // A pole of a lathe repeats a vertex exactly. Compared exactly, not by area: with fused
+    // multiply-adds (arm64, x86-64-v3) the cross product of such a triangle need not be zero.
+    if (a == b || b == c || a == c) return;
     Vec3 n = glm::cross(b - a, c - a);
     const float len = glm::length(n);
-    if (len < 1e-9f) return;  // degenerate (pole of a lathe)
+    if (!(len > 0.0f)) return;
     n /= len;
     if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) {
       std::swap(b, c);

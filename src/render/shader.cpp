@@ -1,12 +1,31 @@
 #include "render/shader.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace render {
 
 namespace {
 
+// BUSGAME_SHADER_DUMP=DIR writes every shader source the game builds to DIR (one file per
+// distinct source, .vert or .frag), for offline checks of the shaders against GLSL ES 3.00.
+void dump_source(GLenum type, const char* src) {
+  const char* dir = std::getenv("BUSGAME_SHADER_DUMP");
+  if (!dir || !*dir) return;
+  const std::string text(src);
+  const std::string path = std::string(dir) + "/" + std::to_string(std::hash<std::string>{}(text)) +
+                           (type == GL_VERTEX_SHADER ? ".vert" : ".frag");
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
 GLuint compile(GLenum type, const char* src, std::string* error) {
+  dump_source(type, src);
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);

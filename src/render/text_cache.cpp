@@ -4,7 +4,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace render {
 
@@ -13,14 +12,16 @@ namespace {
 constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 fps
 constexpr int kMinPx = 4, kMaxPx = 400;
 
+// Through SDL_RWops: on Android a relative path names a file inside the APK.
 bool readable(const std::string& path) {
-  return std::ifstream(path).good();
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
 }
 
-std::string first_readable(std::initializer_list<std::string> paths) {
-  for (const auto& p : paths)
-    if (readable(p)) return p;
-  return {};
+std::string font_path(const std::string& assets_dir, const char* file) {
+  return (assets_dir.empty() ? std::string() : assets_dir + "/") + "fonts/" + file;
 }
 
 }  // namespace
@@ -34,14 +35,14 @@ TextCache::~TextCache() {
 }
 
 bool TextCache::init(std::string* error) {
-  const std::string sys = "/usr/share/fonts/truetype/dejavu/";
-  regular_path_ = first_readable({assets_dir_ + "/fonts/DejaVuSans.ttf", sys + "DejaVuSans.ttf"});
-  bold_path_ =
-      first_readable({assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", sys + "DejaVuSans-Bold.ttf"});
-  if (regular_path_.empty()) {
-    if (error) *error = "no font: DejaVuSans.ttf not found in " + assets_dir_ + "/fonts or " + sys;
+  regular_path_ = font_path(assets_dir_, "DejaVuSans.ttf");
+  bold_path_ = font_path(assets_dir_, "DejaVuSans-Bold.ttf");
+  if (!readable(regular_path_)) {
+    if (error) *error = "no font: cannot read " + regular_path_;
+    regular_path_.clear();
     return false;
   }
+  if (!readable(bold_path_)) bold_path_.clear();
   if (bold_path_.empty()) bold_path_ = regular_path_;
   if (TTF_Init() != 0) {
     if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
@@ -56,7 +57,8 @@ TTF_Font* TextCache::font(int px, bool bold) {
   auto key = std::make_pair(px, bold);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? bold_path_ : regular_path_).c_str(), px);
+  const std::string& path = bold ? bold_path_ : regular_path_;
+  TTF_Font* f = TTF_OpenFontRW(SDL_RWFromFile(path.c_str(), "rb"), 1, px);
   fonts_[key] = f;  // a failed open is remembered as nullptr, not retried every frame
   return f;
 }

@@ -23,7 +23,7 @@ struct TextImage {
 
 class TextCache {
  public:
-  // Looks for the font in assets_dir/fonts first, then in the system's DejaVu folder.
+  // Reads the font from assets_dir/fonts (the game ships it; an empty dir means the APK's assets).
   explicit TextCache(std::string assets_dir);
   ~TextCache();
   TextCache(const TextCache&) = delete;

@@ -69,7 +69,7 @@ void paint_splash(eng::Texture& t) {
 
 GameSettings ad_settings(eng::Engine& engine) {
   if (auto* s = engine.service<GameSettings>()) return *s;
-  return load_game_settings(engine.assets().path("settings.json"));
+  return load_game_settings(engine.assets());
 }
 
 }  // namespace

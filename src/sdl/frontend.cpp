@@ -15,6 +15,8 @@
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
 #include "sdl/mixer_audio.h"
+#include "sdl/platform_window.h"
+#include "sdl/render_host.h"
 
 namespace sdlfe {
 
@@ -40,7 +42,7 @@ struct SdlFrontend::Impl {
   eng::Engine& engine;
   WindowOptions o;
   std::unique_ptr<GlWindow> window;
-  std::unique_ptr<render::Renderer> renderer;
+  std::unique_ptr<RenderHost> graphics;
   std::unique_ptr<InputRouter> input;
   SdlAppServices* app = nullptr;
   MixerAudio* audio = nullptr;
@@ -51,6 +53,7 @@ struct SdlFrontend::Impl {
   Uint64 last = 0, loop_start = 0, frame_start = 0, pace_check_from = 0;
   long frames = 0;
   bool opened = false;
+  bool away = false;  // in the background: the clock stands still
 
   Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {}
 
@@ -69,12 +72,9 @@ SdlFrontend::~SdlFrontend() {
 
 bool SdlFrontend::open(std::string* error) {
   Impl& p = *p_;
-  // Touches must not also arrive as mouse clicks (they would press twice).
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (p.o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  p.window = GlWindow::open(kTitle, p.o.width, p.o.height, flags, error);
+  apply_platform_hints();
+  p.window =
+      GlWindow::open(kTitle, p.o.width, p.o.height, platform_window_flags(p.o.fullscreen), error);
   if (!p.window) return false;
   p.vsync = p.o.vsync && p.window->set_vsync(true);
   if (!p.o.vsync) p.window->set_vsync(false);
@@ -83,16 +83,17 @@ bool SdlFrontend::open(std::string* error) {
       mode.refresh_rate >= 30)
     p.refresh = mode.refresh_rate;
 
-  p.renderer = std::make_unique<render::Renderer>(p.engine.assets().dir());
+  p.graphics = std::make_unique<RenderHost>(p.engine, *p.window);
   std::string err;
-  if (!p.renderer->init(&err)) {
+  if (!p.graphics->open(&err)) {
     *error = "renderer: " + err;
-    p.renderer.reset();
+    p.graphics.reset();
     p.window.reset();
     return false;
   }
-  if (!p.renderer->text_error().empty())
-    std::fprintf(stderr, "busgame: text disabled: %s\n", p.renderer->text_error().c_str());
+  if (!p.graphics->renderer().text_error().empty())
+    std::fprintf(stderr, "busgame: text disabled: %s\n",
+                 p.graphics->renderer().text_error().c_str());
 
   auto app = std::make_unique<SdlAppServices>();
   app->offline = p.engine.app().offline;
@@ -119,8 +120,14 @@ bool SdlFrontend::open(std::string* error) {
     p.refresh_size();
   };
   p.engine.set_render_callback([&p] {
+    // A context lost in the background is rebuilt here, before anything is drawn with it.
+    std::string why;
+    if (!p.graphics->ensure_current(&why)) {
+      p.engine.log("graphics: cannot rebuild the GL context: " + why);
+      return;
+    }
     const eng::Vec2 s = p.engine.screen_size();
-    p.renderer->draw(p.engine, static_cast<int>(s.x), static_cast<int>(s.y));
+    p.graphics->renderer().draw(p.engine, static_cast<int>(s.x), static_cast<int>(s.y));
   });
   p.stats = frame_stats_wanted();
   p.last = p.loop_start = p.frame_start = p.pace_check_from = SDL_GetPerformanceCounter();
@@ -131,17 +138,42 @@ bool SdlFrontend::open(std::string* error) {
 double SdlFrontend::next_delta() {
   Impl& p = *p_;
   p.frame_start = SDL_GetPerformanceCounter();
-  const double dt = static_cast<double>(p.frame_start - p.last) /
-                    static_cast<double>(SDL_GetPerformanceFrequency());
+  // Time spent in the background is no time of the game's.
+  const double dt = p.away ? 0.0
+                           : static_cast<double>(p.frame_start - p.last) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency());
   p.last = p.frame_start;
   return dt;
 }
 
 bool SdlFrontend::poll_events() {
+  Impl& p = *p_;
   bool running = true;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev))
-    if (!p_->input->handle(ev)) running = false;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_APP_WILLENTERBACKGROUND:
+        // The last word before the phone freezes the process: the level pauses now.
+        p.away = true;
+        p.engine.notify_app_pause(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        // The clock starts again from now: the first frame back does not step the time away.
+        p.away = false;
+        p.last = SDL_GetPerformanceCounter();
+        p.engine.notify_app_pause(false);
+        break;
+      case SDL_RENDER_DEVICE_RESET: {
+        std::string why;
+        if (!p.graphics->rebuild(&why))
+          p.engine.log("graphics: cannot rebuild the GL context: " + why);
+        break;
+      }
+      default:
+        break;
+    }
+    if (!p.input->handle(ev)) running = false;
+  }
   return running;
 }
 
@@ -191,7 +223,7 @@ void SdlFrontend::close() {
   p.accelerometer = nullptr;
   SDL_QuitSubSystem(SDL_INIT_SENSOR);
   p.input.reset();
-  p.renderer.reset();
+  p.graphics.reset();
   p.window.reset();
 }
 

@@ -24,13 +24,31 @@ std::unique_ptr<GlWindow> GlWindow::open(const std::string& title, int width, in
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  w->context_ = SDL_GL_CreateContext(w->window_);
-  if (!w->context_) {
-    if (error) *error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
-    return nullptr;
-  }
-  SDL_GL_MakeCurrent(w->window_, w->context_);
+  if (!w->recreate_context(error)) return nullptr;
   return w;
+}
+
+bool GlWindow::recreate_context(std::string* error) {
+  drop_context();
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    if (error) *error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  return true;
+}
+
+void GlWindow::adopt_context(SDL_GLContext c) {
+  context_ = c;
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
+void GlWindow::drop_context() {
+  if (!context_) return;
+  release_current();
+  SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
 }
 
 GlWindow::~GlWindow() {

@@ -21,7 +21,18 @@ class GlWindow {
   GlWindow& operator=(const GlWindow&) = delete;
 
   SDL_Window* window() const { return window_; }
-  void make_current() const { SDL_GL_MakeCurrent(window_, context_); }
+  // False when the context is gone or the system refuses it (a lost context after a resume).
+  bool make_current() const { return context_ && SDL_GL_MakeCurrent(window_, context_) == 0; }
+  // Leaves no context current: GL calls made now reach nothing.
+  void release_current() const { SDL_GL_MakeCurrent(window_, nullptr); }
+  // Deletes the context (if any) and makes a fresh one current. False and *error on failure.
+  bool recreate_context(std::string* error);
+  // Deletes the context without a replacement, as a lost one would be gone.
+  void drop_context();
+  // Takes `c` as the window's context and makes it current: the one SDL made itself when it found
+  // the old one lost on resume (Android). The lost one is not deleted; it is gone already.
+  void adopt_context(SDL_GLContext c);
+  SDL_GLContext context() const { return context_; }
   eng::Vec2 drawable_size() const;
   eng::Vec2 pixel_ratio() const;  // drawable pixels per window point
   void swap() const { SDL_GL_SwapWindow(window_); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/frontend.h"
+#include "sdl/tilt.h"
 
 namespace sdlfe {
 
@@ -76,15 +77,29 @@ std::optional<Key> key_for(SDL_Scancode code) {
 
 // Touches on an ad are the engine's to refuse (its touch routing asks the overlay first).
 void InputRouter::down(int finger, Vec2 p) {
+  held_at_[finger] = p;
   engine_.pointer_down(finger, p);
 }
 
 void InputRouter::move(int finger, Vec2 p) {
+  if (auto it = held_at_.find(finger); it != held_at_.end()) it->second = p;
   engine_.pointer_move(finger, p);
 }
 
 void InputRouter::up(int finger, Vec2 p) {
+  held_at_.erase(finger);
   engine_.pointer_up(finger, p);
+}
+
+// Releases that happen while the game is away never arrive: let go of every key, finger and the
+// mouse button, each finger where it was last seen (as a cancelled touch ends).
+void InputRouter::release_all() {
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+    engine_.input().set_key(static_cast<Key>(k), false);
+  const std::map<int, Vec2> held = held_at_;
+  for (const auto& [finger, at] : held) up(finger, at);
+  fingers_.clear();
+  mouse_down_ = false;
 }
 
 void InputRouter::set_foreground(bool fg) {
@@ -157,14 +172,15 @@ bool InputRouter::handle(const SDL_Event& ev) {
       break;
     }
     case SDL_SENSORUPDATE: {
-      // Phones: the accelerometer in the device frame, m/s^2 with gravity (tilt steering).
+      // Phones: gravity in the axes of the picture as it is turned (tilt steering).
       SDL_Sensor* sensor = SDL_SensorFromInstanceID(ev.sensor.which);
       if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) break;
-      engine_.input().accelerometer = {ev.sensor.data[0], ev.sensor.data[1], ev.sensor.data[2]};
+      engine_.input().accelerometer = screen_gravity(ev.sensor.data, SDL_GetDisplayOrientation(0));
       engine_.input().has_accelerometer = true;
       break;
     }
     case SDL_APP_WILLENTERBACKGROUND:
+      release_all();
       set_foreground(false);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -180,9 +196,7 @@ bool InputRouter::handle(const SDL_Event& ev) {
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Keys released while the window is away never arrive: let go of them all.
-          for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-            engine_.input().set_key(static_cast<Key>(k), false);
+          release_all();
           set_foreground(false);
           break;
         case SDL_WINDOWEVENT_RESTORED:

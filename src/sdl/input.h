@@ -35,6 +35,7 @@ class InputRouter {
   void move(int finger, eng::Vec2 p);
   void up(int finger, eng::Vec2 p);
   void set_foreground(bool fg);
+  void release_all();
   int finger_id(SDL_FingerID id, bool allocate);
 
   eng::Engine& engine_;
@@ -42,6 +43,7 @@ class InputRouter {
   bool mouse_down_ = false;
   bool foreground_ = true;
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> our finger number (1, 2, ...)
+  std::map<int, eng::Vec2> held_at_;     // fingers (0 = mouse) down, where last seen
 };
 
 }  // namespace sdlfe

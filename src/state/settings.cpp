@@ -1,8 +1,9 @@
 #include "state/settings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "platform/engine.h"
 
 namespace {
 
@@ -29,11 +30,22 @@ std::string link_field(const nlohmann::json& doc, const std::string& path, const
 }  // namespace
 
 GameSettings load_game_settings(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot open the settings file");
+  const auto text = eng::read_plain_file(path);
+  if (!text) throw std::runtime_error(path + ": cannot open the settings file");
+  return parse_game_settings(*text, path);
+}
+
+GameSettings load_game_settings(const eng::Assets& assets) {
+  const std::string path = assets.path("settings.json");
+  const auto text = assets.read("settings.json");
+  if (!text) throw std::runtime_error(path + ": cannot open the settings file");
+  return parse_game_settings(*text, path);
+}
+
+GameSettings parse_game_settings(const std::string& text, const std::string& path) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(in);
+    doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw std::runtime_error(path + ": not valid JSON (" + e.what() + ")");
   }

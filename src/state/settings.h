@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace eng {
+class Assets;
+}
+
 struct GameSettings {
   std::string gameid;
   std::string leftbannerid;
@@ -19,3 +23,7 @@ struct GameSettings {
 // Reads the settings file; throws std::runtime_error naming the file and the field on a missing
 // file, bad JSON or a missing/ill-typed field.
 GameSettings load_game_settings(const std::string& path);
+// The same from the file's text; `name` names the file in the messages.
+GameSettings parse_game_settings(const std::string& text, const std::string& name);
+// assets/settings.json, read through the engine's asset reader.
+GameSettings load_game_settings(const eng::Assets& assets);

@@ -15,6 +15,10 @@ extern char** environ;
 namespace e2e {
 
 RunResult run_busgame(const std::vector<std::string>& args) {
+  return run_program(BUSGAME_BINARY, args);
+}
+
+RunResult run_program(const std::string& exe, const std::vector<std::string>& args) {
   RunResult r;
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return r;
@@ -24,13 +28,13 @@ RunResult run_busgame(const std::vector<std::string>& args) {
   posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
   posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
   posix_spawn_file_actions_addclose(&fa, err_pipe[0]);
-  std::vector<std::string> all{BUSGAME_BINARY};
+  std::vector<std::string> all{exe};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, BUSGAME_BINARY, &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -14,6 +14,8 @@ struct RunResult {
 
 // Runs busgame with the arguments (no shell involved) and waits for it.
 RunResult run_busgame(const std::vector<std::string>& args);
+// The same for another program (a copy of busgame elsewhere).
+RunResult run_program(const std::string& exe, const std::vector<std::string>& args);
 
 // A fresh temporary folder, removed when this goes out of scope.
 struct TempDir {

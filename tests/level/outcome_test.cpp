@@ -82,6 +82,43 @@ TEST_F(LevelTest, ResumeFollowsTheSoundSetting) {
   EXPECT_FALSE(active(gp().pausepanel));
 }
 
+// The phone's home button or a call in the middle of a level: the level pauses as the pause
+// button would, and stays paused when the app comes back. A level that is over, loading, paused
+// already or showing no UI to resume from is left as it is.
+TEST_F(LevelTest, LeavingTheAppPausesALevelInPlay) {
+  enum When { Driving, Arriving, Won, Loading };
+  const struct {
+    const char* name;
+    When when;
+    bool pauses;
+  } cases[] = {
+      {"driving", Driving, true},
+      {"arriving (the level's UI is hidden)", Arriving, false},
+      {"won", Won, false},
+      {"loading", Loading, false},
+  };
+  for (const auto& c : cases) {
+    pickup(2);
+    if (c.when == Arriving || c.when == Won) enter("arrive");
+    if (c.when == Won) h().advance(6.5);
+    if (c.when == Loading) {
+      ASSERT_TRUE(h().press("pause") && h().press("restart"));
+    }
+    const bool shown = on(gp().pausepanel);  // restart is pressed from the pause panel
+    e().notify_app_pause(true);
+    EXPECT_EQ(on(gp().pausepanel), c.pauses || shown) << c.name;
+    EXPECT_EQ(e().time().time_scale == 0.0, c.pauses) << c.name;
+    e().notify_app_pause(false);
+    h().advance(1.0);
+    EXPECT_EQ(on(gp().pausepanel), c.pauses || shown) << c.name << ", back in the app";
+    if (c.pauses) {
+      EXPECT_FLOAT_EQ(e().master_volume(), 0.0f) << c.name;
+      ASSERT_TRUE(h().press("resume")) << c.name;
+      EXPECT_DOUBLE_EQ(e().time().time_scale, 1.0) << c.name;
+    }
+  }
+}
+
 TEST_F(LevelTest, BackKeyPausesAndResumes) {
   pickup(1);
   e().press_back();

@@ -137,7 +137,8 @@ TEST(DrivingControls, EachSchemeSteersTheBus) {
   // 1: tilt from the accelerometer.
   c.controls->select_scheme(1);
   c.s->e().input().has_accelerometer = true;
-  c.s->e().input().accelerometer = Vec3(-9.81f * 0.25f, -9.0f, 0.0f);
+  c.s->e().input().accelerometer =
+      Vec3(-9.81f * 0.276f, -9.0f, 0.0f);  // half way past the dead zone
   c.s->seconds(1.0);
   EXPECT_NEAR(c.bus.vc->steer, -0.5f, 0.02f);
   c.s->e().input().accelerometer = Vec3(0, -9.81f, 0);
@@ -153,6 +154,37 @@ TEST(DrivingControls, EachSchemeSteersTheBus) {
   c.controls->joystick = eng::Vec2(-0.8f, 0.3f);
   c.s->frames(1);
   EXPECT_NEAR(c.bus.vc->steer, -0.8f, 1e-4f);
+}
+
+TEST(DrivingControls, TiltHasADeadZoneAndGivesWayToButtonsAndKeys) {
+  const float g = 9.81f;
+  struct Case {
+    const char* name;
+    float x;  // gravity along the picture's long edge
+    bool left_button;
+    eng::Key key;
+    float steering;
+  } cases[] = {
+      {"a tremor", g * 0.04f, false, eng::Key::Count, 0.0f},
+      {"a tremor the other way", -g * 0.04f, false, eng::Key::Count, 0.0f},
+      {"past full lock", g * 0.7f, false, eng::Key::Count, 1.0f},
+      {"a finger on the left button", g * 0.4f, true, eng::Key::Count, -1.0f},
+      {"a held key", g * 0.4f, false, eng::Key::Left, 0.0f},
+  };
+  for (const Case& k : cases) {
+    Cockpit c;
+    c.controls->select_scheme(1);
+    eng::Input& in = c.s->e().input();
+    in.has_accelerometer = true;
+    in.accelerometer = Vec3(k.x, -g, 0.0f);
+    c.controls->left_held = k.left_button;
+    if (k.key != eng::Key::Count) in.set_key(k.key, true);
+    c.s->seconds(1.5);
+    EXPECT_NEAR(c.controls->steering(), k.steering, 0.01f) << k.name;
+    if (k.key != eng::Key::Count) {
+      EXPECT_LT(c.bus.vc->steer_angle(), -5.0f) << k.name << ": the key steers the bus";
+    }
+  }
 }
 
 TEST(DrivingControls, KeyboardDrivesInEveryScheme) {

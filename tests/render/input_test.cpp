@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/network.h"
+#include "sdl/tilt.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -157,6 +158,54 @@ TEST_F(RenderInput, LosingFocusLetsGoOfHeldKeys) {
   EXPECT_FALSE(engine_.input().key(Key::Up));
 }
 
+TEST_F(RenderInput, GoingAwayLetsGoOfKeysFingersAndTheMouse) {
+  const struct {
+    const char* name;
+    SDL_Event ev;
+  } away[] = {
+      {"focus lost", window_event(SDL_WINDOWEVENT_FOCUS_LOST)},
+      {"minimised", window_event(SDL_WINDOWEVENT_MINIMIZED)},
+      {"background",
+       [] {
+         SDL_Event e{};
+         e.type = SDL_APP_WILLENTERBACKGROUND;
+         return e;
+       }()},
+  };
+  eng::Button& b = *engine_.find("middle")->get<eng::Button>();
+  int ups = 0;
+  b.on_up = [&] { ++ups; };
+  for (const auto& a : away) {
+    ups = 0;
+    // Two fingers down on the button (the second then dragged off it), the mouse down on it, a
+    // key held.
+    input_.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    input_.handle(finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f));
+    input_.handle(finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f));
+    input_.handle(mouse_button(SDL_MOUSEBUTTONDOWN, 640, 360));
+    input_.handle(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+    frame();
+    ASSERT_TRUE(b.held()) << a.name;
+    input_.handle(a.ev);
+    frame();
+    EXPECT_FALSE(b.held()) << a.name;
+    EXPECT_EQ(ups, 3) << a.name << ": each of the three touches on it ends once";
+    EXPECT_FALSE(engine_.input().key(Key::Left)) << a.name;
+    // The releases SDL may still deliver later are not a second release, and the next touch
+    // works as usual.
+    input_.handle(finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    input_.handle(mouse_button(SDL_MOUSEBUTTONUP, 640, 360));
+    frame();
+    EXPECT_EQ(ups, 3) << a.name;
+    const int before = clicks_;
+    input_.handle(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
+    input_.handle(finger(SDL_FINGERUP, 9, 0.5f, 0.5f));
+    frame();
+    EXPECT_EQ(clicks_, before + 1) << a.name;
+    input_.handle(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+  }
+}
+
 TEST_F(RenderInput, WindowStateReachesTheAdsNetwork) {
   adsdk::NetworkConfig cfg;
   cfg.headless = true;
@@ -197,6 +246,30 @@ TEST_F(RenderInput, BannerTakesTheTouchAboveAButton) {
   tap(640, 360);
   EXPECT_EQ(clicks_, 1) << "the rest of the screen still works";
   engine_.provide<adsdk::Network>(nullptr);
+}
+
+TEST(Tilt, GravityFollowsThePictureWhicheverWayThePhoneIsTurned) {
+  // The same pose of the picture, its right edge dipped by 30 degrees, as the device's own axes
+  // report it in each orientation (the reaction to gravity, g along the axis pointing up).
+  const float g = 9.81f, s = g * 0.5f, c = g * 0.8660254f;
+  const struct {
+    SDL_DisplayOrientation o;
+    float device[3];
+  } cases[] = {
+      {SDL_ORIENTATION_PORTRAIT, {-s, c, 0}},
+      {SDL_ORIENTATION_LANDSCAPE, {c, s, 0}},
+      {SDL_ORIENTATION_LANDSCAPE_FLIPPED, {-c, -s, 0}},
+      {SDL_ORIENTATION_PORTRAIT_FLIPPED, {s, -c, 0}},
+  };
+  for (const auto& k : cases) {
+    const eng::Vec3 v = sdlfe::screen_gravity(k.device, k.o);
+    EXPECT_NEAR(v.x, s, 1e-4f) << k.o;   // right edge down: positive
+    EXPECT_NEAR(v.y, -c, 1e-4f) << k.o;  // mostly down the picture
+    EXPECT_NEAR(v.z, 0.0f, 1e-4f) << k.o;
+    // Lying face up: gravity goes into the screen, whatever the orientation.
+    const float flat[3] = {0, 0, g};
+    EXPECT_NEAR(sdlfe::screen_gravity(flat, k.o).z, -g, 1e-4f) << k.o;
+  }
 }
 
 }  // namespace
