@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/pathfollow.h"
-#include "levels/level_build.h"
-#include "level/level_parts.h"
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "level/level_parts.h"
+#include "levels/level_build.h"
+#include "platform/pathfollow.h"
 
 namespace lvl {
 
@@ -59,8 +59,8 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   const float lane = lane_offset(p);
   const float box = layout::kStopBox, box_w = layout::kStopBoxWidth;
   for (int k = -1; k <= 1; k += 2)
-    c.flat("stop_box_side", nullptr, q.p + right * (lane + k * (box_w - 0.2f) * 0.5f) +
-                                         fw * (box * 0.5f), q.heading,
+    c.flat("stop_box_side", nullptr,
+           q.p + right * (lane + k * (box_w - 0.2f) * 0.5f) + fw * (box * 0.5f), q.heading,
            {0.2f, 0.012f, box}, yellow, 0.02f);
   for (int k = 0; k < 2; ++k)
     c.flat("stop_box_end", nullptr, q.p + right * lane + fw * (k == 0 ? 0.1f : box - 0.1f),
@@ -299,6 +299,7 @@ void build_parked(BuildCtx& c, const Feature& f) {
     if (c.pick(5) == 0) continue;  // a free space here and there
     auto& car = prefab::traffic_car(c.e, g, i + f.count);
     car.set_name("parked_car");
+    prefab::park_car(car);
     car.transform().local_position = to3(centre + fw * off);
     car.transform().local_rotation = heading_rotation(q.heading + (f.side > 0 ? -90.0f : 90.0f));
     c.count += 18;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/prefabs.h"
 #include "levels/bay_gate.h"
 #include "levels/level_build.h"
-#include "art/prefabs.h"
 
 namespace lvl {
 
@@ -46,7 +46,7 @@ void obstacle(BuildCtx& c, const Obstacle& o, int index, eng::Material* red) {
     prefab::parked_bus(c.e, &root, index);
     c.count += 40;
   } else if (o.kind == "car") {
-    prefab::traffic_car(c.e, &root, index);
+    prefab::park_car(prefab::traffic_car(c.e, &root, index));
     c.count += 18;
   } else if (o.kind == "barrier") {
     // Striped road barrier on two feet.

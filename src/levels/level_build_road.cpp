@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "levels/level_build.h"
 #include "art/prefabs.h"
+#include "levels/level_build.h"
 
 namespace lvl {
 

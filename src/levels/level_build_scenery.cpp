@@ -87,6 +87,7 @@ struct Side {
     // Nose to the house, parked across the driveway's length.
     auto& car = prefab::traffic_car(c.e, g, c.pick(8));
     car.set_name("parked_car");
+    prefab::park_car(car);
     car.transform().local_position = to3(pad.c, 0.03f);
     car.transform().local_rotation = heading_rotation(pad.heading + side * 90.0f);
     car.transform().local_scale = eng::Vec3(std::min(1.0f, depth / 4.6f));
