@@ -5,11 +5,14 @@
 // zones on the cars' loops. The bare world has the same Bullet objects and the same stepping (our
 // world's substeps per 50 Hz step) and nothing else: no engine, no transform sync, no contacts.
 // Its wheel rays use Bullet's own convex ray cast; ours hit boxes with an exact slab test, which
-// is part of why our step can come out cheaper than the bare one.
+// is part of why our step can come out cheaper than the bare one. The matched bare world is set up
+// exactly like ours: the same settings, broadphase groups and masks, and the same wheel-ray test
+// (broadphase candidates, exact slab test on boxes); it is the honest yardstick.
 //
 // Figures (microseconds per 50 Hz step, median of several rounds):
 //   bare        the bare world as Bullet sets it up by default
 //   bare tuned  the bare world with our world's settings (no all-AABB refresh, split impulse)
+//   bare matched  tuned, plus our groups, masks, wheel test and wheel tuning
 //   ours        BulletWorld::step: sync in, Bullet, write back, contact events
 //   frame       a whole headless engine frame of one fixed step (components, physics, events)
 // and the ratios ours/bare, ours/bare tuned, plus simulated seconds per wall second of the frame.
@@ -26,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "matched_caster.h"
 #include "physics/bullet_world.h"
 #include "physics/world.h"
 #include "platform/engine.h"
@@ -211,9 +215,29 @@ class SolidRaycaster : public btVehicleRaycaster {
   btDynamicsWorld* w_;
 };
 
+// Our world's collision filtering (see physics/bullet_world.h): the group a thing is in and the
+// groups it meets.
+constexpr int kAllGroups = phys::kStaticSolid | phys::kDynamicBody | phys::kKinematicBody |
+                           phys::kStaticTrigger | phys::kMovingTrigger;
+int mask_of(int group) {
+  switch (group) {
+    case phys::kStaticSolid:
+      return phys::kDynamicBody | phys::kMovingTrigger;
+    case phys::kKinematicBody:
+      return phys::kDynamicBody | phys::kStaticTrigger | phys::kMovingTrigger;
+    case phys::kStaticTrigger:
+      return phys::kDynamicBody | phys::kKinematicBody | phys::kMovingTrigger;
+    default:
+      return kAllGroups;
+  }
+}
+
+enum class Setup { Defaults, Tuned, Matched };
+
 class Bare {
  public:
-  Bare(const Layout& lay, bool tuned) : lay_(lay) {
+  Bare(const Layout& lay, Setup setup) : lay_(lay), matched_(setup == Setup::Matched) {
+    const bool tuned = setup != Setup::Defaults;
     world_ =
         std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
     world_->setGravity(btVector3(0, -9.81f, 0));
@@ -227,13 +251,14 @@ class Bare {
     for (auto& z : lay.zones) add_ghost(z.pos, z.size);
     for (auto& z : lay.holds) add_ghost(z.pos, z.size);
     for (auto& l : lay.loops) {
-      btRigidBody* car =
-          add_body(Layout::on_loop(l, 0), Vec3(1.8f, 1.4f, 4.3f), Vec3(0, 0.7f, 0), 0.0f);
+      btRigidBody* car = add_body(Layout::on_loop(l, 0), Vec3(1.8f, 1.4f, 4.3f), Vec3(0, 0.7f, 0),
+                                  0.0f, phys::kKinematicBody);
       car->setCollisionFlags(car->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       car->setActivationState(DISABLE_DEACTIVATION);
       cars_.push_back(car);
     }
-    bus_ = add_body(Vec3(kCircle, 0, 0), Vec3(2.55f, 2.7f, 12.0f), Vec3(0, 1.75f, 0), 12000.0f);
+    bus_ = add_body(Vec3(kCircle, 0, 0), Vec3(2.55f, 2.7f, 12.0f), Vec3(0, 1.75f, 0), 12000.0f,
+                    phys::kDynamicBody);
     bus_->setActivationState(DISABLE_DEACTIVATION);
     bus_->setDamping(0, 0.05f);
     btRaycastVehicle::btVehicleTuning t;
@@ -243,12 +268,23 @@ class Bare {
     t.m_maxSuspensionTravelCm = 25.0f;
     t.m_frictionSlip = 1.6f;
     t.m_maxSuspensionForce = 12.0f * 12000.0f;
-    caster_ = std::make_unique<SolidRaycaster>(world_.get());
+    if (matched_)
+      caster_ = std::make_unique<benchphys::SlabCaster>(
+          *world_, bus_, phys::kStaticSolid | phys::kDynamicBody | phys::kKinematicBody);
+    else
+      caster_ = std::make_unique<SolidRaycaster>(world_.get());
     vehicle_ = std::make_unique<btRaycastVehicle>(t, bus_, caster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
     for (int i = 0; i < 4; ++i) {
       const btVector3 c(i % 2 ? 1.025f : -1.025f, 0.77f, i < 2 ? -3.3f : 2.7f);
-      vehicle_->addWheel(c, btVector3(0, -1, 0), btVector3(1, 0, 0), 0.35f, 0.5f, t, i < 2);
+      btWheelInfo& w =
+          vehicle_->addWheel(c, btVector3(0, -1, 0), btVector3(1, 0, 0), 0.35f, 0.5f, t, i < 2);
+      if (matched_) {
+        const phys::RigTuning rig;
+        w.m_rollInfluence = rig.roll_influence;
+        w.m_wheelsDampingCompression = rig.damping_compression;
+        w.m_wheelsDampingRelaxation = rig.damping_relaxation;
+      }
     }
     world_->addAction(vehicle_.get());
   }
@@ -284,7 +320,17 @@ class Bare {
     btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, shape);
     ci.m_startWorldTransform.setIdentity();
     ci.m_startWorldTransform.setOrigin(phys::to_bt(p));
-    world_->addRigidBody(new btRigidBody(ci));
+    if (matched_) {
+      ci.m_friction = 0.8f;
+      ci.m_restitution = 0.0f;
+    }
+    add(new btRigidBody(ci), phys::kStaticSolid);
+  }
+  void add(btRigidBody* b, int group) {
+    if (matched_)
+      world_->addRigidBody(b, group, mask_of(group));
+    else
+      world_->addRigidBody(b);
   }
   void add_ghost(Vec3 p, Vec3 size) {
     auto* g = new btGhostObject();
@@ -294,9 +340,12 @@ class Bare {
     t.setIdentity();
     t.setOrigin(phys::to_bt(p));
     g->setWorldTransform(t);
-    world_->addCollisionObject(g);
+    if (matched_)
+      world_->addCollisionObject(g, phys::kStaticTrigger, mask_of(phys::kStaticTrigger));
+    else
+      world_->addCollisionObject(g);
   }
-  btRigidBody* add_body(Vec3 p, Vec3 size, Vec3 center, float mass) {
+  btRigidBody* add_body(Vec3 p, Vec3 size, Vec3 center, float mass, int group) {
     auto* compound = new btCompoundShape();
     own(compound);
     btTransform local;
@@ -309,7 +358,7 @@ class Bare {
     ci.m_startWorldTransform.setIdentity();
     ci.m_startWorldTransform.setOrigin(phys::to_bt(p));
     auto* b = new btRigidBody(ci);
-    world_->addRigidBody(b);
+    add(b, group);
     return b;
   }
   btCollisionShape* own(btCollisionShape* s) {
@@ -318,6 +367,7 @@ class Bare {
   }
 
   const Layout& lay_;
+  bool matched_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
@@ -326,7 +376,7 @@ class Bare {
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<btRigidBody*> cars_;
   btRigidBody* bus_ = nullptr;
-  std::unique_ptr<SolidRaycaster> caster_;
+  std::unique_ptr<btVehicleRaycaster> caster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   double t_ = 0;
 };
@@ -349,18 +399,20 @@ int main() {
   const Layout lay;
   constexpr int kRounds = 7, kSteps = 1500;  // 30 s of game time a round
 
-  Bare bare(lay, false), tuned(lay, true);
+  Bare bare(lay, Setup::Defaults), tuned(lay, Setup::Tuned), matched(lay, Setup::Matched);
   Ours ours(lay);
   for (int i = 0; i < 100; ++i) {  // warm up: everything settled and moving
     bare.step();
     tuned.step();
+    matched.step();
     ours.frame();
   }
-  // Interleave the rounds so that machine noise hits all three alike.
-  std::vector<double> b, t, o, f;
+  // Interleave the rounds so that machine noise hits all of them alike.
+  std::vector<double> b, t, m, o, f;
   for (int r = 0; r < kRounds; ++r) {
     b.push_back(median_us([&] { bare.step(); }, 1, kSteps));
     t.push_back(median_us([&] { tuned.step(); }, 1, kSteps));
+    m.push_back(median_us([&] { matched.step(); }, 1, kSteps));
     ours.world().seconds = 0;
     ours.world().steps = 0;
     f.push_back(median_us([&] { ours.frame(); }, 1, kSteps));
@@ -370,23 +422,25 @@ int main() {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  const double mb = med(b), mt = med(t), mo = med(o), mf = med(f);
+  const double mb = med(b), mt = med(t), mm = med(m), mo = med(o), mf = med(f);
   std::printf("physics step, 50 Hz with %d substep(s): 200 buildings, bus, 20 cars, 40 triggers\n",
               kSubsteps);
   std::printf("  statics in our world: %zu, live contact pairs: %zu\n",
               ours.bullet_world().static_count(), ours.bullet_world().live_pairs());
   std::printf("  bare Bullet (defaults)   %8.1f us/step\n", mb);
   std::printf("  bare Bullet (our tuning) %8.1f us/step\n", mt);
+  std::printf("  bare Bullet (matched)    %8.1f us/step  (our groups, masks and wheel test)\n", mm);
   std::printf("  our world step           %8.1f us/step\n", mo);
   std::printf("  whole engine fixed step  %8.1f us/step\n", mf);
-  std::printf("  ratio ours / bare         %6.2f  (target <= 1.5)\n", mo / mb);
-  std::printf("  ratio ours / bare tuned   %6.2f  (target <= 1.5)\n", mo / mt);
+  std::printf("  ratio ours / bare         %6.2f\n", mo / mb);
+  std::printf("  ratio ours / bare tuned   %6.2f\n", mo / mt);
+  std::printf("  ratio ours / bare matched %6.2f  (target <= 1.1: the honest figure)\n", mo / mm);
   {
     auto* bus = ours.engine().find("bus");
-    std::printf("  buses: ours %.1f km/h at (%.1f, %.1f), bare %.1f km/h at (%.1f, %.1f)\n",
+    std::printf("  buses: ours %.1f km/h at (%.1f, %.1f), matched bare %.1f km/h at (%.1f, %.1f)\n",
                 bus->get<veh::VehicleController>()->speed_kmh(), bus->transform().position().x,
-                bus->transform().position().z, bare.bus_kmh(), bare.bus_pos().x(),
-                bare.bus_pos().z());
+                bus->transform().position().z, matched.bus_kmh(), matched.bus_pos().x(),
+                matched.bus_pos().z());
   }
   std::printf("  simulated s per wall s    %8.0f  (engine frames of one fixed step)\n",
               1e6 * kDt / mf);

@@ -1,225 +1,118 @@
-// Window figures under Xvfb with llvmpipe (software GL):
-//   1. frames per second at 1280x720 for a city of 2,000 boxes with one light and fog,
-//      swap interval off, over a few seconds of an orbiting camera;
-//   2. time from process start to the first presented frame of the game itself (busgame),
-//      measured from fork to the frame-stats line it prints after its first swap;
-//   3. frames per second of the game's driving view at 1280x720, swap interval off, with every
-//      lighting feature on (shadow map by day; lamps, lit windows and headlights by night) at
-//      the default quality and at the low one, the autopilot driving.
-// Prints figures only; it never fails on a time.
-//   usage: bench_render [seconds [city.png]]   (the PNG: a picture of the city at 1 s)
+// Window figures under Xvfb with llvmpipe (software GL), the game beside a bare SDL2 + GLES 3
+// program presenting a clear screen at 60 Hz in the same run:
+//   - frames per second of a city of 2,000 boxes at 1280x720 (swap interval off);
+//   - frames per second of the driving view with every lighting feature on (shadow map by day;
+//     lamps, lit windows and headlights by night) at the default and the low quality;
+//   - process start to first presented frame, the game against the bare program;
+//   - CPU in use (all threads) on each static screen (splash, main menu, loading panel, pause
+//     panel) as a ratio to the bare program's;
+//   - the worst frame of a boot -> menu -> level -> pause -> menu tour and of an autopilot run
+//     to the result panel (scene loads included);
+//   - frames per second in a level with no cap at 1280x720 and 2400x1080, with the default
+//     render scale and at full resolution;
+//   - peak resident memory on the menu and in a level against the bare program's.
+// The game is watched from outside (/proc and its BUSGAME_FRAME_STATS lines). Prints figures
+// only; it never fails on a time.
+//   usage: bench_render [--busgame PATH] [--no-city] [seconds [city.png]]
+//          bench_render --bare W H SECONDS   (the bare program itself)
 //   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
 //   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "adsdk/network.h"
-#include "autopilot/autopilot.h"
-#include "physics/world.h"
-#include "platform/engine.h"
-#include "render/render_quality.h"
-#include "scenes/registry.h"
-#include "sdl/frontend.h"
+#include "bare_present.h"
+#include "city.h"
+#include "driving.h"
+#include "probe.h"
 #include "xvfb.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void build_city(eng::Engine& e) {
-  auto& rs = e.render_settings();
-  rs.fog = true;
-  rs.fog_start = 60;
-  rs.fog_end = 400;
-  eng::Material& sky = e.assets().material("bench_sky");
-  sky.color = {0.3f, 0.5f, 0.85f, 1};
-  sky.color2 = {0.75f, 0.82f, 0.9f, 1};
-  rs.skybox = &sky;
-  rs.fog_color = {0.75f, 0.82f, 0.9f};
-
-  eng::GameObject& sun = e.create("sun");
-  sun.transform().look_at({-0.4f, -1.0f, -0.3f});
-  sun.add<eng::Light>();
-
-  eng::Material& ground = e.assets().material("bench_ground");
-  ground.color = {0.35f, 0.4f, 0.33f, 1};
-  eng::GameObject& g = e.create("ground");
-  g.transform().local_scale = {600, 1, 600};
-  g.add<eng::MeshRenderer>(eng::MeshKind::Plane, &ground);
-
-  const eng::Vec4 colours[] = {{0.85f, 0.8f, 0.7f, 1},   {0.7f, 0.45f, 0.38f, 1},
-                               {0.6f, 0.66f, 0.72f, 1},  {0.9f, 0.88f, 0.84f, 1},
-                               {0.55f, 0.58f, 0.52f, 1}, {0.8f, 0.66f, 0.5f, 1}};
-  std::vector<eng::Material*> mats;
-  for (int i = 0; i < 6; ++i) {
-    eng::Material& m = e.assets().material("bench_wall_" + std::to_string(i));
-    m.color = colours[i];
-    mats.push_back(&m);
-  }
-  unsigned seed = 12345;
-  auto rnd = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-  };
-  int n = 0;
-  for (int z = 0; z < 45 && n < 2000; ++z)
-    for (int x = 0; x < 45 && n < 2000; ++x, ++n) {
-      const float h = 4 + 26 * rnd() * rnd();
-      eng::GameObject& b = e.create("block");
-      b.transform().local_position = {(x - 22) * 9.0f, h * 0.5f, (z - 22) * 9.0f};
-      b.transform().local_scale = {5 + 2 * rnd(), h, 5 + 2 * rnd()};
-      b.add<eng::MeshRenderer>(eng::MeshKind::Box, mats[static_cast<size_t>(n % 6)]);
-    }
-  eng::GameObject& cam = e.create("camera");
-  cam.add<eng::Camera>().far_clip = 500;
-}
-
-double cpu_seconds() {
-  rusage u{};
-  ::getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
-
-struct CityFigures {
-  double fps = -1;
-  double cpu_ms_per_frame = 0;  // all threads of the process (llvmpipe's included)
+struct Figures {
+  std::string bin, self, data;
 };
 
-CityFigures fps_of_city(double seconds, const char* picture) {
-  eng::EngineConfig cfg;
-  cfg.echo_log = false;
-  eng::Engine engine(cfg);
-  if (const char* q = std::getenv("BENCH_QUALITY"))
-    engine.store().set_int(render::kQualityKey, std::atoi(q));
-  engine.scenes().register_scene("city", build_city);
-  sdlfe::RunOptions o;
-  o.seconds = seconds + 0.5;
-  o.vsync = false;
-  if (picture) o.screenshots.push_back({picture, 1.0});
-  long frames = 0;
-  double from = -1, to = 0, cpu_from = 0, cpu_to = 0;
-  o.before_frame = [&](double now) {
-    // Orbit the city so every frame draws a new view.
-    if (auto* cam = engine.find("camera")) {
-      const float a = static_cast<float>(now) * 0.3f;
-      cam->transform().local_position = {std::cos(a) * 120, 35, std::sin(a) * 120};
-      cam->transform().look_at({0, 5, 0});
-    }
-  };
-  o.after_frame = [&](double now) {
-    if (now >= 0.5) {  // skip the warm-up (shader compile, first uploads)
-      if (from < 0) {
-        from = now;
-        cpu_from = cpu_seconds();
-      }
-      ++frames;
-      to = now;
-      cpu_to = cpu_seconds();
-    }
-    return false;
-  };
-  CityFigures f;
-  if (sdlfe::run_windowed(engine, o) != 0) return f;
-  if (to > from && frames > 1) {
-    f.fps = (frames - 1) / (to - from);
-    f.cpu_ms_per_frame = (cpu_to - cpu_from) * 1000.0 / (frames - 1);
-  }
-  return f;
+// The time of the trace line that ends with `what` (a press that reached its button), or -1.
+double at_end(const bench::Run& r, const std::string& what) {
+  for (const auto& l : r.lines)
+    if (l.text.size() >= what.size() &&
+        l.text.compare(l.text.size() - what.size(), what.size(), what) == 0)
+      return l.t;
+  return -1;
 }
 
-// The game itself under the autopilot: frames per second from `from` to `to` seconds of the run
-// (the level is loaded and the bus on its way by then).
-CityFigures fps_of_level(int level, int quality, double from, double to, bool headlights) {
-  eng::EngineConfig cfg;
-  cfg.echo_log = false;
-  eng::Engine engine(cfg);
-  engine.store().set_int(render::kQualityKey, quality);
-  install_physics(engine);
-  adsdk::NetworkConfig ads_cfg;
-  ads_cfg.headless = false;
-  adsdk::Network ads(engine, ads_cfg);
-  register_game_scenes(engine);
-  Autopilot pilot(engine, Autopilot::Mode::Pickup, level);
-  sdlfe::RunOptions o;
-  o.seconds = to + 0.2;
-  o.vsync = false;
-  long frames = 0;
-  double first = -1, last = 0, cpu_from = 0, cpu_to = 0;
-  bool pressed = false;
-  o.before_frame = [&](double now) {
-    pilot.before_frame(now);
-    if (headlights && !pressed && now > from - 2.0) pressed = engine.press_op("headlights");
-  };
-  o.after_frame = [&](double now) {
-    if (now >= from) {
-      if (first < 0) {
-        first = now;
-        cpu_from = cpu_seconds();
-      }
-      ++frames;
-      last = now;
-      cpu_to = cpu_seconds();
-    }
-    return pilot.finished();
-  };
-  CityFigures f;
-  if (sdlfe::run_windowed(engine, o) != 0 || frames < 2 || last <= first) return f;
-  f.fps = (frames - 1) / (last - first);
-  f.cpu_ms_per_frame = (cpu_to - cpu_from) * 1000.0 / (frames - 1);
-  return f;
+// A number that follows `key` in `text`, or -1.
+double number_after(const std::string& text, const std::string& key) {
+  const size_t at = text.find(key);
+  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + key.size());
 }
 
-// Milliseconds from fork to the game's "first frame presented" line, or -1.
-double first_frame_ms(const std::string& busgame, const std::string& data_dir) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const auto t0 = Clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 2);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
-    ::setenv("BUSGAME_FRAME_STATS", "1", 1);
-    ::execl(busgame.c_str(), busgame.c_str(), "--seconds", "0.5", "--data-dir", data_dir.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string buf;
-  double ms = -1;
-  char chunk[512];
-  ssize_t got;
-  while ((got = ::read(fds[0], chunk, sizeof(chunk))) > 0) {
-    buf.append(chunk, static_cast<size_t>(got));
-    if (ms < 0 && buf.find("frame-stats: first frame presented") != std::string::npos)
-      ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  }
-  ::close(fds[0]);
-  ::waitpid(pid, nullptr, 0);
-  return ms;
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+bench::Run game(const Figures& f, std::vector<std::string> args, std::vector<std::string> env) {
+  std::string wipe = "rm -rf '" + f.data + "'";
+  if (std::system(wipe.c_str()) != 0)
+    std::printf("bench_render: could not clear %s\n", wipe.c_str());
+  args.insert(args.begin(), {f.bin, "--data-dir", f.data});
+  env.push_back("BUSGAME_FRAME_STATS=1");
+  return bench::run_child(args, env);
+}
+
+void ratio_line(const char* what, double ours, double bare, const char* target) {
+  std::printf("  %-34s %6.2f cores = %5.2fx the bare present (target %s)\n", what, ours,
+              bare > 0 ? ours / bare : -1.0, target);
+}
+
+std::string scene_line(const bench::Run& r, const std::string& scene) {
+  return r.line("frame-stats: scene " + scene + ":");
+}
+
+void print_scene(const char* what, const bench::Run& r) {
+  const std::string l = scene_line(r, "gameplay");
+  std::printf("  %-34s %s\n", what, l.empty() ? "(no figure)" : l.substr(l.find("scene")).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc == 5 && std::strcmp(argv[1], "--bare") == 0)
+    return bench::bare_present(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
+  Figures f;
+  f.bin = BUSGAME_BIN;
+  f.self = "/proc/self/exe";
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) f.self.assign(self, static_cast<size_t>(n));
+  f.data = "/tmp/bench_render_data_" + std::to_string(::getpid());
+  bool city = true;
+  std::vector<const char*> rest;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--busgame") == 0 && i + 1 < argc)
+      f.bin = argv[++i];
+    else if (std::strcmp(argv[i], "--no-city") == 0)
+      city = false;
+    else
+      rest.push_back(argv[i]);
+  }
+  const double seconds = !rest.empty() ? std::atof(rest[0]) : 5.0;
+
   std::unique_ptr<rt::Xvfb> x;
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    x = std::make_unique<rt::Xvfb>();
+    x = std::make_unique<rt::Xvfb>("2560x1440x24");
     if (!x->ok()) {
       std::printf("bench_render: %s\n", x->error().c_str());
       return 0;
@@ -228,51 +121,117 @@ int main(int argc, char** argv) {
     std::printf("bench_render: Xvfb on %s\n", x->display().c_str());
   }
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::printf("bench_render: %s\n", f.bin.c_str());
 
-  const CityFigures city = fps_of_city(seconds, argc > 2 ? argv[2] : nullptr);
+  if (city) {
+    const bench::CityFigures c = bench::fps_of_city(seconds, rest.size() > 1 ? rest[1] : nullptr);
+    std::printf(
+        "city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
+        "%.1f ms of CPU per frame over all threads\n",
+        c.fps, c.cpu_ms_per_frame);
+    if (std::getenv("BENCH_CITY_ONLY")) return 0;
+    struct LevelRun {
+      const char* what;
+      int level, quality;
+      bool headlights;
+    };
+    const char* only = std::getenv("BENCH_LEVEL_ONLY");  // run one of them: its index
+    int index = -1;
+    for (const LevelRun& r :
+         {LevelRun{"day, pick-up 1, sun shadow map", 1, 0, false},
+          LevelRun{"night, pick-up 5, lamps, windows, headlights", 5, 0, true},
+          LevelRun{"day, pick-up 1, low quality (blob shadows)", 1, 1, false}}) {
+      if (only && std::atoi(only) != ++index) continue;
+      const bench::CityFigures f =
+          bench::fps_of_level(r.level, r.quality, 16.0, 16.0 + seconds, r.headlights);
+      std::printf(
+          "driving view, %s, 1280x720: %.1f frames per second (target 60), %.1f ms of CPU per "
+          "frame\n",
+          r.what, f.fps, f.cpu_ms_per_frame);
+    }
+  }
+
+  // The bare program: CPU at 60 Hz, memory, first frame.
+  std::vector<double> bare_cores, bare_first, bare_peak;
+  for (int i = 0; i < 3; ++i) {
+    const bench::Run b = bench::run_child({f.self, "--bare", "1280", "720", "4"}, {});
+    bare_cores.push_back(b.cores(1.0, 3.8));
+    bare_first.push_back(b.when("first frame presented") * 1000.0);
+    bare_peak.push_back(b.peak_rss_mb);
+  }
+  const double bare = median(bare_cores), bare_ff = median(bare_first);
+  const double bare_mb = median(bare_peak);
   std::printf(
-      "city of 2000 boxes, 1 light, fog, 1280x720: %.1f frames per second (target 60), "
-      "%.1f ms of CPU per frame over all threads\n",
-      city.fps, city.cpu_ms_per_frame);
-  std::fflush(stdout);
-  if (std::getenv("BENCH_CITY_ONLY")) return 0;
+      "bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.2f cores, peak %.0f MB, first "
+      "frame %.0f ms\n",
+      bare, bare_mb, bare_ff);
 
-  struct LevelRun {
-    const char* what;
-    int level, quality;
-    bool headlights;
-  };
-  const char* only = std::getenv("BENCH_LEVEL_ONLY");  // run one of them: its index
-  int index = -1;
-  for (const LevelRun& r : {LevelRun{"day, pick-up 1, sun shadow map", 1, 0, false},
-                            LevelRun{"night, pick-up 5, lamps, windows, headlights", 5, 0, true},
-                            LevelRun{"day, pick-up 1, low quality (blob shadows)", 1, 1, false}}) {
-    if (only && std::atoi(only) != ++index) continue;
-    const CityFigures f = fps_of_level(r.level, r.quality, 16.0, 16.0 + seconds, r.headlights);
-    std::printf(
-        "driving view, %s, 1280x720: %.1f frames per second (target 60), %.1f ms of CPU per "
-        "frame\n",
-        r.what, f.fps, f.cpu_ms_per_frame);
-    std::fflush(stdout);
-  }
-
-  const std::string data = "/tmp/bench_render_data_" + std::to_string(::getpid());
-  std::vector<double> runs;
+  std::vector<double> firsts;
   for (int i = 0; i < 5; ++i) {
-    const double ms = first_frame_ms(BUSGAME_BIN, data);
-    if (ms >= 0) runs.push_back(ms);
+    const bench::Run r = game(f, {"--seconds", "0.5"}, {});
+    const double t = r.when("first frame presented");
+    if (t >= 0) firsts.push_back(t * 1000.0);
   }
-  std::string cleanup = "rm -rf '" + data + "'";
-  if (std::system(cleanup.c_str()) != 0)
-    std::printf("bench_render: could not remove %s\n", data.c_str());
-  if (runs.empty()) {
-    std::printf("process start to first presented frame: no figure (busgame did not report)\n");
-  } else {
-    std::sort(runs.begin(), runs.end());
-    std::printf(
-        "process start to first presented frame: median %.0f ms, best %.0f ms over %zu runs "
-        "(target 300 ms)\n",
-        runs[runs.size() / 2], runs.front(), runs.size());
-  }
+  const double ff = median(firsts);
+  std::printf(
+      "process start to first presented frame: median %.0f ms = %.2fx the bare "
+      "program's (target 1.3x)\n",
+      ff, bare_ff > 0 ? ff / bare_ff : -1.0);
+
+  // The tour: splash, 6 s idle on the main menu, the level picker, the loading panel, the level,
+  // its pause panel, its loading panel, back to the menu.
+  const bench::Run tour =
+      game(f,
+           {"--trace", "--seconds", "33", "--press", "maintobus@9", "--press", "bustomod@9.6",
+            "--press", "modetoparking@10.2", "--press", "parking_level1@10.8", "--press",
+            "pause@20", "--press", "gametomain@24"},
+           {});
+  const double t_menu = tour.when("trace: load mainmanu"), t_pick = at_end(tour, "press maintobus");
+  const double t_load = at_end(tour, "press parking_level1"),
+               t_level = tour.when("trace: load gameplay");
+  const double t_pause = at_end(tour, "press pause"), t_back = at_end(tour, "press gametomain");
+  std::printf("idle CPU (all threads) against the bare present in the same run:\n");
+  ratio_line("splash", tour.cores(0.8, t_menu - 0.2), bare, "0.75x");
+  ratio_line("main menu, idle", tour.cores(t_menu + 1.5, t_pick - 0.2), bare, "1.5x");
+  ratio_line("loading panel", tour.cores(t_load + 0.3, t_level - 0.2), bare, "0.75x");
+  ratio_line("level, bus standing", tour.cores(t_level + 1.5, t_pause - 0.2), bare, "-");
+  ratio_line("pause panel", tour.cores(t_pause + 0.5, t_back - 0.2), bare, "0.75x");
+  const double t_menu2 = tour.when("trace: load mainmanu", 2);
+  ratio_line("loading panel, level to menu", tour.cores(t_back + 0.3, t_menu2 - 0.2), bare,
+             "0.75x");
+  const std::string worst_tour = tour.line("frame-stats: worst frame");
+
+  const bench::Run result = game(f, {"--autoplay", "parking:1"}, {"BUSGAME_WINDOW=2400x1080"});
+  const std::string worst_result = result.line("frame-stats: worst frame");
+  std::printf(
+      "worst frame, boot -> menu -> level -> pause -> loading -> menu at 1280x720: %.1f ms%s\n",
+      number_after(worst_tour, "worst frame "),
+      worst_tour.empty() ? " (no figure)" : worst_tour.substr(worst_tour.find(" at")).c_str());
+  std::printf("worst frame, boot -> menu -> level -> result at 2400x1080: %.1f ms%s (target 50)\n",
+              number_after(worst_result, "worst frame "),
+              worst_result.empty() ? " (no figure)"
+                                   : worst_result.substr(worst_result.find(" at")).c_str());
+  print_scene("level at 2400x1080, 60 Hz cap:", result);
+
+  std::printf("peak resident memory (bare program %.0f MB):\n", bare_mb);
+  const double menu_mb = tour.peak_at(t_pick), level_mb = tour.peak_at(t_back);
+  std::printf("  main menu, 1280x720          %6.0f MB = %.2fx\n", menu_mb, menu_mb / bare_mb);
+  std::printf("  level, 1280x720              %6.0f MB = %.2fx (target 1.2x)\n", level_mb,
+              level_mb / bare_mb);
+  std::printf("  level, 2400x1080             %6.0f MB = %.2fx (target 1.2x)\n", result.peak_rss_mb,
+              result.peak_rss_mb / bare_mb);
+
+  std::printf("frames per second in a level, no cap (autopilot driving):\n");
+  const std::vector<std::string> drive = {"--autoplay", "parking:1", "--seconds", "24"};
+  print_scene("1280x720:", game(f, drive, {"BUSGAME_UNCAPPED=1"}));
+  print_scene("2400x1080, default render scale:",
+              game(f, drive, {"BUSGAME_UNCAPPED=1", "BUSGAME_WINDOW=2400x1080"}));
+  print_scene(
+      "2400x1080, full resolution:",
+      game(f, drive, {"BUSGAME_UNCAPPED=1", "BUSGAME_WINDOW=2400x1080", "BUSGAME_RENDER_SCALE=1"}));
+
+  std::string wipe = "rm -rf '" + f.data + "'";
+  if (std::system(wipe.c_str()) != 0)
+    std::printf("bench_render: could not remove %s\n", f.data.c_str());
   return 0;
 }

@@ -5,23 +5,57 @@
 
 namespace eng {
 
+const Mat4& Transform::cached_local(bool& changed) const {
+  changed = !cache_.built || cache_.position != local_position ||
+            cache_.rotation != local_rotation || cache_.scale != local_scale;
+  if (changed) {
+    cache_.position = local_position;
+    cache_.rotation = local_rotation;
+    cache_.scale = local_scale;
+    Mat4 m = glm::translate(Mat4(1.0f), local_position);
+    m *= glm::mat4_cast(local_rotation);
+    cache_.local = glm::scale(m, local_scale);
+    cache_.built = true;
+  }
+  return cache_.local;
+}
+
+const Mat4& Transform::cached_world() const {
+  bool changed = false;
+  const Mat4& local = cached_local(changed);
+  const GameObject* p = owner_->parent();
+  if (!p) {
+    if (changed || cache_.parent_id != 0) {
+      cache_.world = local;
+      cache_.parent_id = 0;
+      ++cache_.version;
+    }
+    return cache_.world;
+  }
+  const Transform& pt = p->transform();
+  const Mat4& parent_world = pt.cached_world();
+  if (changed || cache_.parent_id != p->id() || cache_.parent_version != pt.cache_.version) {
+    cache_.world = parent_world * local;
+    cache_.parent_id = p->id();
+    cache_.parent_version = pt.cache_.version;
+    ++cache_.version;
+  }
+  return cache_.world;
+}
+
 Mat4 Transform::local_matrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), local_position);
-  m *= glm::mat4_cast(local_rotation);
-  return glm::scale(m, local_scale);
+  bool changed = false;
+  return cached_local(changed);
 }
 
 Mat4 Transform::world_matrix() const {
-  Mat4 m = local_matrix();
-  for (const GameObject* p = owner_->parent(); p; p = p->parent())
-    m = p->transform().local_matrix() * m;
-  return m;
+  return cached_world();
 }
 
 Vec3 Transform::position() const {
   const GameObject* p = owner_->parent();
   if (!p) return local_position;
-  return Vec3(p->transform().world_matrix() * Vec4(local_position, 1.0f));
+  return Vec3(p->transform().cached_world() * Vec4(local_position, 1.0f));
 }
 
 Quat Transform::rotation() const {

@@ -55,7 +55,21 @@ class Transform {
 
  private:
   friend class GameObject;
+  // Matrices built from the fields they were last built from: rebuilt only when a local field
+  // or an ancestor's world matrix changed since (the fields are public, so they are compared
+  // rather than flagged). version counts changes of the world matrix.
+  struct Cache {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    Mat4 local{1.0f}, world{1.0f};
+    std::uint64_t parent_id = 0, parent_version = 0, version = 0;
+    bool built = false;
+  };
+  const Mat4& cached_local(bool& changed) const;
+  const Mat4& cached_world() const;
   GameObject* owner_ = nullptr;
+  mutable Cache cache_;
 };
 
 // ---------------------------------------------------------------------------------------------

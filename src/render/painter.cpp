@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "render/shader.h"
 
@@ -23,7 +24,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+const char* kFragment = R"(
 precision highp float;
 in vec2 v_local;
 in vec2 v_uv;
@@ -40,16 +41,19 @@ float rounded_box(vec2 p, vec2 half_size, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
+  vec4 fill = u_color;
+  if (u_textured == 1) fill *= texture(u_tex, v_uv);
+#ifdef ROUNDED
   vec2 size = u_rect.zw;
   float d = rounded_box(v_local - size * 0.5, size * 0.5, u_radius);
   float cover = clamp(0.5 - d, 0.0, 1.0);
-  vec4 fill = u_color;
-  if (u_textured == 1) fill *= texture(u_tex, v_uv);
   if (u_outline.a > 0.0 && u_outline_w > 0.0) {
     float inner = clamp(0.5 - (d + u_outline_w), 0.0, 1.0);
     fill = mix(u_outline, fill, inner);
   }
-  o_color = vec4(fill.rgb, fill.a * cover);
+  fill.a *= cover;
+#endif
+  o_color = fill;
 }
 )";
 
@@ -58,20 +62,37 @@ void main() {
 Painter::~Painter() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
+  for (const Program* p : {&rounded_, &plain_})
+    if (p->id) glDeleteProgram(p->id);
+}
+
+bool Painter::build(Program& p, bool rounded, std::string* error) {
+  const std::string head =
+      std::string("#version 300 es\n") + (rounded ? "#define ROUNDED 1\n" : "");
+  p.id = build_program(kVertex, (head + kFragment).c_str(), error);
+  if (!p.id) return false;
+  auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.screen = loc("u_screen");
+  p.rect = loc("u_rect");
+  p.color = loc("u_color");
+  p.outline = loc("u_outline");
+  p.radius = loc("u_radius");
+  p.outline_w = loc("u_outline_w");
+  p.textured = loc("u_textured");
+  p.tex = loc("u_tex");
+  return true;
+}
+
+void Painter::use(const Program& p) {
+  if (bound_ == &p) return;
+  bound_ = &p;
+  glUseProgram(p.id);
+  glUniform2f(p.screen, static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(p.tex, 0);
 }
 
 bool Painter::init(std::string* error) {
-  program_ = build_program(kVertex, kFragment, error);
-  if (!program_) return false;
-  u_screen_ = glGetUniformLocation(program_, "u_screen");
-  u_rect_ = glGetUniformLocation(program_, "u_rect");
-  u_color_ = glGetUniformLocation(program_, "u_color");
-  u_outline_ = glGetUniformLocation(program_, "u_outline");
-  u_radius_ = glGetUniformLocation(program_, "u_radius");
-  u_outline_w_ = glGetUniformLocation(program_, "u_outline_w");
-  u_textured_ = glGetUniformLocation(program_, "u_textured");
-  u_tex_ = glGetUniformLocation(program_, "u_tex");
+  if (!build(rounded_, true, error) || !build(plain_, false, error)) return false;
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -95,9 +116,7 @@ void Painter::begin(int width, int height) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniform2f(u_screen_, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(u_tex_, 0);
+  bound_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
 }
@@ -106,12 +125,17 @@ void Painter::box(const Box2D& b) {
   if (b.rect.w <= 0 || b.rect.h <= 0) return;
   if (b.color.a <= 0 && (b.outline.a <= 0 || b.outline_width <= 0)) return;
   const float r = std::clamp(b.radius, 0.0f, std::min(b.rect.w, b.rect.h) * 0.5f);
-  glUniform4f(u_rect_, b.rect.x, b.rect.y, b.rect.w, b.rect.h);
-  glUniform4f(u_color_, b.color.r, b.color.g, b.color.b, b.color.a);
-  glUniform4f(u_outline_, b.outline.r, b.outline.g, b.outline.b, b.outline.a);
-  glUniform1f(u_radius_, r);
-  glUniform1f(u_outline_w_, b.outline_width);
-  glUniform1i(u_textured_, b.texture ? 1 : 0);
+  const bool outlined = b.outline.a > 0 && b.outline_width > 0;
+  const Program& p = r > 0 || outlined ? rounded_ : plain_;
+  use(p);
+  glUniform4f(p.rect, b.rect.x, b.rect.y, b.rect.w, b.rect.h);
+  glUniform4f(p.color, b.color.r, b.color.g, b.color.b, b.color.a);
+  if (&p == &rounded_) {
+    glUniform4f(p.outline, b.outline.r, b.outline.g, b.outline.b, b.outline.a);
+    glUniform1f(p.radius, r);
+    glUniform1f(p.outline_w, b.outline_width);
+  }
+  glUniform1i(p.textured, b.texture ? 1 : 0);
   if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }

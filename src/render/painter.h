@@ -42,9 +42,18 @@ class Painter {
  private:
   TextCache texts_;
   std::string text_error_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-  GLint u_screen_ = -1, u_rect_ = -1, u_color_ = -1, u_outline_ = -1, u_radius_ = -1,
-        u_outline_w_ = -1, u_textured_ = -1, u_tex_ = -1;
+  // Two variants of the box program: with the rounded-corner and outline distance function, and
+  // plain (square boxes, text), which is most of the UI's pixels and much cheaper on software GL.
+  struct Program {
+    GLuint id = 0;
+    GLint screen = -1, rect = -1, color = -1, outline = -1, radius = -1, outline_w = -1,
+          textured = -1, tex = -1;
+  };
+  bool build(Program& p, bool rounded, std::string* error);
+  void use(const Program& p);
+  Program rounded_, plain_;
+  const Program* bound_ = nullptr;
+  GLuint vao_ = 0, vbo_ = 0;
   int width_ = 0, height_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "render/ad_overlay.h"
@@ -12,16 +14,37 @@ bool Renderer::init(std::string* error) {
   return painter_.init(error);
 }
 
+bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int* h) {
+  const float s = scale_.scale_for(width, height);
+  *w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * s)));
+  *h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s)));
+  if ((*w != width || *h != height) && target_.bind(*w, *h)) return true;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
+  *w = width;
+  *h = height;
+  return false;
+}
+
 FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
-  glViewport(0, 0, width, height);
+  GLint outer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0.04f, 0.05f, 0.08f, 1.0f);
+  // A panel over the whole screen hides the 3D: not drawn at all.
+  const int cover = covering_element(engine, width, height);
+  covered_ = cover >= 0;
+  FrameStats stats;
+  int sw = width, sh = height;
+  const bool scaled = cover < 0 && bind_scene_target(outer, width, height, &sw, &sh);
+  glViewport(0, 0, sw, sh);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  FrameStats stats = scene_.draw(engine, width, height, textures_);
+  if (cover < 0) stats = scene_.draw(engine, sw, sh, textures_);
+  if (scaled) target_.blit_to(static_cast<GLuint>(outer), width, height);
+  glViewport(0, 0, width, height);
 
   painter_.begin(width, height);
-  draw_ui(engine, painter_, textures_);
+  draw_ui(engine, painter_, textures_, cover);
   if (auto* ads = engine.service<ads::AdOverlay>())
     draw_ad_overlay(painter_, ads->overlay(),
                     eng::Vec2(static_cast<float>(width), static_cast<float>(height)));

@@ -1,13 +1,17 @@
-// The whole picture of a frame: the 3D scene of every camera, then the UI, then the ads network's
-// overlay on top. Needs a current GLES 3.0 context for its whole life.
+// The whole picture of a frame: the 3D scene of every camera (into an off-screen target at the
+// render scale when that is below 1), then the UI at the window's own resolution, then the ads
+// network's overlay on top. Needs a current GLES 3.0 context for its whole life; every GL object
+// it uses is owned by it, so a new Renderer after a lost context starts clean.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "render/painter.h"
+#include "render/render_target.h"
 #include "render/scene_pass.h"
 #include "render/texture_cache.h"
 
@@ -15,7 +19,9 @@ namespace render {
 
 class Renderer {
  public:
-  explicit Renderer(std::string assets_dir) : painter_(std::move(assets_dir)) {}
+  // fixed_scale > 0 draws the 3D at that scale always; 0 uses the dynamic render scale.
+  explicit Renderer(std::string assets_dir, float fixed_scale = 0);
+  ~Renderer();
 
   // False (and *error) when the shaders cannot be built. A missing font only disables text
   // (see text_error()).
@@ -27,12 +33,33 @@ class Renderer {
   // The bound framebuffer's pixels, RGBA rows top to bottom.
   static std::vector<std::uint8_t> read_pixels(int width, int height);
 
+  // One small piece of first-use work (a shader variant, mipmap generation, a font size's
+  // glyphs) done ahead, drawing into the bound framebuffer as a frame of width x height would,
+  // so no later frame pays for it. Whatever it draws is cleared by the next frame: call it on
+  // iterations that draw nothing. False once everything is warm.
+  bool warm_up_step(int width, int height);
+
+  // Whether the last frame drawn was hidden under a full-screen panel (a loading panel): a good
+  // time for warm-up steps, nothing moving behind it.
+  bool covered() const { return covered_; }
+
   Painter& painter() { return painter_; }
+  RenderScale& scale() { return scale_; }
 
  private:
+  struct Warm;
+  // Binds where the 3D of a width x height frame goes and sets *w, *h to its size; true when
+  // that is the off-screen target.
+  bool bind_scene_target(GLint outer, int width, int height, int* w, int* h);
+
   TextureCache textures_;
   ScenePass scene_;
   Painter painter_;
+  RenderTarget target_;
+  RenderScale scale_;
+  std::unique_ptr<Warm> warm_;
+  int warm_step_ = 0;
+  bool covered_ = false;
 };
 
 }  // namespace render

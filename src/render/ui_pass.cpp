@@ -17,8 +17,24 @@ eng::Vec4 image_draw_color(const eng::Image& image) {
   return c;
 }
 
-void draw_ui(eng::Engine& engine, Painter& painter, TextureCache& textures) {
-  for (const eng::UiElement& el : engine.ui_elements()) {
+int covering_element(eng::Engine& engine, int width, int height) {
+  const auto& els = engine.ui_elements();
+  for (int i = static_cast<int>(els.size()) - 1; i >= 0; --i) {
+    const eng::UiElement& el = els[static_cast<size_t>(i)];
+    const auto* img = dynamic_cast<const eng::Image*>(el.graphic);
+    if (!img || img->sprite || img->corner_radius > 0) continue;
+    if (el.rect.x > 0 || el.rect.y > 0 || el.rect.x + el.rect.w < static_cast<float>(width) ||
+        el.rect.y + el.rect.h < static_cast<float>(height))
+      continue;
+    if (image_draw_color(*img).a >= 0.999f) return i;
+  }
+  return -1;
+}
+
+void draw_ui(eng::Engine& engine, Painter& painter, TextureCache& textures, int first) {
+  const auto& els = engine.ui_elements();
+  for (size_t i = static_cast<size_t>(std::max(first, 0)); i < els.size(); ++i) {
+    const eng::UiElement& el = els[i];
     if (const auto* img = dynamic_cast<const eng::Image*>(el.graphic)) {
       Box2D b;
       b.rect = el.rect;

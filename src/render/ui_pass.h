@@ -11,6 +11,12 @@ namespace render {
 // The colour an image is drawn with: its own colour times the tint of a button on its object.
 eng::Vec4 image_draw_color(const eng::Image& image);
 
-void draw_ui(eng::Engine& engine, Painter& painter, TextureCache& textures);
+// The index of the last UI element that hides everything under it (a plain opaque image over
+// the whole width x height screen, like a loading panel), or -1. Neither the 3D scene nor the
+// elements before it need drawing then.
+int covering_element(eng::Engine& engine, int width, int height);
+
+// Draws the elements from index `first` on.
+void draw_ui(eng::Engine& engine, Painter& painter, TextureCache& textures, int first = 0);
 
 }  // namespace render

@@ -1,5 +1,6 @@
 // The window as a back end of the runner: events into the engine, the wall clock, the engine's
-// frame rendered through its render callback, screenshots read from the back buffer, the swap.
+// frame rendered through its render callback when it is needed (sdl/frame_pacer.h), screenshots
+// read from the back buffer, the swap, and the pacing sleep to the next 16 ms tick.
 #include "sdl/frontend.h"
 
 #include <SDL2/SDL.h>
@@ -9,26 +10,48 @@
 #include <cstdlib>
 
 #include "app/runner.h"
+#include "render/frame_signature.h"
 #include "render/png.h"
 #include "render/renderer.h"
 #include "sdl/app_services.h"
+#include "sdl/frame_pacer.h"
+#include "sdl/frame_report.h"
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
 #include "sdl/mixer_audio.h"
 #include "sdl/platform_window.h"
 #include "sdl/render_host.h"
+#include "state/keys.h"
 
 namespace sdlfe {
 
 namespace {
 
 constexpr const char* kTitle = "City Bus Driver";
+// The scene that is a level (drawn at up to 60 frames a second; 30 with the battery saver).
+constexpr const char* kLevelScene = "gameplay";
 
-// BUSGAME_FRAME_STATS=1 prints when the first frame is on screen and the frame rate at the end
-// (the benchmarks read these lines).
-bool frame_stats_wanted() {
+// BUSGAME_FRAME_STATS=1 prints when the first frame is on screen, per scene the frames drawn and
+// the slowest ones, and the worst frame of the run; 2 also every frame over 33 ms (the
+// benchmarks read these lines).
+int frame_stats_level() {
   const char* v = std::getenv("BUSGAME_FRAME_STATS");
+  return v && *v ? std::atoi(v) : 0;
+}
+
+// Benchmark knobs: BUSGAME_UNCAPPED=1 draws as fast as the machine can; BUSGAME_WINDOW=WxH sets
+// the window's size (BUSGAME_RENDER_SCALE: see render_host.cpp).
+bool uncapped_wanted() {
+  const char* v = std::getenv("BUSGAME_UNCAPPED");
   return v && *v && *v != '0';
+}
+void window_size_override(int& w, int& h) {
+  const char* v = std::getenv("BUSGAME_WINDOW");
+  int a = 0, b = 0;
+  if (v && std::sscanf(v, "%dx%d", &a, &b) == 2 && a > 0 && b > 0) {
+    w = a;
+    h = b;
+  }
 }
 
 double seconds_since(Uint64 start) {
@@ -47,15 +70,44 @@ struct SdlFrontend::Impl {
   SdlAppServices* app = nullptr;
   MixerAudio* audio = nullptr;
   SDL_Sensor* accelerometer = nullptr;
-  bool vsync = false;
-  int refresh = 60;
   bool stats = false;
-  Uint64 last = 0, loop_start = 0, frame_start = 0, pace_check_from = 0;
+  std::unique_ptr<FrameReport> report;
+  Uint64 last = 0, loop_start = 0, frame_start = 0, next_tick = 0;
+  double cpu_start = 0;
   long frames = 0;
   bool opened = false;
   bool away = false;  // in the background: the clock stands still
 
-  Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {}
+  // Frames by need: whether this iteration's frame was drawn, whether the next must be.
+  FramePacer pacer;
+  bool drew = false, force_draw = false, warming = true, level = false;
+
+  Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {
+    if (uncapped_wanted()) o.vsync = false;
+    window_size_override(o.width, o.height);
+  }
+  // With vsync off (benchmarks) every iteration draws, unpaced.
+  bool uncapped() const { return !o.vsync; }
+  int width() const { return static_cast<int>(engine.screen_size().x); }
+  int height() const { return static_cast<int>(engine.screen_size().y); }
+
+  void draw(bool force) {
+    // A context lost in the background is rebuilt here, before anything is drawn with it.
+    std::string why;
+    if (!graphics->ensure_current(&why)) {
+      engine.log("graphics: cannot rebuild the GL context: " + why);
+      return;
+    }
+    level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
+    const bool saver = engine.store().get_int(keys::fps30) != 0;
+    const double now = engine.time().unscaled_time();
+    if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
+                                        level, saver, force || force_draw)) {
+      graphics->renderer().draw(engine, width(), height());
+      drew = true;
+      force_draw = false;
+    }
+  }
 
   void refresh_size() {
     engine.set_screen_size(window->drawable_size());
@@ -76,12 +128,7 @@ bool SdlFrontend::open(std::string* error) {
   p.window =
       GlWindow::open(kTitle, p.o.width, p.o.height, platform_window_flags(p.o.fullscreen), error);
   if (!p.window) return false;
-  p.vsync = p.o.vsync && p.window->set_vsync(true);
-  if (!p.o.vsync) p.window->set_vsync(false);
-  SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(p.window->window()), &mode) == 0 &&
-      mode.refresh_rate >= 30)
-    p.refresh = mode.refresh_rate;
+  p.window->set_vsync(p.o.vsync);
 
   p.graphics = std::make_unique<RenderHost>(p.engine, *p.window);
   std::string err;
@@ -119,18 +166,11 @@ bool SdlFrontend::open(std::string* error) {
     p.window->toggle_fullscreen();
     p.refresh_size();
   };
-  p.engine.set_render_callback([&p] {
-    // A context lost in the background is rebuilt here, before anything is drawn with it.
-    std::string why;
-    if (!p.graphics->ensure_current(&why)) {
-      p.engine.log("graphics: cannot rebuild the GL context: " + why);
-      return;
-    }
-    const eng::Vec2 s = p.engine.screen_size();
-    p.graphics->renderer().draw(p.engine, static_cast<int>(s.x), static_cast<int>(s.y));
-  });
-  p.stats = frame_stats_wanted();
-  p.last = p.loop_start = p.frame_start = p.pace_check_from = SDL_GetPerformanceCounter();
+  p.engine.set_render_callback([&p] { p.draw(false); });
+  p.stats = frame_stats_level() > 0;
+  p.report = std::make_unique<FrameReport>(frame_stats_level() >= 2);
+  p.last = p.loop_start = p.frame_start = p.next_tick = SDL_GetPerformanceCounter();
+  p.cpu_start = p.stats ? FrameReport::thread_cpu_ms() : 0.0;
   p.opened = true;
   return true;
 }
@@ -138,6 +178,8 @@ bool SdlFrontend::open(std::string* error) {
 double SdlFrontend::next_delta() {
   Impl& p = *p_;
   p.frame_start = SDL_GetPerformanceCounter();
+  if (p.stats) p.cpu_start = FrameReport::thread_cpu_ms();
+  p.drew = false;
   // Time spent in the background is no time of the game's.
   const double dt = p.away ? 0.0
                            : static_cast<double>(p.frame_start - p.last) /
@@ -167,8 +209,13 @@ bool SdlFrontend::poll_events() {
         std::string why;
         if (!p.graphics->rebuild(&why))
           p.engine.log("graphics: cannot rebuild the GL context: " + why);
+        p.force_draw = true;  // the new context has no picture yet
         break;
       }
+      case SDL_WINDOWEVENT:
+        // Without a compositor an uncovered window has lost its picture.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) p.force_draw = true;
+        break;
       default:
         break;
     }
@@ -178,6 +225,8 @@ bool SdlFrontend::poll_events() {
 }
 
 bool SdlFrontend::capture(const std::string& png_path, std::string* error) {
+  // A frame the pacer skipped is drawn now: the picture must be of this frame.
+  if (!p_->drew) p_->draw(true);
   const eng::Vec2 size = p_->engine.screen_size();
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
   const auto px = render::Renderer::read_pixels(w, h);
@@ -187,22 +236,36 @@ bool SdlFrontend::capture(const std::string& png_path, std::string* error) {
 void SdlFrontend::present() {
   Impl& p = *p_;
   if (p.audio) p.audio->refresh_volumes();
-  p.window->swap();
-  ++p.frames;
-  if (p.frames == 1 && p.stats)
-    std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n",
-                 p.engine.time().unscaled_time());
-  // A swap interval the driver accepts may still not wait (Xvfb, some compositors): when the
-  // first frames come much faster than the display's rate, pace them ourselves.
-  // (Frames 10 to 40 are timed: the first ones carry start-up work.)
-  if (p.frames == 10) p.pace_check_from = SDL_GetPerformanceCounter();
-  if (p.vsync && p.frames == 40 && seconds_since(p.pace_check_from) < 30 * 0.6 / p.refresh)
-    p.vsync = false;
-  // Without a working swap interval, sleep to the display's rate rather than spin.
-  if (p.o.vsync && !p.vsync) {
-    const double spent = seconds_since(p.frame_start), target = 1.0 / p.refresh;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+  render::Renderer& renderer = p.graphics->renderer();
+  if (p.drew) {
+    p.window->swap();
+    ++p.frames;
+    if (p.frames == 1 && p.stats)
+      std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n",
+                   p.engine.time().unscaled_time());
+    renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0,
+                                FramePacer::interval(p.level, false) * 1000.0);
+  } else if (p.warming && (p.engine.scenes().active_index() == 0 || renderer.covered())) {
+    // Idle iterations of the boot scene (a still splash) and of loading panels do the drivers'
+    // first-use work ahead of the menu and the level; never a moving menu, where a step of
+    // shader compiling would show.
+    p.warming = renderer.warm_up_step(p.width(), p.height());
   }
+  if (p.stats)
+    p.report->frame(p.engine.time().unscaled_time(), seconds_since(p.frame_start) * 1000.0,
+                    FrameReport::thread_cpu_ms() - p.cpu_start, p.drew,
+                    p.engine.scenes().active_name());
+  if (p.uncapped()) return;
+  // One iteration per tick on a fixed schedule, never faster whatever the display's rate; a
+  // swap that waits for the display only shortens the sleep. Behind schedule (a long frame),
+  // the schedule restarts from now instead of rushing to catch up.
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  p.next_tick += static_cast<Uint64>(FramePacer::kTick * freq);
+  const Uint64 t = SDL_GetPerformanceCounter();
+  if (t >= p.next_tick)
+    p.next_tick = t;
+  else
+    SDL_Delay(static_cast<Uint32>(static_cast<double>(p.next_tick - t) / freq * 1000.0));
 }
 
 void SdlFrontend::close() {
@@ -214,6 +277,7 @@ void SdlFrontend::close() {
     std::fprintf(stderr, "[%.3f] frame-stats: %ld frames in %.3f s, %.1f fps\n",
                  p.engine.time().unscaled_time(), p.frames, wall,
                  wall > 0 ? static_cast<double>(p.frames) / wall : 0.0);
+    p.report->finish(p.engine.time().unscaled_time());
   }
   // The engine outlives the window: leave it nothing that points into SDL or GL.
   p.engine.set_render_callback(nullptr);

@@ -16,8 +16,8 @@ namespace sdlfe {
 struct WindowOptions {
   bool fullscreen = false;
   int width = 1280, height = 720;
-  // Wait for the display's refresh; without a working swap interval the loop sleeps to the
-  // refresh rate instead. Benchmarks turn it off to see the raw frame rate.
+  // Frames paced by need (sdl/frame_pacer.h), swaps waiting for the display where the driver
+  // can. Benchmarks turn it off to see the raw frame rate: every iteration draws, unpaced.
   bool vsync = true;
 };
 

@@ -1,9 +1,15 @@
 #include "sdl/render_host.h"
 
+#include <cstdlib>
+
 namespace sdlfe {
 
 bool RenderHost::open(std::string* error) {
-  auto r = std::make_unique<render::Renderer>(engine_.assets().dir());
+  // BUSGAME_RENDER_SCALE=S (benchmarks) draws the 3D at that fixed scale, 1 = native; unset, the
+  // scale is dynamic.
+  const char* fixed = std::getenv("BUSGAME_RENDER_SCALE");
+  auto r = std::make_unique<render::Renderer>(engine_.assets().dir(),
+                                              fixed && *fixed ? std::strtof(fixed, nullptr) : 0.0f);
   if (!r->init(error)) return false;
   renderer_ = std::move(r);
   return true;

@@ -16,4 +16,5 @@ inline constexpr const char* Controlhead = "Controlhead";
 inline constexpr const char* Controlleft = "Controlleft";
 inline constexpr const char* Controlmirror = "Controlmirror";
 inline constexpr const char* Controlright = "Controlright";
+inline constexpr const char* fps30 = "fps30";  // battery saver: levels drawn at 30 frames a second
 }  // namespace keys

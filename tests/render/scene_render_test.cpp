@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -159,6 +160,29 @@ TEST_F(RenderScene, TexturesRepeatAndFollowTheirVersion) {
   EXPECT_COLOR_NEAR(rt::rgb(img, 130, 90), Vec3(0, 1, 0), 0.05f);
 }
 
+TEST_F(RenderScene, AFinelyRepeatedTextureShowsItsAverageAndItsNewPixels) {
+  // Red and blue texels far smaller than a pixel: only a correct mip chain gives purple (a missing
+  // level draws black, the top level alone shimmers between red and blue).
+  eng::Texture& t = engine_->assets().texture("checker");
+  t.width = t.height = 8;
+  t.rgba.resize(64);
+  for (int i = 0; i < 64; ++i)
+    t.rgba[static_cast<size_t>(i)] = (i + i / 8) % 2 ? 0xFFFF0000u : 0xFF0000FFu;
+  ++t.version;
+  eng::Material& m = material("fine", {1, 1, 1, 1});
+  m.set_main_texture(&t);
+  m.texture_scale = {200, 200};
+  camera({0, 0, 0}, {0, 0, -10});
+  mesh("face", MeshKind::Box, {0, 0, -2}, Vec3(1.6f, 1.6f, 0.1f), m);
+  rt::Image img = shot();
+  EXPECT_COLOR_NEAR(rt::rgb(img, 160, 90), Vec3(0.5f, 0, 0.5f), 0.12f);
+
+  for (auto& p : t.rgba) p = 0xFF00FF00u;
+  ++t.version;
+  img = shot();
+  EXPECT_COLOR_NEAR(rt::rgb(img, 160, 90), Vec3(0, 1, 0), 0.05f) << "the mips follow new pixels";
+}
+
 TEST_F(RenderScene, TransparentMaterialsBlendOverWhatIsBehind) {
   camera({0, 0, 0}, {0, 0, -10});
   mesh("wall", MeshKind::Box, {0, 0, -6}, Vec3(10, 10, 1), material("red", {1, 0, 0, 1}));
@@ -208,6 +232,21 @@ TEST_F(RenderScene, ManyBoxesAllDraw) {
   // Each box covers about 6x6 pixels here: a thousand boxes of each colour.
   EXPECT_GT(red, 1000 * 20);
   EXPECT_GT(green, 1000 * 20);
+}
+
+TEST_F(RenderScene, APhoneSizedFrameDrawsItsSceneScaledAndItsUiSharp) {
+  // 2400x1080 draws the 3D at two thirds and stretches it; the UI stays at full resolution.
+  camera({0, 0, 0}, {0, 0, -10});
+  mesh("wall", MeshKind::Box, {0, 0, -6}, Vec3(2, 2, 1), material("red", {1, 0, 0, 1}));
+  eng::GameObject& c = rt::canvas(*engine_);
+  rt::image(*engine_, c, "bar", {640, 700}, {1280, 2}, {1, 1, 1, 1});  // 3 window pixels tall
+  const rt::Image img = shot(2400, 1080);
+  ASSERT_TRUE(img.ok());
+  EXPECT_COLOR_NEAR(rt::rgb(img, 1200, 540), Vec3(1, 0, 0), 0.05f) << "the wall, centred";
+  EXPECT_COLOR_NEAR(rt::rgb(img, 20, 540), Vec3(0.78f, 0.86f, 0.94f), 0.05f) << "horizon beside it";
+  // The bar's rows: 700 +- 1 reference pixels = window rows 1048.5 to 1051.5, crisp at the edges.
+  EXPECT_COLOR_NEAR(rt::rgb(img, 1200, 1050), Vec3(1, 1, 1), 0.02f);
+  EXPECT_LT(rt::rgb(img, 1200, 1054).x, 0.95f) << "no blur below the bar";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ bool exists(const std::string& p) {
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string& screen) {
   if (!exists("/usr/bin/Xvfb")) {
     error_ = "Xvfb is not installed";
     return;
@@ -43,7 +43,7 @@ Xvfb::Xvfb() {
       int devnull = ::open("/dev/null", O_RDWR);
       ::dup2(devnull, 1);
       ::dup2(devnull, 2);
-      ::execl("/usr/bin/Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+      ::execl("/usr/bin/Xvfb", "Xvfb", disp.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
               "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }

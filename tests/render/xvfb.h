@@ -11,7 +11,8 @@ namespace rt {
 
 class Xvfb {
  public:
-  Xvfb();  // check ok() before use
+  // screen: WIDTHxHEIGHTxDEPTH of the virtual screen. Check ok() before use.
+  explicit Xvfb(const std::string& screen = "1280x720x24");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

@@ -1,0 +1,58 @@
+// An off-screen colour + depth target the 3D scene is drawn into at a scale of the window, then
+// stretched onto the window's framebuffer as one textured triangle (a blit would be the obvious
+// call, but software GL compiles a program of its own for it on first use: a 100 ms frame).
+#pragma once
+
+#include "render/gl.h"
+
+namespace render {
+
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  // Makes (or remakes) the target width x height and binds it for drawing. False when the
+  // driver refuses the framebuffer or the stretch program does not build.
+  bool bind(int width, int height);
+  // Stretches the target over `dest` (a framebuffer, 0 = the window's) of dest_w x dest_h and
+  // leaves `dest` bound.
+  void blit_to(GLuint dest, int dest_w, int dest_h) const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  void release();
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // color_ is a texture, depth_ a renderbuffer
+  GLuint program_ = 0, vao_ = 0;
+  bool program_failed_ = false;
+  int width_ = 0, height_ = 0;
+};
+
+// How much of the window's resolution the 3D scene is drawn at. The default keeps about as
+// many pixels as 1600x720 (a phone's 2400x1080 draws its 3D at two thirds, 1280x720 at full
+// size). The dynamic mode lowers the scale in steps when frames take longer than their budget
+// and raises it again, back to the default at most, when they have room for a while.
+class RenderScale {
+ public:
+  static constexpr double kPixelBudget = 1600.0 * 720.0;
+  static constexpr float kMin = 0.5f;
+
+  // fixed > 0: always that scale (1 = native), no dynamic changes.
+  explicit RenderScale(float fixed = 0) : fixed_(fixed) {}
+  static float default_for(int width, int height);
+  float scale_for(int width, int height) const;
+  // A drawn frame took `ms` of its `budget_ms`.
+  void frame_took(double ms, double budget_ms);
+  float dynamic_factor() const { return factor_; }
+
+ private:
+  float fixed_;
+  float factor_ = 1.0f;  // times the default
+  double average_ = -1;
+  int calm_ = 0, busy_ = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,165 @@
+// First-use work done ahead (Renderer::warm_up_step): drivers compile a shader variant the
+// first time a program draws with a new set of states, make mipmaps with a program of their
+// own, and the font rasteriser opens a size and loads its glyphs on first use. Each step
+// draws one small private scene that goes down the same paths as a real frame, into the same
+// framebuffers, one piece per step so that no step is a long frame.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "render/renderer.h"
+#include "render/ui_pass.h"
+
+namespace render {
+
+struct Renderer::Warm {
+  eng::Engine engine{{.assets_dir = "", .trace = false, .echo_log = false}};
+  std::vector<eng::GameObject*> stages;  // 3D objects, one material each
+  std::vector<eng::GameObject*> lamps;   // local lights over them
+  eng::GameObject* sun = nullptr;
+  eng::GameObject* camera = nullptr;
+  static constexpr int kLampCounts = 5;  // 0, 2, 4, 6, 8 lamps: the mesh program's light slots
+  eng::Texture sprite;
+
+  Warm() {
+    engine.scenes().register_scene("warm", [this](eng::Engine& e) { build(e); });
+    engine.start();
+  }
+  void build(eng::Engine& e) {
+    eng::Texture& checker = e.assets().texture("warm_checker");
+    checker.width = checker.height = 16;
+    checker.rgba.assign(16 * 16, 0xff808080u);
+    ++checker.version;
+    sprite = checker;
+    auto material = [&](const char* name, bool textured, bool unlit, float alpha) {
+      eng::Material& m = e.assets().material(name);
+      m.color = {0.8f, 0.7f, 0.6f, alpha};
+      m.unlit = unlit;
+      m.transparent = alpha < 1.0f;
+      if (textured) m.set_main_texture(&checker);
+      return &m;
+    };
+    eng::Material* mats[] = {material("warm_plain", false, false, 1.0f),
+                             material("warm_textured", true, false, 1.0f),
+                             material("warm_glass", false, false, 0.5f),
+                             material("warm_glass_textured", true, false, 0.5f),
+                             material("warm_unlit", false, true, 1.0f),
+                             material("warm_windows", true, false, 1.0f)};
+    // Lit windows: a second texture masks the night glow.
+    mats[5]->night_emission = {1.0f, 0.9f, 0.6f};
+    mats[5]->emission_map = &checker;
+    for (eng::Material* m : mats) {
+      eng::GameObject& o = e.create("warm");
+      o.transform().local_position = {0, 0, -4};
+      for (int k = 0; k < 7; ++k)
+        e.create("part", &o).add<eng::MeshRenderer>(static_cast<eng::MeshKind>(k), m);
+      o.set_active(false);
+      stages.push_back(&o);
+    }
+    for (int i = 0; i < 8; ++i) {
+      eng::GameObject& l = e.create("lamp");
+      l.transform().local_position = {static_cast<float>(i % 4) - 1.5f, 1.0f, -4.0f};
+      eng::Light& light = l.add<eng::Light>();
+      light.kind = i % 2 ? eng::LightKind::Spot : eng::LightKind::Point;
+      light.range = 10.0f;
+      lamps.push_back(&l);
+    }
+    sun = &e.create("sun");
+    sun->add<eng::Light>();
+    camera = &e.create("camera");
+    camera->add<eng::Camera>().clear_to_sky = false;
+  }
+};
+
+// Here, where Warm is a complete type.
+Renderer::Renderer(std::string assets_dir, float fixed_scale)
+    : painter_(std::move(assets_dir)), scale_(fixed_scale) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::warm_up_step(int width, int height) {
+  if (width <= 0 || height <= 0) return true;
+  if (!warm_) warm_ = std::make_unique<Warm>();
+  Warm& w = *warm_;
+  const int stages = static_cast<int>(w.stages.size());
+  // The font sizes and weights the game's UI draws at the 1280x720 reference size; the window
+  // scales them like the UI does.
+  struct Face {
+    int px;
+    bool bold;
+  };
+  static constexpr Face kFaces[] = {
+      {12, true},  {15, false}, {17, false}, {18, true}, {19, true},  {20, false}, {20, true},
+      {22, false}, {22, true},  {24, false}, {24, true}, {26, false}, {26, true},  {28, true},
+      {30, false}, {30, true},  {32, true},  {34, true}, {36, false}, {38, true},  {40, true},
+      {44, true},  {46, true},  {48, false}, {48, true}, {50, true},  {60, true},  {64, true},
+      {70, true},  {96, true},  {110, false}};
+  const int n_sizes = static_cast<int>(std::size(kFaces));
+  const int step = warm_step_++;
+
+  GLint outer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
+  if (step == 0) {
+    // The off-screen target and its stretch onto the window.
+    int sw = width, sh = height;
+    if (bind_scene_target(outer, width, height, &sw, &sh)) {
+      glViewport(0, 0, sw, sh);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      target_.blit_to(static_cast<GLuint>(outer), width, height);
+      glViewport(0, 0, width, height);
+    }
+    return true;
+  }
+  // The 3D programs: each material alone under each count of local lights, by day (sun and its
+  // shadow map) and by night, then the sky.
+  const int scene_steps = stages * Warm::kLampCounts * 2 + 1;
+  if (step - 1 < scene_steps) {
+    const int s = step - 1;
+    const bool sky = s == scene_steps - 1;
+    const int material = s % stages, lamps = 2 * ((s / stages) % Warm::kLampCounts);
+    for (int i = 0; i < stages; ++i)
+      w.stages[static_cast<size_t>(i)]->set_active(!sky && i == material);
+    for (size_t i = 0; i < w.lamps.size(); ++i)
+      w.lamps[i]->set_active(!sky && static_cast<int>(i) < lamps);
+    w.sun->set_active(sky || s < stages * Warm::kLampCounts);
+    w.camera->get<eng::Camera>()->clear_to_sky = sky;
+    int sw = width, sh = height;
+    const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
+    glViewport(0, 0, sw, sh);
+    scene_.draw(w.engine, sw, sh, textures_);
+    if (scaled) target_.blit_to(static_cast<GLuint>(outer), width, height);
+    glViewport(0, 0, width, height);
+    return true;
+  }
+  if (step == scene_steps + 1) {
+    // The UI program: plain, rounded with an outline, and with a sprite.
+    painter_.begin(width, height);
+    Box2D b;
+    b.rect = {0, 0, 32, 32};
+    painter_.box(b);
+    b.radius = 8;
+    b.outline = {1, 1, 1, 1};
+    b.outline_width = 2;
+    painter_.box(b);
+    b.texture = textures_.get(w.sprite, false);
+    painter_.box(b);
+    painter_.end();
+    return true;
+  }
+  const int size = step - scene_steps - 2;
+  if (size >= n_sizes) return false;
+  const float ui_scale =
+      std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+  const Face& face = kFaces[size];
+  const int px = static_cast<int>(std::lround(static_cast<float>(face.px) * ui_scale));
+  static const std::string kGlyphs = [] {
+    std::string s;
+    for (char c = ' '; c <= '~'; ++c) s += c;
+    return s;
+  }();
+  // Measuring opens the size and loads every glyph without making a texture of them.
+  painter_.texts().line_width(kGlyphs, px, face.bold);
+  return true;
+}
+
+}  // namespace render
