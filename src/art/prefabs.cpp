@@ -285,12 +285,25 @@ GameObject& bus_shelter(Engine& e, GameObject* parent) {
   return root;
 }
 
+namespace {
+// A car lamp: a faint lens by day, burning once no sun shines (the traffic drives lit at night).
+Material& car_lamp(Engine& e, const std::string& name, Vec4 color, float day, float night) {
+  Material* found = e.assets().find_material(name);
+  if (found) return *found;
+  Material& m = color_material(e, name, color);
+  m.emission = Vec3(color) * day;
+  m.night_emission = Vec3(color) * night;
+  ++m.version;
+  return m;
+}
+}  // namespace
+
 GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
   Material& paint = color_material(e, "prefab_car_" + std::to_string(wrap(variant, kPaletteSize)),
                                    palette(variant));
   Material& glass = color_material(e, "prefab_car_glass", {0.15f, 0.2f, 0.28f, 1});
-  Material& lamp = lit_material(e, "prefab_head_lamp", {1.0f, 0.97f, 0.85f, 1});
-  Material& tail = lit_material(e, "prefab_tail_lamp", {0.85f, 0.08f, 0.06f, 1});
+  Material& lamp = car_lamp(e, "prefab_car_head_lamp", {1.0f, 0.97f, 0.85f, 1}, 0.35f, 1.6f);
+  Material& tail = car_lamp(e, "prefab_car_tail_lamp", {0.85f, 0.08f, 0.06f, 1}, 0.3f, 1.4f);
   GameObject& root = node(e, parent, "car", Vec3(0));
   const bool van = wrap(variant, 4) == 3;
   box(e, &root, "body", Vec3(0, 0.65f, 0), Vec3(1.8f, 0.7f, 4.3f), &paint);
@@ -315,6 +328,19 @@ GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
   const char* names[4] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
   for (int i = 0; i < 4; ++i) wheel(e, &root, names[i], hubs[i], 0.68f, 0.24f, 0.0f);
   return root;
+}
+
+void park_car(GameObject& car) {
+  Engine& e = car.engine();
+  Material& head = car_lamp(e, "prefab_parked_head_lamp", {0.85f, 0.85f, 0.8f, 1}, 0.1f, 0.0f);
+  Material& tail = car_lamp(e, "prefab_parked_tail_lamp", {0.55f, 0.06f, 0.05f, 1}, 0.1f, 0.0f);
+  for (GameObject* c : car.children()) {
+    const std::string& n = c->name();
+    auto* r = c->get<eng::MeshRenderer>();
+    if (!r) continue;
+    if (n == "head_l" || n == "head_r") r->material = &head;
+    if (n == "tail_l" || n == "tail_r") r->material = &tail;
+  }
 }
 
 GameObject& parked_bus(Engine& e, GameObject* parent, int variant) {

@@ -51,7 +51,9 @@ eng::GameObject& lamp_post(eng::Engine& e, eng::GameObject* parent);
 // A building of the given footprint and height; variant picks colours and window pattern.
 eng::GameObject& building(eng::Engine& e, eng::GameObject* parent, eng::Vec3 size, int variant);
 eng::GameObject& bus_shelter(eng::Engine& e, eng::GameObject* parent);
+// Its lamps burn after dark; park_car() puts them out for a car that stands.
 eng::GameObject& traffic_car(eng::Engine& e, eng::GameObject* parent, int variant);
+void park_car(eng::GameObject& car);
 eng::GameObject& parked_bus(eng::Engine& e, eng::GameObject* parent, int variant);
 eng::GameObject& cone(eng::Engine& e, eng::GameObject* parent);
 eng::GameObject& rock(eng::Engine& e, eng::GameObject* parent);

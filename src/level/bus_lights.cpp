@@ -42,8 +42,8 @@ void BusLights::Awake() {
                                 Vec3(static_cast<float>(s) * headlight_spread, 0.0f, 0.0f), dip,
                                 eng::LightKind::Spot);
       l.color = {1.0f, 0.95f, 0.82f};
-      l.intensity = 3.0f;
-      l.range = 32.0f;
+      l.intensity = 3.6f;
+      l.range = 45.0f;
       l.spot_angle = 64.0f;
     }
   }

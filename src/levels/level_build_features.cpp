@@ -299,6 +299,7 @@ void build_parked(BuildCtx& c, const Feature& f) {
     if (c.pick(5) == 0) continue;  // a free space here and there
     auto& car = prefab::traffic_car(c.e, g, i + f.count);
     car.set_name("parked_car");
+    prefab::park_car(car);
     car.transform().local_position = to3(centre + fw * off);
     car.transform().local_rotation = heading_rotation(q.heading + (f.side > 0 ? -90.0f : 90.0f));
     c.count += 18;

@@ -46,7 +46,7 @@ void obstacle(BuildCtx& c, const Obstacle& o, int index, eng::Material* red) {
     prefab::parked_bus(c.e, &root, index);
     c.count += 40;
   } else if (o.kind == "car") {
-    prefab::traffic_car(c.e, &root, index);
+    prefab::park_car(prefab::traffic_car(c.e, &root, index));
     c.count += 18;
   } else if (o.kind == "barrier") {
     // Striped road barrier on two feet.

@@ -87,6 +87,7 @@ struct Side {
     // Nose to the house, parked across the driveway's length.
     auto& car = prefab::traffic_car(c.e, g, c.pick(8));
     car.set_name("parked_car");
+    prefab::park_car(car);
     car.transform().local_position = to3(pad.c, 0.03f);
     car.transform().local_rotation = heading_rotation(pad.heading + side * 90.0f);
     car.transform().local_scale = eng::Vec3(std::min(1.0f, depth / 4.6f));
@@ -202,6 +203,12 @@ struct Side {
     }
   }
 
+  // Lamps along a road with no town to light it, the two sides staggered, so a night drive
+  // is never in the dark.
+  void lit_road() {
+    for (float k = sc.from + (side > 0 ? 20.0f : 4.0f); k < sc.to; k += 32.0f) lamp(k);
+  }
+
   void mountain() {
     eng::Material* stone = c.mat("cliff", {0.47f, 0.45f, 0.43f, 1});
     eng::Material* rail = c.mat("guard_rail", {0.75f, 0.76f, 0.78f, 1});
@@ -275,11 +282,13 @@ void build_scenery(BuildCtx& c) {
         s.town(7, 11, 4, 7, 10, 20, 8, layout::kSetback + 2.0f, 45, 15, 1);
       else if (sc.kind == "industrial")
         s.town(25, 45, 8, 12, 6, 10, 24, layout::kSetback + 2.0f, 35, 0, 2);
-      else if (sc.kind == "country")
-        s.country();
-      else if (sc.kind == "forest")
-        s.forest();
-      else if (sc.kind == "mountain")
+      else if (sc.kind == "country" || sc.kind == "forest") {
+        if (sc.kind == "country")
+          s.country();
+        else
+          s.forest();
+        s.lit_road();
+      } else if (sc.kind == "mountain")
         s.mountain();
       else if (sc.kind == "harbour")
         s.harbour();

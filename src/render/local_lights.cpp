@@ -8,10 +8,10 @@ namespace render {
 using eng::Vec3;
 using eng::Vec4;
 
-Sun find_sun(const std::vector<eng::Light*>& lights) {
+Sun find_sun(const std::vector<eng::Light*>& lights, bool moon) {
   Sun sun;
   for (const eng::Light* l : lights) {
-    if (l->kind != eng::LightKind::Directional) continue;
+    if (l->kind != eng::LightKind::Directional || l->night_only != moon) continue;
     sun.on = true;
     sun.direction = glm::normalize(l->transform().forward());
     sun.color = l->color * l->intensity;

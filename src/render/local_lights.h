@@ -13,7 +13,9 @@ struct Sun {
   eng::Vec3 direction{0.0f, -1.0f, 0.0f};  // travel direction, unit
   eng::Vec3 color{0.0f};                   // colour times intensity
 };
-Sun find_sun(const std::vector<eng::Light*>& lights);
+// The first enabled directional light that is not night-only; with `moon`, the first night-only
+// one instead: it lights the night (no shadow map) and does not make it day.
+Sun find_sun(const std::vector<eng::Light*>& lights, bool moon = false);
 
 // One local light packed for the shader: position and 1/range; spot direction and the cosine of
 // the cone's outer edge (-2 for a point light, so every direction is inside); colour times

@@ -1,7 +1,7 @@
 // How much of the lighting a frame draws, chosen by the integer under "render_quality" in the
 // store (read every frame; an absent key reads 0):
 //   0  default: the sun's shadow map, 1024 texels over 80 m around the view, its edge softened
-//      by the driver's 2x2 compare filter; four local lights;
+//      by the driver's 2x2 compare filter, drawn every second frame; four local lights;
 //      blob shadows at night. Chosen for 60 frames a second at 1280x720 on software GL
 //      (bench/render measures it).
 //   1  low: blob shadows only, two local lights (slow phones).
@@ -20,6 +20,9 @@ struct Quality {
   float map_extent = 80.0f;  // metres a side
   int shadow_taps = 1;       // compared taps per pixel, each filtered 2x2 by the driver: 1 or 4
   int max_lights = 4;        // local lights per camera (each costs about as much as the rest)
+  // The map is drawn afresh every this many frames (sooner after a camera cut); in between the
+  // last one serves, so only moving things' shadows lag, by a frame.
+  int shadow_every = 2;
 };
 
 inline Quality quality_for(int stored) {
@@ -32,6 +35,7 @@ inline Quality quality_for(int stored) {
     q.map_size = 2048;
     q.map_extent = 120.0f;
     q.shadow_taps = 4;
+    q.shadow_every = 1;
   }
   return q;
 }

@@ -27,6 +27,9 @@ constexpr GLint kShadowUnit = 1, kEmissionUnit = 2;
 const Vec3 kGroundBounce(0.62f, 0.58f, 0.5f);
 constexpr float kSunBounce = 0.14f;
 constexpr float kBlobStrengthDay = 0.5f, kBlobStrengthNight = 0.35f;
+// Metres the view may move before a reused shadow map is drawn afresh: more than a frame's
+// driving, less than a camera cut.
+constexpr float kShadowReuseReach = 1.5f;
 
 // The camera the shadow map is laid around: the one with the largest viewport.
 const eng::Camera* main_camera(const std::vector<eng::Camera*>& cameras) {
@@ -350,6 +353,16 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   ahead = glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : Vec3(0.0f);
   Vec3 focus = t.position() + ahead * (q.map_extent * 0.3f);
   focus.y = 0.0f;
+  // The map of the last frame serves again while it is fresh enough: same sun and quality, and
+  // the view moved less than a cut would (its square then still covers what the camera sees).
+  ShadowCache& c = shadow_cache_;
+  if (c.valid && c.age + 1 < q.shadow_every && c.size == q.map_size && c.extent == q.map_extent &&
+      glm::dot(c.sun, sun.direction) > 0.99999f &&
+      glm::distance(c.focus, focus) < kShadowReuseReach) {
+    ++c.age;
+    *shadow_vp = c.texture_vp;
+    return true;
+  }
   const Mat4 vp = sun_view_proj(focus, sun.direction, q.map_extent, q.map_size);
   Vec4 planes[6];
   frustum_planes(vp, planes);
@@ -364,6 +377,7 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   }
   shadow_.end();
   *shadow_vp = to_texture_space(vp);
+  c = {true, 0, q.map_size, q.map_extent, sun.direction, focus, *shadow_vp};
   return true;
 }
 
@@ -479,12 +493,15 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
   const eng::RenderSettings& rs = engine.render_settings();
   const Quality q = quality_for(engine.store().get_int(kQualityKey));
   const Sun sun = find_sun(engine.lights());
-  const Ambient amb = hemisphere_ambient(rs, sun);
   const bool night = !sun.on;
+  // By night the moon, if the scene has one, takes the sun's place in the shading.
+  const Sun key = night ? find_sun(engine.lights(), true) : sun;
+  const Ambient amb = hemisphere_ambient(rs, key);
 
   Mat4 shadow_vp(1.0f);
   const bool mapped =
       sun.on && q.shadow_map && draw_shadow_map(cameras, width, height, sun, q, &shadow_vp, stats);
+  if (!mapped) shadow_cache_.valid = false;
   blobs_.clear();
   if (!mapped)
     for (const Batch& b : batches_)
@@ -535,8 +552,8 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     ++camera_.serial;
     camera_.view_proj = view_proj;
     camera_.eye = eye;
-    camera_.light_dir = sun.direction;
-    camera_.light_color = sun.color;
+    camera_.light_dir = key.direction;
+    camera_.light_color = key.color;
     camera_.ambient = amb;
     camera_.fog_color = rs.fog_color;
     camera_.fog_range = fog_range;

@@ -129,6 +129,15 @@ class ScenePass {
   GLuint blob_program_ = 0;
   GLint b_view_proj_ = -1, b_strength_ = -1, b_eye_ = -1, b_fog_range_ = -1;
   ShadowMap shadow_;
+  // What the shadow map holds, so a following frame may use it again.
+  struct ShadowCache {
+    bool valid = false;
+    int age = 0;  // frames it has served since it was drawn
+    int size = 0;
+    float extent = 0.0f;
+    eng::Vec3 sun{0.0f}, focus{0.0f};
+    eng::Mat4 texture_vp{1.0f};
+  } shadow_cache_;
   std::vector<float> blobs_;  // blob matrices of the frame
 
   std::vector<Batch> batches_;

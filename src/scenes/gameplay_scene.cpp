@@ -279,6 +279,13 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& sun = e.create("d_light");
   sun.add<eng::Light>();
   sun.transform().set_euler({-52.0f, 35.0f, 0.0f});
+  // The moon lights the night levels' fields and woods where no lamp stands (no shadow map).
+  GameObject& moon = e.create("moon_light");
+  auto& moonlight = moon.add<eng::Light>();
+  moonlight.night_only = true;
+  moonlight.color = {0.62f, 0.7f, 0.95f};
+  moonlight.intensity = 0.75f;
+  moon.transform().set_euler({-58.0f, -140.0f, 0.0f});
   const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
 

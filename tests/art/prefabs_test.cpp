@@ -182,6 +182,26 @@ TEST_F(RenderPrefabs, ModelsOfAVariantShareMaterials) {
   EXPECT_EQ(walls(h1)->texture_scale, eng::Vec2(3, 5));
 }
 
+TEST_F(RenderPrefabs, TrafficDrivesLitAfterDarkAndParkedCarsStandDark) {
+  GameObject& moving = prefab::traffic_car(*e, nullptr, 1);
+  GameObject& parked = prefab::traffic_car(*e, nullptr, 1);
+  prefab::park_car(parked);
+  auto lamp = [](GameObject& car, const char* part) {
+    return car.child(part)->get<eng::MeshRenderer>()->material;
+  };
+  for (const char* part : {"head_l", "head_r", "tail_l", "tail_r"}) {
+    const eng::Material* m = lamp(moving, part);
+    // Bright after dark, only a lens by day (the day's shading must not wash it out to white).
+    EXPECT_GT(m->night_emission.r, 1.0f) << part;
+    EXPECT_LT(m->emission.r, 0.5f) << part;
+    const eng::Material* dark = lamp(parked, part);
+    EXPECT_EQ(dark->night_emission, Vec3(0.0f)) << part;
+    EXPECT_NE(dark, m) << part;
+  }
+  EXPECT_GT(lamp(moving, "tail_l")->night_emission.r, 5 * lamp(moving, "tail_l")->night_emission.g)
+      << "tail lamps burn red";
+}
+
 TEST_F(RenderPrefabs, ColorMaterialIsMadeOnceByName) {
   eng::Material& m = prefab::color_material(*e, "paint", {1, 0, 0, 1});
   eng::Material& again = prefab::color_material(*e, "paint", {0, 1, 0, 1});

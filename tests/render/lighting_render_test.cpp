@@ -52,6 +52,22 @@ TEST_F(Lighting, TheSunCastsTheCubesShadowOnTheGroundAtEveryMappedQuality) {
   }
 }
 
+TEST_F(Lighting, AReusedShadowMapFollowsAMovedCasterWithinTwoFramesAndANewSunAtOnce) {
+  stage();
+  eng::Light& s = sun(glm::normalize(Vec3(1, -1, 0)));
+  quality(0);
+  (void)shot();
+  engine_->find("cube")->transform().local_position = {-6, 1, 0};
+  (void)shot();  // may still show the old map
+  rt::Image img = shot();
+  EXPECT_LT(at(img, {-3.4f, 0, 0}).x, at(img, {-8.6f, 0, 0}).x - 0.25f) << "moved with the cube";
+  EXPECT_COLOR_NEAR(at(img, {2.6f, 0, 0}), at(img, {8, 0, 6}), 0.03f) << "none left behind";
+
+  s.transform().look_at(glm::normalize(Vec3(-1, -1, 0)));  // now it falls towards -X
+  img = shot();
+  EXPECT_LT(at(img, {-8.6f, 0, 0}).x, at(img, {-3.4f, 0, 0}).x - 0.25f);
+}
+
 TEST_F(Lighting, LowQualityAndSunlessNightsGiveABlobUnderTheCubeInstead) {
   stage();
   eng::Light& s = sun(glm::normalize(Vec3(1, -1, 0)));

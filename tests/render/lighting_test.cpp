@@ -44,7 +44,13 @@ class Lights : public ::testing::Test {
 
 TEST_F(Lights, TheSunIsTheFirstDirectionalLightAndLocalLightsAreNot) {
   spot("lamp", {0, 5, -10}, 10);
+  // A night-only directional light is the moon: it never makes it day.
+  eng::GameObject& m = engine_.create("moon");
+  auto& moon = m.add<eng::Light>();
+  moon.night_only = true;
+  moon.intensity = 0.25f;
   EXPECT_FALSE(render::find_sun(engine_.lights()).on);
+  EXPECT_NEAR(render::find_sun(engine_.lights(), true).color.x, 0.25f, 1e-4f);
   eng::GameObject& s = engine_.create("sun");
   s.transform().look_at({0, -1, 0});
   s.add<eng::Light>().intensity = 0.5f;

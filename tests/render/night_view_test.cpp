@@ -1,5 +1,6 @@
-// The night levels' driving view, as the game draws it: bright enough to drive by (mean luma of
-// the frame, the figure is printed) while the sky stays a night sky.
+// The night levels' driving view, as the game draws it (town streets, and the lamp-lit forest
+// road of pick-up 8): bright enough to drive by (mean luma of the frame, the figure is printed)
+// while the sky stays a night sky.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ TEST(NightView, NightLevelsAreLitWhileTheSkyStaysDark) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("night_view_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  for (int level : {2, 5}) {
+  for (int level : {2, 5, 8}) {
     const std::string shot = (dir / ("night" + std::to_string(level) + ".png")).string();
     // The autopilot sets off at about 14 s; the driver switches the headlights on.
     (void)e2e::run_busgame(
