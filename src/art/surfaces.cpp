@@ -7,26 +7,15 @@
 
 #include "art/pixel_font.h"
 #include "art/prefabs.h"
+#include "art/texels.h"
 
 namespace prefab {
 
 namespace {
 
-using Pixel = std::uint32_t;
-
-Pixel rgba(float r, float g, float b, float a = 1.0f) {
-  auto c = [](float v) { return static_cast<Pixel>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return c(r) | (c(g) << 8) | (c(b) << 16) | (c(a) << 24);
-}
-
-// Deterministic value noise in 0..1.
-float hash(int x, int y, int seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
-                    static_cast<std::uint32_t>(y) * 668265263u +
-                    static_cast<std::uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
-}
+using texels::hash;
+using texels::Pixel;
+using texels::rgba;
 
 template <class F>
 eng::Texture& paint(eng::Engine& e, const std::string& name, int w, int h, F&& shade) {
