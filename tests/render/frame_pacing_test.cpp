@@ -119,6 +119,18 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   EXPECT_NE(render::frame_signature(e, 1280, 720), render::frame_signature(e, 2400, 1080))
       << "the window's size";
 
+  // Beyond the camera's far clip a mesh is not in the picture; at the edge it is.
+  const float far = cam->get<eng::Camera>()->far_clip;
+  box->transform().local_position = {0, 2, 10 - far - 2.0f};
+  e.run_frame(1.0 / 60);
+  const std::uint64_t far_off = sig();
+  box->transform().rotate_self(1, 30.0f);
+  e.run_frame(1.0 / 60);
+  EXPECT_EQ(sig(), far_off) << "a mesh turning beyond the far clip";
+  box->transform().local_position.z += 1.5f;  // its corners reach inside the far clip
+  e.run_frame(1.0 / 60);
+  EXPECT_NE(sig(), far_off) << "a mesh at the far clip";
+
   // An opaque panel over the whole screen (a loading panel) hides the scene and what is under it,
   // but not what is on it.
   eng::GameObject& top = rt::canvas(e, 10);
