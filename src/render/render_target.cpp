@@ -10,11 +10,14 @@ namespace render {
 
 namespace {
 
-// A triangle over the whole framebuffer, sampling the target.
+// Two triangles over the whole framebuffer, sampling the target. (A rectangle, not one large
+// triangle: software GL copies a screen-aligned textured rectangle by a much cheaper path.)
 const char* kStretchVertex = R"(#version 300 es
 out vec2 v_uv;
+const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1),
+                                vec2(0, 1));
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vec2 p = corners[gl_VertexID];
   v_uv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -98,7 +101,7 @@ void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h) const {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
   glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
 }
@@ -111,7 +114,8 @@ float RenderScale::default_for(int width, int height) {
 
 float RenderScale::scale_for(int width, int height) const {
   if (fixed_ > 0) return std::min(fixed_, 1.0f);
-  return std::clamp(default_for(width, height) * factor_, kMin, 1.0f);
+  const float s = std::clamp(default_for(width, height) * factor_, kMin, 1.0f);
+  return level_ ? s : s * kBackdrop;
 }
 
 void RenderScale::frame_took(double ms, double budget_ms) {

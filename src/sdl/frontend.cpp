@@ -103,6 +103,8 @@ struct SdlFrontend::Impl {
     const double now = engine.time().unscaled_time();
     if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
                                         level, saver, force || force_draw)) {
+      // A paused level keeps its level's sharpness: only other scenes are backdrops.
+      graphics->renderer().scale().set_level(engine.scenes().active_name() == kLevelScene);
       graphics->renderer().draw(engine, width(), height());
       drew = true;
       force_draw = false;

@@ -64,9 +64,18 @@ TEST(RenderScale, DefaultKeepsThePixelsOf1600x720AndDynamicFollowsFrameTimes) {
   for (int i = 0; i < 60 * 60; ++i) dynamic.frame_took(5.0, 16.7);  // a calm minute
   EXPECT_NEAR(dynamic.scale_for(2400, 1080), 2.0f / 3, 0.01f) << "back up, never past the default";
 
+  render::RenderScale backdrop;
+  backdrop.set_level(false);  // the menu's showroom behind its panels
+  EXPECT_NEAR(backdrop.scale_for(1280, 720), render::RenderScale::kBackdrop, 1e-3f);
+  EXPECT_LT(backdrop.scale_for(2400, 1080), 2.0f / 3);
+  backdrop.set_level(true);
+  EXPECT_EQ(backdrop.scale_for(1280, 720), 1.0f);
+
   render::RenderScale fixed(1.0f);
   for (int i = 0; i < 600; ++i) fixed.frame_took(50.0, 16.7);
   EXPECT_EQ(fixed.scale_for(2400, 1080), 1.0f);
+  fixed.set_level(false);
+  EXPECT_EQ(fixed.scale_for(2400, 1080), 1.0f) << "a fixed scale holds on every screen";
 }
 
 TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
