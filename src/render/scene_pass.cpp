@@ -31,8 +31,6 @@ constexpr float kBlobStrengthDay = 0.5f, kBlobStrengthNight = 0.35f;
 // Metres the view may move before a reused shadow map is drawn afresh: more than a frame's
 // driving, less than a camera cut.
 constexpr float kShadowReuseReach = 1.5f;
-// How many times longer a map laid around a whole small scene serves its moving casters.
-constexpr int kSmallSceneLag = 3;
 
 }  // namespace
 
@@ -346,15 +344,12 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   for (const Batch& b : batches_)
     for (size_t i = b.casts ? b.first : b.first + b.count; i < b.first + b.count; ++i)
       set.add(&matrices_[i * 16]);
-  // A small scene (a showroom) fits one square laid around it, whatever the camera does; its
-  // few moving casters (turning signs) may lag a few frames behind.
-  const bool small = set.fits(q.map_extent);
-  if (small) focus = set.centre();
-  const int every = small ? q.shadow_every * kSmallSceneLag : q.shadow_every;
+  // A small scene (a showroom) fits one square laid around it, whatever the camera does.
+  if (set.fits(q.map_extent)) focus = set.centre();
   // The map of the last frame serves again while it is fresh enough (or no caster has moved
   // since): same sun and quality, and the view moved less than a cut would.
   ShadowCache& c = shadow_cache_;
-  if (c.valid && (c.age + 1 < every || c.casters == set.digest) && c.size == q.map_size &&
+  if (c.valid && (c.age + 1 < q.shadow_every || c.casters == set.digest) && c.size == q.map_size &&
       c.extent == q.map_extent && glm::dot(c.sun, sun.direction) > 0.99999f &&
       glm::distance(c.focus, focus) < kShadowReuseReach) {
     ++c.age;
