@@ -22,9 +22,10 @@ class RenderTarget {
   void blit_to(GLuint dest, int dest_w, int dest_h) const;
   int width() const { return width_; }
   int height() const { return height_; }
+  // Gives the target's memory back (the 3D went straight to the window); bind() makes it anew.
+  void release();
 
  private:
-  void release();
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // color_ is a texture, depth_ a renderbuffer
   GLuint program_ = 0, vao_ = 0;
   bool program_failed_ = false;
