@@ -12,6 +12,10 @@
 
 namespace render {
 
+namespace {
+constexpr int kWarmWidth = 160, kWarmHeight = 90;  // pixels the warm-up's 3D steps draw
+}  // namespace
+
 struct Renderer::Warm {
   eng::Engine engine{{.assets_dir = "", .trace = false, .echo_log = false}};
   std::vector<eng::GameObject*> stages;  // 3D objects, one material each
@@ -123,11 +127,12 @@ bool Renderer::warm_up_step(int width, int height) {
       w.lamps[i]->set_active(!sky && static_cast<int>(i) < lamps);
     w.sun->set_active(sky || s < stages * Warm::kLampCounts);
     w.camera->get<eng::Camera>()->clear_to_sky = sky;
+    // Into the framebuffer a frame would use (the driver's variants follow its format), but a
+    // corner of it: the pixels are not what is warmed, and the stretch was warmed at step 0.
     int sw = width, sh = height;
     const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
-    glViewport(0, 0, sw, sh);
-    scene_.draw(w.engine, sw, sh, textures_);
-    if (scaled) target_.blit_to(static_cast<GLuint>(outer), width, height);
+    scene_.draw(w.engine, std::min(sw, kWarmWidth), std::min(sh, kWarmHeight), textures_);
+    if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
     glViewport(0, 0, width, height);
     return true;
   }

@@ -11,23 +11,24 @@
 namespace {
 
 // Frames drawn over one second of 16 ms ticks when the picture changes on every tick.
-int drawn_in_a_second(bool level, bool saver) {
+int drawn_in_a_second(bool level, bool saver, bool panel = false) {
   sdlfe::FramePacer p;
   int n = 0;
   for (int k = 0; k < 60; ++k)
-    n += p.should_draw(k * sdlfe::FramePacer::kTick, 1000u + k, level, saver, false) ? 1 : 0;
+    n += p.should_draw(k * sdlfe::FramePacer::kTick, 1000u + k, level, saver, false, panel) ? 1 : 0;
   return n;
 }
 
 TEST(FramePacer, RateFollowsWhatIsOnScreen) {
   struct Row {
-    bool level, saver;
+    bool level, saver, panel;
     int frames;
   };
-  const Row rows[] = {{true, false, 60}, {true, true, 30}, {false, false, 30}, {false, true, 30}};
+  const Row rows[] = {{true, false, false, 60}, {true, true, false, 30},  {false, false, false, 30},
+                      {false, true, false, 30}, {false, false, true, 15}, {true, false, true, 15}};
   for (const Row& r : rows)
-    EXPECT_EQ(drawn_in_a_second(r.level, r.saver), r.frames)
-        << "level " << r.level << " saver " << r.saver;
+    EXPECT_EQ(drawn_in_a_second(r.level, r.saver, r.panel), r.frames)
+        << "level " << r.level << " saver " << r.saver << " loading panel " << r.panel;
 }
 
 TEST(FramePacer, AStillScreenIsDrawnOnceAndAChangeIsNeverLost) {
