@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "render/gl_targets.h"
 #include "render/shader.h"
 
 namespace render {
@@ -67,20 +68,11 @@ bool RenderTarget::bind(int width, int height) {
   }
   if (!program_) return false;
   glGenFramebuffers(1, &fbo_);
-  glGenTextures(1, &color_);
+  color_ = make_target_texture(GL_RGBA8, width, height);
   glGenRenderbuffers(1, &depth_);
-  glBindTexture(GL_TEXTURE_2D, color_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!attach_target(fbo_, GL_COLOR_ATTACHMENT0, color_, depth_)) {
     release();
     return false;
   }

@@ -174,7 +174,7 @@ bool ScenePass::init(std::string* error) {
   s_eye_ = glGetUniformLocation(sky_program_, "u_eye");
   s_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
   s_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
-  blob_program_ = build_program(shaders::kBlobVertex, shaders::kBlobFragment, error);
+  blob_program_ = build_program(shaders::kBlobVertex.c_str(), shaders::kBlobFragment, error);
   if (!blob_program_) return false;
   b_view_proj_ = glGetUniformLocation(blob_program_, "u_view_proj");
   b_strength_ = glGetUniformLocation(blob_program_, "u_strength");
