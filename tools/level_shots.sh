@@ -32,13 +32,13 @@ shoot() {
   run --autoplay "$level" --seconds "$stop" "${args[@]}" "$@"
 }
 
-# Between tools/human-drive and the game: adds the screenshots, takes the wheel from
+# Between tools/human-drive and the game: adds RELAY_ARGS (one flag a line), takes the wheel from
 # RELAY_FORCE="T:Key,Key" on (held until a result panel shows), and answers the game's frames
 # for RELAY_AFTER seconds after the driver has gone.
 cat > "$work/relay" << 'EOF'
 #!/usr/bin/env python3
 import json, os, subprocess, sys
-args = os.environ.get("RELAY_ARGS", "").split()
+args = [a for a in os.environ.get("RELAY_ARGS", "").split("\n") if a]
 after = float(os.environ.get("RELAY_AFTER", "0"))
 force_at, force = None, {}
 if os.environ.get("RELAY_FORCE"):
@@ -90,17 +90,17 @@ panel() {
   fi
   t=$(python3 -c "print(round($t + $wait, 2))")
   RELAY_GAME="$game" RELAY_FORCE="$force" RELAY_AFTER=$((${wait%.*} + 1)) \
-    RELAY_ARGS="--size $size --screenshot $out/$file@$t" "$here/human-drive" "$work/relay" \
-    "$level" > /dev/null || true
+    RELAY_ARGS=$(printf '%s\n' --size "$size" --screenshot "$out/$file@$t") \
+    "$here/human-drive" "$work/relay" "$level" > /dev/null || true
 }
 
 # driven MODE:N "file@time ..." [extra flags]: moments of a human-driven run of a level.
 driven() {
   local level=$1 shots=$2 args=()
   shift 2
-  for s in $shots; do args+=(--screenshot "$out/${s%@*}@${s#*@}"); done
-  RELAY_GAME="$game" RELAY_ARGS="--size $size ${args[*]} $*" "$here/human-drive" "$work/relay" \
-    "$level" > /dev/null || true
+  for s in $shots; do args+=(--screenshot "$out/$s"); done
+  RELAY_GAME="$game" RELAY_ARGS=$(printf '%s\n' --size "$size" "${args[@]}" "$@") \
+    "$here/human-drive" "$work/relay" "$level" > /dev/null || true
 }
 
 # The showroom: the one bus in each of its four liveries.
