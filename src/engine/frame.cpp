@@ -71,6 +71,7 @@ void Engine::run_frame(double unscaled_dt) {
 
   // 10. deferred destroys, pending scene load
   finish_frame_structural();
+  input_.end_frame();
 }
 
 void Engine::fixed_step() {

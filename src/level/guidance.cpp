@@ -71,13 +71,14 @@ eng::Vec3 point_at(const RouteInfo& r, float s) {
   return glm::mix(r.path[i - 1], r.path[i], t);
 }
 
-NextHalt next_halt(const RouteInfo& r, float front, float behind) {
+NextHalt next_halt(const RouteInfo& r, float front, float behind, bool stop_served) {
   NextHalt best;
   for (const RouteMark& m : r.marks) {
     if (m.kind != RouteMark::Stop && m.kind != RouteMark::Toll && m.kind != RouteMark::Crossing &&
         m.kind != RouteMark::End)
       continue;
     if (m.s < front - behind) continue;
+    if (stop_served && m.kind == RouteMark::Stop && m.s <= front + 1.0f) continue;
     if (best.found && m.s - front >= best.metres) continue;
     best.found = true;
     best.kind = m.kind;
@@ -249,7 +250,7 @@ void Guidance::LateUpdate() {
     if (target) target->text = "BAY";
   } else if (route) {
     front = station_of(*route, bus + fwd * (lvl::kBusLength * 0.5f), hint_);
-    next_ = next_halt(*route, front);
+    next_ = next_halt(*route, front, 3.0f, gp && gp->door == gameplay::door_cycled);
     if (target) target->text = next_.found ? halt_name(next_.kind) : "";
   }
   if (distance) distance->text = next_.found ? distance_text(next_.metres) : "";

@@ -29,8 +29,10 @@ float station_of(const RouteInfo& route, eng::Vec3 p, int& hint);
 eng::Vec3 point_at(const RouteInfo& route, float s);
 // The first stop, toll, crossing or finish whose halt lies ahead of a front at station `front`.
 // A halt the front has just reached still counts (within `behind` metres) so that the distance
-// reads 0 while the bus stands there.
-NextHalt next_halt(const RouteInfo& route, float front, float behind = 3.0f);
+// reads 0 while the bus stands there, unless it is a stop whose boarding is over
+// (`stop_served`): then the display moves on and the driver sees where to go next.
+NextHalt next_halt(const RouteInfo& route, float front, float behind = 3.0f,
+                   bool stop_served = false);
 // "BUS STOP", "TOLL", "CROSSING", "FINISH".
 const char* halt_name(RouteMark::Kind k);
 // "120 m", "1.4 km".

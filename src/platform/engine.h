@@ -134,8 +134,16 @@ enum class Key {
 
 class Input {
  public:
-  bool key(Key k) const { return keys_[static_cast<int>(k)]; }
-  void set_key(Key k, bool down) { keys_[static_cast<int>(k)] = down; }
+  // A key pressed and let go between two frames still reads as down for the next frame, so a
+  // quick tap is never lost.
+  bool key(Key k) const { return keys_[static_cast<int>(k)] || tapped_[static_cast<int>(k)]; }
+  void set_key(Key k, bool down) {
+    keys_[static_cast<int>(k)] = down;
+    if (down) tapped_[static_cast<int>(k)] = true;
+  }
+  // Let go at once, tap included (focus lost, the app sent away).
+  void release_key(Key k) { keys_[static_cast<int>(k)] = tapped_[static_cast<int>(k)] = false; }
+  void end_frame() { std::fill(std::begin(tapped_), std::end(tapped_), false); }
   // Gravity in the axes of the picture (x right, y up, z out of the screen), m/s^2.
   Vec3 accelerometer{0.0f, -9.81f, 0.0f};
   bool has_accelerometer = false;
@@ -144,6 +152,7 @@ class Input {
 
  private:
   bool keys_[static_cast<int>(Key::Count)] = {};
+  bool tapped_[static_cast<int>(Key::Count)] = {};
 };
 
 struct LogLine {

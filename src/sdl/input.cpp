@@ -95,7 +95,7 @@ void InputRouter::up(int finger, Vec2 p) {
 // mouse button, each finger where it was last seen (as a cancelled touch ends).
 void InputRouter::release_all() {
   for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-    engine_.input().set_key(static_cast<Key>(k), false);
+    engine_.input().release_key(static_cast<Key>(k));
   const std::map<int, Vec2> held = held_at_;
   for (const auto& [finger, at] : held) up(finger, at);
   fingers_.clear();

@@ -128,6 +128,23 @@ TEST(Touch, HotkeyPressesItsButtonOnceAndAShieldStillStopsIt) {
   EXPECT_EQ(u.clicks, 1);
 }
 
+// A tap shorter than a frame (down and up in the same event poll) still presses once, and a
+// key let go by a focus loss does not.
+TEST(Touch, KeyTappedBetweenFramesStillPressesOnce) {
+  Ui u;
+  u.button->hotkey = static_cast<int>(eng::Key::Enter);
+  u.e.input().set_key(eng::Key::Enter, true);
+  u.e.input().set_key(eng::Key::Enter, false);
+  u.e.run_frame(1.0 / 60);
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(u.clicks, 1);
+  EXPECT_FALSE(u.e.input().key(eng::Key::Enter));
+  u.e.input().set_key(eng::Key::Enter, true);
+  u.e.input().release_key(eng::Key::Enter);
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(u.clicks, 1);
+}
+
 TEST(Touch, HotkeyOfAHoldButtonHoldsItWhileTheKeyIsDown) {
   Ui u;
   int downs = 0, ups = 0;

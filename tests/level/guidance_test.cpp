@@ -62,6 +62,18 @@ TEST(Guidance, NextHaltIsTheFirstStopTollCrossingOrFinishAhead) {
   }
 }
 
+TEST(Guidance, AStopWhoseBoardingIsOverGivesWayToTheNextHalt) {
+  const RouteInfo r = l_route();
+  // Standing in the stop, boarding done: the toll ahead shows, not "0 m" to the stop.
+  hud::NextHalt n = hud::next_halt(r, 101.5f, 3.0f, true);
+  EXPECT_EQ(n.kind, RouteMark::Toll);
+  EXPECT_NEAR(n.metres, 98.5f, 1e-3f);
+  // Still short of the stop (the door was cycled on the way): the stop still shows.
+  n = hud::next_halt(r, 90.0f, 3.0f, true);
+  EXPECT_EQ(n.kind, RouteMark::Stop);
+  EXPECT_NEAR(n.metres, 10.0f, 1e-3f);
+}
+
 TEST(Guidance, StationFollowsTheLaneRoundCornersAndAfterAJump) {
   const RouteInfo r = l_route();
   int hint = -1;

@@ -122,6 +122,8 @@ TEST_F(RenderInput, DrivingKeysFollowPressAndRelease) {
     input_.handle(key(SDL_KEYDOWN, code));
     EXPECT_TRUE(engine_.input().key(k)) << SDL_GetScancodeName(code);
     input_.handle(key(SDL_KEYUP, code));
+    EXPECT_TRUE(engine_.input().key(k)) << "a tap lasts until the frame ends";
+    frame();
     EXPECT_FALSE(engine_.input().key(k)) << SDL_GetScancodeName(code);
   }
   EXPECT_FALSE(sdlfe::key_for(SDL_SCANCODE_F5).has_value());
