@@ -1,7 +1,7 @@
 # The three files of SQLite's build that its Tcl scripts make (tool/mkopcodeh.tcl,
 # tool/mkopcodec.tcl, tool/mksqlite3h.tcl), made the same way in CMake, so that building SQLite
 # from its source tree needs no Tcl on an Android build machine. The output is byte for byte
-# what the scripts write (scripts/check-android --sqlite compares them).
+# what the scripts write (scripts/check-android --native compares them).
 #
 # Sources are read whole and split into lines here, with the characters CMake's lists would
 # take apart (; [ ] \) swapped for markers and put back in the output.
@@ -230,7 +230,7 @@ function(bus_sqlite_opcodes_h parse_h vdbe_c out_file)
       set(max ${op_${name}})
     endif()
   endforeach()
-  # Numbers taken by "same as" tokens only count where an opcode has them, as above.
+  # Every number taken is an opcode's, so this is the largest taken.
   if(max GREATER 255)
     message(FATAL_ERROR "SQLite: more than 255 opcodes")
   endif()
