@@ -9,7 +9,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/sqlite_generate.cmake)
 bus_fetch(sqlite)
 FetchContent_Populate(sqlite)
 set(bus_sqlite_top ${sqlite_SOURCE_DIR})
-set(bus_sqlite_gen ${CMAKE_BINARY_DIR}/sqlite-gen)
+# Made once per release (a new pin makes them again).
+file(STRINGS ${bus_sqlite_top}/manifest.uuid bus_sqlite_id LIMIT_COUNT 1)
+string(SUBSTRING "${bus_sqlite_id}" 0 16 bus_sqlite_id)
+set(bus_sqlite_gen ${CMAKE_BINARY_DIR}/sqlite-gen-${bus_sqlite_id})
 
 function(bus_sqlite_run what)
   execute_process(${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
