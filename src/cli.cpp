@@ -62,6 +62,8 @@ const char* cli_usage() {
          "  --screenshot FILE@T   write a PNG of the frame at T seconds (repeatable)\n"
          "  --offline             the network counts as unreachable\n"
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
+         "  --fixed-step          with a window: the clock moves 1/60 s a frame whatever a frame\n"
+         "                        takes, so times mean frames (slow or emulated machines)\n"
          "  --size WxH            window size, and headless screenshot size (default 1280x720)\n"
          "  --remote              with --headless: run in lock step with a driver program on\n"
          "                        standard input and output (one JSON line each way a frame)\n"
@@ -91,6 +93,8 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       o.fullscreen = true;
     } else if (a == "--remote") {
       o.remote = true;
+    } else if (a == "--fixed-step") {
+      o.fixed_step = true;
     } else if (a == "--size") {
       if (!need(i, a, &v)) return std::nullopt;
       if (!parse_size(v, &o.width, &o.height)) {

@@ -62,12 +62,13 @@ android {
 }
 
 // SDL's Java half (SDLActivity and friends) must be the same release as the C library that
-// native/CMakeLists.txt builds, so it is taken from the same tarball, checked against the same
-// hash, rather than kept in this repository.
+// native/CMakeLists.txt builds (sdl.version; the native build checks its headers say so). Debian's
+// copy of SDL, which the C library comes from, has no Java half, so it is taken from upstream's
+// tarball of that release, checked against its pinned hash, rather than kept in this repository.
 val sdlJava by tasks.registering {
     val version = deps.getProperty("sdl.version")
-    val url = deps.getProperty("sdl.url")
-    val hash = deps.getProperty("sdl.sha256").orEmpty().trim()
+    val url = deps.getProperty("sdl_java.url")
+    val hash = deps.getProperty("sdl_java.sha256").orEmpty().trim()
     val tarball = layout.buildDirectory.file("downloads/SDL2-$version.tar.gz")
     val out = layout.buildDirectory.dir("generated/sdl-java")
     inputs.property("url", url)
@@ -76,7 +77,7 @@ val sdlJava by tasks.registering {
     doLast {
         if (!hash.matches(Regex("[0-9a-f]{64}"))) {
             throw GradleException(
-                "android/dependencies.properties: sdl.sha256 is empty. Check $url against its " +
+                "android/dependencies.properties: sdl_java.sha256 is empty. Check $url against its " +
                     "signature (.sig, the SDL maintainers' key), then fill in its SHA-256."
             )
         }
@@ -100,6 +101,9 @@ val sdlJava by tasks.registering {
                 includeEmptyDirs = false
             }
             into(dest)
+        }
+        if (!dest.resolve("org/libsdl/app/SDLActivity.java").exists()) {
+            throw GradleException("$url has no SDL2-$version/android-project Java sources")
         }
     }
 }

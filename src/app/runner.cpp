@@ -49,7 +49,8 @@ int Runner::run() {
   }
   engine_.start();
   for (bool first = true;; first = false) {
-    const double dt = first ? 0.0 : fe_.next_delta();
+    double dt = first ? 0.0 : fe_.next_delta();
+    if (o_.fixed_step > 0 && dt > 0) dt = o_.fixed_step;
     if (!fe_.poll_events()) break;
     const double now = engine_.time().unscaled_time() + dt;
     if (o_.seconds >= 0 && now > o_.seconds + 1e-9) break;

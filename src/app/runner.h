@@ -42,6 +42,10 @@ class LockStepDriver {
 
 struct RunnerOptions {
   double seconds = -1;  // no frame after this time; < 0: no limit
+  // > 0: every frame moves the clock on by this much, however long it really took, so a window
+  // run gives the same frames on a slow or emulated machine as on a fast one. A zero step (time
+  // away in the background) stays zero.
+  double fixed_step = 0;
   std::vector<ScriptedPress> presses;
   std::vector<ScriptedHold> holds;
   std::vector<TimedShot> screenshots;

@@ -224,7 +224,8 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   auto& l = pool.add<eng::Light>();
   l.kind = eng::LightKind::Spot;
   l.color = {1.0f, 0.8f, 0.55f};
-  l.intensity = 2.6f;
+  // Under a bright moon: a warm pool that reads on the road without blowing a town street white.
+  l.intensity = 2.2f;
   l.range = 24.0f;
   l.spot_angle = 140.0f;
   l.night_only = true;
@@ -302,7 +303,7 @@ GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
   Material& paint = color_material(e, "prefab_car_" + std::to_string(wrap(variant, kPaletteSize)),
                                    palette(variant));
   Material& glass = color_material(e, "prefab_car_glass", {0.15f, 0.2f, 0.28f, 1});
-  Material& lamp = car_lamp(e, "prefab_car_head_lamp", {1.0f, 0.97f, 0.85f, 1}, 0.35f, 1.6f);
+  Material& lamp = car_lamp(e, "prefab_car_head_lamp", {1.0f, 0.97f, 0.85f, 1}, 0.35f, 3.0f);
   Material& tail = car_lamp(e, "prefab_car_tail_lamp", {0.85f, 0.08f, 0.06f, 1}, 0.3f, 1.4f);
   GameObject& root = node(e, parent, "car", Vec3(0));
   const bool van = wrap(variant, 4) == 3;
@@ -316,7 +317,7 @@ GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
   }
   for (int s = -1; s <= 1; s += 2) {
     const float x = static_cast<float>(s) * 0.65f;
-    box(e, &root, s < 0 ? "head_l" : "head_r", Vec3(x, 0.75f, -2.16f), Vec3(0.35f, 0.14f, 0.04f),
+    box(e, &root, s < 0 ? "head_l" : "head_r", Vec3(x, 0.75f, -2.16f), Vec3(0.42f, 0.18f, 0.05f),
         &lamp);
     box(e, &root, s < 0 ? "tail_l" : "tail_r", Vec3(x, 0.8f, 2.16f), Vec3(0.3f, 0.16f, 0.04f),
         &tail);
@@ -327,6 +328,17 @@ GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
                         {0.82f, 0.34f, 1.35f}};
   const char* names[4] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
   for (int i = 0; i < 4; ++i) wheel(e, &root, names[i], hubs[i], 0.68f, 0.24f, 0.0f);
+  // After dark its dipped beams lay a pool on the road ahead: one light for both lamps.
+  GameObject& beam = node(e, &root, "car_beam", Vec3(0, 0.75f, -2.3f),
+                          glm::angleAxis(glm::radians(-12.0f), Vec3(1, 0, 0)));
+  auto& l = beam.add<eng::Light>();
+  l.kind = eng::LightKind::Spot;
+  l.color = {1.0f, 0.93f, 0.78f};
+  // As long a reach as a street lamp's, so the renderer's nearest-lights pick takes it too.
+  l.intensity = 2.4f;
+  l.range = 24.0f;
+  l.spot_angle = 60.0f;
+  l.night_only = true;
   return root;
 }
 
@@ -341,6 +353,7 @@ void park_car(GameObject& car) {
     if (n == "head_l" || n == "head_r") r->material = &head;
     if (n == "tail_l" || n == "tail_r") r->material = &tail;
   }
+  if (GameObject* beam = car.child("car_beam")) beam->set_active(false);
 }
 
 GameObject& parked_bus(Engine& e, GameObject* parent, int variant) {

@@ -279,12 +279,13 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& sun = e.create("d_light");
   sun.add<eng::Light>();
   sun.transform().set_euler({-52.0f, 35.0f, 0.0f});
-  // The moon lights the night levels' fields and woods where no lamp stands (no shadow map).
+  // The moon lights the night levels' fields and woods where no lamp stands (no shadow map),
+  // bright enough to drive by on a forest road between lamps; the sky alone stays dark.
   GameObject& moon = e.create("moon_light");
   auto& moonlight = moon.add<eng::Light>();
   moonlight.night_only = true;
   moonlight.color = {0.62f, 0.7f, 0.95f};
-  moonlight.intensity = 0.75f;
+  moonlight.intensity = 2.1f;
   moon.transform().set_euler({-58.0f, -140.0f, 0.0f});
   const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
@@ -439,6 +440,8 @@ void build_gameplay_scene(eng::Engine& e) {
   place.mountains = targets.mountains;
   place.trafic = targets.trafic;
   place.d_light = &sun;
+  // A little more moonlit sky than the sky case's own, for the same reason as the moon.
+  place.night_ambient = {1.38f, 1.43f, 1.7f};
 
   props::GameplayHooks hooks;
   hooks.bus = &bus;

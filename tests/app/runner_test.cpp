@@ -8,14 +8,18 @@
 
 namespace {
 
-// A back end with a fixed 0.1 s clock that records what the runner asks of it.
+// A back end with a 0.1 s clock (or the steps in `deltas`, then 0.1) that records what the runner
+// asks of it.
 class FakeFrontend : public eng::Frontend {
  public:
   bool open(std::string* error) override {
     if (fail_open) *error = "no display";
     return !fail_open;
   }
-  double next_delta() override { return 0.1; }
+  double next_delta() override {
+    if (next_step < deltas.size()) return deltas[next_step++];
+    return 0.1;
+  }
   bool poll_events() override { return ++polls <= quit_after_polls; }
   bool can_capture(std::string* why) override {
     if (!captures) *why = "no GL";
@@ -31,6 +35,8 @@ class FakeFrontend : public eng::Frontend {
   bool fail_open = false, captures = true, closed = false;
   int polls = 0, quit_after_polls = 1 << 30, frames = 0;
   std::vector<std::string> shots;
+  std::vector<double> deltas;
+  size_t next_step = 0;
 };
 
 class Remote : public app::LockStepDriver {
@@ -63,6 +69,24 @@ TEST(Runner, FramesRunUpToTheLimitAndShotsAreTakenAtTheirFrame) {
   // Each shot is of the first frame at or after its time, before that frame is shown.
   EXPECT_EQ(fe.shots, (std::vector<std::string>{"b.png@0", "a.png@3"}));
   EXPECT_TRUE(fe.closed);
+}
+
+// A slow machine's long frames and a stretch in the background: with a fixed step the times of
+// the limit and the shots are frames all the same, and time away is still no time.
+TEST(Runner, AFixedStepCountsFramesWhateverTheBackEndsClockSays) {
+  eng::Engine e(quiet());
+  e.scenes().register_scene("boot", [](eng::Engine&) {});
+  FakeFrontend fe;
+  fe.deltas = {4.0, 0.0, 2.5, 0.001};
+  app::RunnerOptions o;
+  o.seconds = 1.0;
+  o.fixed_step = 0.25;
+  o.screenshots = {{"a.png", 0.5}};
+  std::vector<double> seen;
+  o.before_frame = [&](double now) { seen.push_back(now); };
+  EXPECT_EQ(app::Runner(e, fe, o).run(), 0);
+  EXPECT_EQ(seen, (std::vector<double>{0, 0.25, 0.25, 0.5, 0.75, 1.0}));
+  EXPECT_EQ(fe.shots, (std::vector<std::string>{"a.png@3"}));
 }
 
 TEST(Runner, WhatEndsARun) {

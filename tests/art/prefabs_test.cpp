@@ -200,6 +200,18 @@ TEST_F(RenderPrefabs, TrafficDrivesLitAfterDarkAndParkedCarsStandDark) {
   }
   EXPECT_GT(lamp(moving, "tail_l")->night_emission.r, 5 * lamp(moving, "tail_l")->night_emission.g)
       << "tail lamps burn red";
+  // The moving car's beams light the road ahead of it after dark only; a parked car's do not.
+  GameObject* beam = moving.child("car_beam");
+  ASSERT_NE(beam, nullptr);
+  const eng::Light* l = beam->get<eng::Light>();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->kind, eng::LightKind::Spot);
+  EXPECT_TRUE(l->night_only);
+  const Vec3 ahead = beam->transform().forward();
+  EXPECT_LT(ahead.z, -0.9f) << "along the car's nose (-Z)";
+  EXPECT_LT(ahead.y, -0.1f) << "dipped towards the road";
+  EXPECT_LT(beam->transform().position().z, -2.0f) << "from the front of the car";
+  EXPECT_FALSE(parked.child("car_beam")->active_self());
 }
 
 TEST_F(RenderPrefabs, ColorMaterialIsMadeOnceByName) {

@@ -76,7 +76,7 @@ TEST(Cli, HelpListsTheFlags) {
   EXPECT_EQ(r.exit_code, 0);
   for (const char* flag :
        {"--headless", "--data-dir", "--seconds", "--press", "--hold", "--autoplay", "--screenshot",
-        "--offline", "--trace", "--size", "--remote"})
+        "--offline", "--trace", "--size", "--remote", "--fixed-step"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "level/gameplay.h"
@@ -42,7 +43,16 @@ TEST(RenderBackground, ABackgroundCycleMidLevelPausesItWithNoJumpInTime) {
     fe.present();
     return running;
   };
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(frame());
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto seconds_since = [&](Uint64 t) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - t) / freq;
+  };
+  double longest = 0;  // of the frames after the first few (shaders are compiled by then)
+  for (int i = 0; i < 20; ++i) {
+    const Uint64 t = SDL_GetPerformanceCounter();
+    ASSERT_TRUE(frame());
+    if (i >= 10) longest = std::max(longest, seconds_since(t));
+  }
   gameplay* gp = e.find_components<gameplay>().at(0);
   ASSERT_FALSE(gp->pausepanel->active_self());
   ASSERT_EQ(e.time().time_scale, 1.0);
@@ -55,7 +65,10 @@ TEST(RenderBackground, ABackgroundCycleMidLevelPausesItWithNoJumpInTime) {
   const double unscaled = e.time().unscaled_time(), game = e.time().time();
   EXPECT_TRUE(gp->pausepanel->active_self());
   EXPECT_EQ(e.time().time_scale, 0.0);
-  SDL_Delay(1500);
+  // Away for far longer than the three frames after it take, on a fast machine or an emulated
+  // one alike.
+  SDL_Delay(static_cast<Uint32>(1000 * (1.5 + 10 * longest)));
+  const Uint64 back = SDL_GetPerformanceCounter();
   // A back end that keeps looping while away (no blocking in SDL's event pump) counts no time.
   ASSERT_TRUE(frame());
   push(SDL_APP_WILLENTERFOREGROUND);
@@ -63,12 +76,13 @@ TEST(RenderBackground, ABackgroundCycleMidLevelPausesItWithNoJumpInTime) {
   ASSERT_TRUE(frame());
   ASSERT_TRUE(frame());
 
-  // Still paused, and the 1.5 s away did not reach either clock (two frames of a window run
-  // take far less than a second, even under a sanitizer).
+  // Still paused, and the time away reached neither clock: the unscaled clock moved by no more
+  // than the frames since then took.
+  const double since_back = seconds_since(back);
   EXPECT_TRUE(gp->pausepanel->active_self());
   EXPECT_EQ(e.time().time_scale, 0.0);
   EXPECT_EQ(e.time().time(), game);
-  EXPECT_LT(e.time().unscaled_time() - unscaled, 1.0);
+  EXPECT_LE(e.time().unscaled_time() - unscaled, since_back);
   fe.close();
 }
 

@@ -49,9 +49,11 @@ TEST(RenderWindow, BootSplashThenMenuUnderXvfb) {
   if (!x.ok()) GTEST_SKIP() << x.error();
   const fs::path dir = temp_dir("game");
   const std::string boot = (dir / "boot.png").string(), menu = (dir / "menu.png").string();
+  // A fixed step makes the times frames (270 in all): an emulated machine whose first frames
+  // take seconds gets the same two pictures.
   const auto run = e2e::run_busgame(
-      {"--screenshot", boot + "@1", "--screenshot", menu + "@4", "--seconds", "4.5", "--data-dir",
-       (dir / "data").string()},
+      {"--fixed-step", "--screenshot", boot + "@1", "--screenshot", menu + "@4", "--seconds", "4.5",
+       "--data-dir", (dir / "data").string()},
       {.env =
            game_env({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"})});
   ASSERT_EQ(run.exit_code, 0) << "busgame failed:\n" << run.err;
