@@ -178,13 +178,14 @@ int main(int argc, char** argv) {
       "program's (target 1.3x)\n",
       ff, bare_ff > 0 ? ff / bare_ff : -1.0);
 
-  // The tour: splash, 6 s idle on the main menu, the level picker, the loading panel, the level,
-  // its pause panel, its loading panel, back to the menu.
+  // The tour: splash, 24 s untouched on the main menu (its attract motion, then at rest), the
+  // level picker, the loading panel, the level, its pause panel, its loading panel, back to the
+  // menu.
   const bench::Run tour =
       game(f,
-           {"--trace", "--seconds", "33", "--press", "maintobus@9", "--press", "bustomod@9.6",
-            "--press", "modetoparking@10.2", "--press", "parking_level1@10.8", "--press",
-            "pause@20", "--press", "gametomain@24"},
+           {"--trace", "--seconds", "51", "--press", "maintobus@27", "--press", "bustomod@27.6",
+            "--press", "modetoparking@28.2", "--press", "parking_level1@28.8", "--press",
+            "pause@38", "--press", "gametomain@42"},
            {});
   const double t_menu = tour.when("trace: load mainmanu"), t_pick = at_end(tour, "press maintobus");
   const double t_load = at_end(tour, "press parking_level1"),
@@ -192,7 +193,9 @@ int main(int argc, char** argv) {
   const double t_pause = at_end(tour, "press pause"), t_back = at_end(tour, "press gametomain");
   std::printf("idle CPU (all threads) against the bare present in the same run:\n");
   ratio_line("splash", tour.cores(0.8, t_menu - 0.2), bare, "0.75x");
-  ratio_line("main menu, idle", tour.cores(t_menu + 1.5, t_pick - 0.2), bare, "1.5x");
+  // The menu's motion comes to rest 15 s after the last touch and takes 2 s to wind down.
+  ratio_line("main menu, attract motion", tour.cores(t_menu + 1.5, t_menu + 14.5), bare, "-");
+  ratio_line("main menu, idle (at rest)", tour.cores(t_menu + 18.0, t_pick - 0.2), bare, "1.5x");
   ratio_line("loading panel", tour.cores(t_load + 0.3, t_level - 0.2), bare, "0.75x");
   ratio_line("level, bus standing", tour.cores(t_level + 1.5, t_pause - 0.2), bare, "-");
   ratio_line("pause panel", tour.cores(t_pause + 0.5, t_back - 0.2), bare, "0.75x");

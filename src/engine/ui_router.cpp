@@ -75,6 +75,7 @@ void UiRouter::route_back() {
 }
 
 void UiRouter::route(const Event& ev) {
+  ++events_seen_;
   if (ev.kind == Event::Back) return route_back();
   if (ev.kind == Event::Down) {
     if (auto* shield = e_.service<TouchShield>();
@@ -118,6 +119,7 @@ void UiRouter::route_keys() {
     const bool before = keys_before_[k];
     keys_before_[k] = now;
     if (now == before) continue;
+    ++events_seen_;
     const int finger = 3000 + k;
     if (!now) {
       if (owner_.count(finger) || shielded_.count(finger)) route({Event::Up, finger, {}});

@@ -7,6 +7,7 @@
 // the touch going down.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +51,9 @@ class UiRouter {
   // shown, interactable, and neither a shield nor another graphic covers its centre.
   bool touchable(const Button& b) const;
 
+  // Touches, key changes and back presses routed so far: a change means somebody is there.
+  std::uint64_t events_seen() const { return events_seen_; }
+
   void forget_destroyed();  // handlers destroyed this frame let go of their fingers
   void clear();             // a scene load: every finger is let go
 
@@ -72,6 +76,7 @@ class UiRouter {
   std::map<int, PointerHandler*> owner_;
   std::set<int> shielded_;  // fingers whose touch went down on the shield
   bool keys_before_[static_cast<int>(Key::Count)] = {};
+  std::uint64_t events_seen_ = 0;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include "art/prefabs.h"
 #include "art/props_builders.h"
 #include "art/ui_kit.h"
+#include "menu/attract_rest.h"
 #include "menu/battery_toggle.h"
 #include "menu/liveries.h"
 #include "menu/loading_bar.h"
@@ -18,6 +19,8 @@
 #include "menu/picklevellockimg.h"
 #include "menu/showroom_art.h"
 #include "platform/vehicle.h"
+#include "props/CameraaaRotatee.h"
+#include "props/roratee.h"
 #include "scenes/registry.h"
 
 using eng::Engine;
@@ -455,4 +458,10 @@ void build_menu_scene(Engine& e) {
 
   props::add_menu_props(e, props::MenuHooks{b.canvas, m.mainmnau_panel, m.exit_panel, &showroom,
                                             &m.rcccam->object()});
+
+  auto& rest = e.create("attract_rest").add<menu::AttractRest>();
+  if (auto orbits = e.find_components<CameraaaRotatee>(true); !orbits.empty())
+    rest.orbit = orbits.front();
+  for (roratee* s : e.find_components<roratee>(true))
+    if (s->enabled()) rest.spinners.push_back(s);  // one switched off stays off
 }

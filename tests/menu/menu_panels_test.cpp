@@ -8,9 +8,12 @@
 
 #include "ads/GoogleAdMobController.h"
 #include "level/gameplay.h"
+#include "menu/attract_rest.h"
 #include "menu/mainmanu.h"
 #include "menu_test_util.h"
 #include "platform/vehicle.h"
+#include "props/CameraaaRotatee.h"
+#include "props/roratee.h"
 #include "state/keys.h"
 #include "state/settings.h"
 #include "support/scene_fixture.h"
@@ -362,3 +365,40 @@ TEST(MenuScene, SoundsPlayTheGameClips) {
         << clip;
   }
 }
+
+namespace {
+
+// The orbit's view and the turning props, as a fingerprint of what the menu shows.
+std::vector<eng::Quat> menu_motion(bt::Harness& h) {
+  std::vector<eng::Quat> q;
+  for (const auto* s : h.e().find_components<roratee>(true))
+    q.push_back(s->object().transform().local_rotation);
+  for (const auto* c : h.e().find_components<CameraaaRotatee>(true))
+    q.push_back(c->object().transform().rotation());
+  return q;
+}
+
+// Left alone, the menu's attract motion winds down and the picture stands still (so nothing is
+// drawn); a touch anywhere sets it going again.
+TEST(MenuAttractRest, UntouchedTheMotionStopsAndATouchRestartsIt) {
+  bt::Harness h;
+  open_menu(h);
+  const auto* rest = h.e().find_components<menu::AttractRest>().front();
+  ASSERT_FALSE(rest->at_rest());
+  auto before = menu_motion(h);
+  ASSERT_GE(before.size(), 2u) << "the orbit and the spinners are found";
+  h.advance(1.0);
+  EXPECT_NE(menu_motion(h), before) << "moving while freshly shown";
+  h.advance(17.5);
+  EXPECT_TRUE(rest->at_rest());
+  before = menu_motion(h);
+  h.advance(3.0);
+  EXPECT_EQ(menu_motion(h), before) << "still at rest";
+  h.e().pointer_down(7, {1100, 400});  // the showroom, not a button
+  h.e().pointer_up(7, {1100, 400});
+  h.advance(0.5);
+  EXPECT_FALSE(rest->at_rest());
+  EXPECT_NE(menu_motion(h), before) << "moving again after a touch";
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The menu's attract motion (the orbiting camera, the turning coins and sign) comes to rest when
+// nobody has touched the phone for a while, so a menu left open draws nothing and costs next to
+// no battery. Any touch, key or back press sets it going again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine.h"
+
+class CameraaaRotatee;
+class roratee;
+
+namespace menu {
+
+class AttractRest : public eng::Component {
+ public:
+  CameraaaRotatee* orbit = nullptr;
+  std::vector<roratee*> spinners;
+  float rest_after = 15.0f;  // seconds without input before the motion winds down
+  float wind_down = 2.0f;    // seconds over which the orbit slows to a stop
+
+  void Start() override;
+  void Update() override;
+  bool at_rest() const { return at_rest_; }
+
+ private:
+  float orbit_speed_ = 0.0f;
+  std::uint64_t seen_ = 0;
+  double last_input_ = 0.0;
+  bool at_rest_ = false;
+};
+
+}  // namespace menu
