@@ -58,7 +58,8 @@ void draw_ad_overlay(Painter& painter, const ads::OverlayState& s, Vec2 screen) 
   if (s.fullscreen) {
     const ads::OverlayFullscreen& f = *s.fullscreen;
     const Rect all{0, 0, screen.x, screen.y};
-    painter.box({all, Vec4(0.05f, 0.07f, 0.12f, 0.97f), 0, Vec4(0), 0, 0});
+    // Opaque: the game under a full-screen ad is not drawn at all.
+    painter.box({all, Vec4(0.05f, 0.07f, 0.12f, 1.0f), 0, Vec4(0), 0, 0});
     const float cw = std::min(760 * k, screen.x - 80 * k), ch = 420 * k;
     const Rect card{(screen.x - cw) * 0.5f, (screen.y - ch) * 0.5f, cw, ch};
     const Vec4 accent = rewarded(f.kind) ? Vec4(0.2f, 0.7f, 0.35f, 1) : Vec4(0.2f, 0.45f, 0.9f, 1);

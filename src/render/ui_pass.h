@@ -13,7 +13,8 @@ eng::Vec4 image_draw_color(const eng::Image& image);
 
 // The index of the last UI element that hides everything under it (a plain opaque image over
 // the whole width x height screen, like a loading panel), or -1. Neither the 3D scene nor the
-// elements before it need drawing then.
+// elements before it need drawing then. A full-screen ad hides the whole game: the count of
+// elements is returned then, so nothing of the game is drawn under it.
 int covering_element(eng::Engine& engine, int width, int height);
 
 // Draws the elements from index `first` on.

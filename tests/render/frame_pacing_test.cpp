@@ -3,8 +3,10 @@
 
 #include <functional>
 
+#include "platform/ad_overlay.h"
 #include "render/frame_signature.h"
 #include "render/render_target.h"
+#include "render/ui_pass.h"
 #include "sdl/frame_pacer.h"
 #include "support/ui_fixture.h"
 
@@ -154,6 +156,26 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   cover.color.a = 0.9f;
   e.run_frame(1.0 / 60);
   EXPECT_NE(sig(), covered) << "a see-through panel hides nothing";
+
+  // A full-screen ad hides the whole game; only its own countdown changes the picture.
+  struct Ad : ads::AdOverlay {
+    ads::OverlayState s;
+    ads::OverlayState overlay() const override { return s; }
+    bool take_touch(eng::Vec2, eng::Vec2) override { return false; }
+    bool covers(eng::Vec2, eng::Vec2) const override { return false; }
+  } ad;
+  ad.s.fullscreen = ads::OverlayFullscreen{ads::OverlayFullscreen::Interstitial, 4.0, false, "x"};
+  e.provide<ads::AdOverlay>(&ad);
+  EXPECT_EQ(render::covering_element(e, 1280, 720), static_cast<int>(e.ui_elements().size()));
+  covered = sig();
+  box->transform().local_position.y += 1.0f;
+  label->text = "Level 4";
+  cover.color.a = 0.5f;
+  e.run_frame(1.0 / 60);
+  EXPECT_EQ(sig(), covered) << "the game changed under a full-screen ad";
+  ad.s.fullscreen->seconds_left = 3.9;
+  EXPECT_NE(sig(), covered) << "the ad's countdown";
+  e.provide<ads::AdOverlay>(nullptr);
 }
 
 }  // namespace
