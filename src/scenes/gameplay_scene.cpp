@@ -287,7 +287,7 @@ void build_gameplay_scene(eng::Engine& e) {
   auto& moonlight = moon.add<eng::Light>();
   moonlight.night_only = true;
   moonlight.color = {0.42f, 0.52f, 0.9f};
-  moonlight.intensity = 2.35f;
+  moonlight.intensity = 3.1f;
   moon.transform().set_euler({-72.0f, -140.0f, 0.0f});
   const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
@@ -444,7 +444,7 @@ void build_gameplay_scene(eng::Engine& e) {
   place.d_light = &sun;
   // A little more moonlit sky than the sky case's own, for the same reason as the moon, as
   // blue as the moon.
-  place.night_ambient = {1.0f, 1.12f, 1.85f};
+  place.night_ambient = {0.5f, 0.6f, 1.1f};
 
   props::GameplayHooks hooks;
   hooks.bus = &bus;
