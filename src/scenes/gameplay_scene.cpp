@@ -442,8 +442,8 @@ void build_gameplay_scene(eng::Engine& e) {
   place.mountains = targets.mountains;
   place.trafic = targets.trafic;
   place.d_light = &sun;
-  // A little more moonlit sky than the sky case's own, for the same reason as the moon, as
-  // blue as the moon.
+  // A dim blue sky light: the moon lights the ground, and walls and trees facing away from it
+  // stay dark.
   place.night_ambient = {0.5f, 0.6f, 1.1f};
 
   props::GameplayHooks hooks;
