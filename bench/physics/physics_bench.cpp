@@ -111,9 +111,8 @@ class Circler : public eng::Component {
   void FixedUpdate() override {
     vc->engine_running = true;
     vc->throttle = vc->speed_kmh() < 30.0f ? 0.6f : 0.0f;
-    const float lock =
-        vc->max_steer_degrees * (1.0f - 0.55f * std::min(1.0f, vc->speed_kmh() / 70.0f));
-    vc->steer = -kSteerDegrees / lock;
+    // The controller's own lock at this speed, so the wheels turn as the bare world's do.
+    vc->steer = -kSteerDegrees / vc->steer_lock_degrees(vc->speed_kmh());
   }
 };
 

@@ -41,7 +41,8 @@ void Bobber::Start() {
 void Bobber::Update() {
   auto* rt = object().get<eng::RectTransform>();
   if (!rt) return;
-  t_ += static_cast<float>(engine().time().unscaled_delta());
+  // Game time: a paused level is a still picture, which the window then draws only once.
+  t_ += static_cast<float>(engine().time().delta_time());
   rt->anchored_position = base_ + eng::Vec2(0.0f, amplitude * std::sin(t_ * speed));
 }
 

@@ -31,7 +31,7 @@ class Blinker : public eng::Component {
   bool on_ = true;
 };
 
-// Bobs a UI element up and down (hint arrows).
+// Bobs a UI element up and down (hint arrows), in game time: it rests while the game is paused.
 class Bobber : public eng::Component {
  public:
   float amplitude = 10.0f;  // reference pixels

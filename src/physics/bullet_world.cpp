@@ -29,7 +29,12 @@ int mask_for(int group) {
 
 BulletWorld::BulletWorld(Config cfg) : cfg_(cfg) {
   cfg_.substeps = std::max(1, cfg_.substeps);
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4,096 contact manifolds and algorithms (4 MB); a level touches a
+  // few dozen at once, and past the pool Bullet allocates as it goes.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

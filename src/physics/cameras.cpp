@@ -101,7 +101,7 @@ void ChaseCamera::LateUpdate() {
 void OrbitCamera::LateUpdate() {
   if (!target) return;
   if (!held() && auto_spin != 0.0f)
-    horizontal += auto_spin * static_cast<float>(engine().time().unscaled_delta());
+    horizontal += auto_spin * static_cast<float>(engine().time().delta_time());
   horizontal = std::fmod(horizontal, 360.0f);
   vertical = std::clamp(vertical, min_vertical, max_vertical);
   const float h = glm::radians(horizontal), v = glm::radians(vertical);

@@ -259,7 +259,7 @@ class OrbitCamera : public eng::PointerHandler {
   float distance = 14.0f;
   float horizontal = 160.0f;  // degrees about the target's vertical axis
   float vertical = 0.01f;     // degrees above the horizon
-  float auto_spin = 0.0f;     // degrees per second when not dragged
+  float auto_spin = 0.0f;     // degrees per second of game time when not dragged
   float focus_height = 1.6f;  // looks at this point above the target's origin
   float drag_speed = 0.3f;    // degrees per screen pixel
   float min_vertical = 0.0f, max_vertical = 60.0f;

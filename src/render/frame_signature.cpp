@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/ad_overlay.h"
 #include "render/ui_pass.h"
@@ -86,15 +87,36 @@ void hash_scene(Digest& d, eng::Engine& engine) {
     d.v3(l->color);
     d.f(l->intensity);
   }
+  // A mesh beyond every camera's far clip is not in the picture, nor is its shadow (the shadow
+  // map covers much less than a far clip around the view): a coin spinning out there does not
+  // make a paused level draw again.
+  struct Eye {
+    eng::Vec3 at;
+    float far;
+  };
+  std::vector<Eye> eyes;
+  for (const eng::Camera* c : engine.cameras())
+    eyes.push_back({c->transform().position(), c->far_clip});
+  auto beyond_view = [&](const eng::Mat4& m) {
+    // Every unit primitive fits in a sphere of radius sqrt(3)/2 about its origin.
+    const float radius =
+        0.8661f * std::max({glm::length(eng::Vec3(m[0])), glm::length(eng::Vec3(m[1])),
+                            glm::length(eng::Vec3(m[2]))});
+    for (const Eye& e : eyes)
+      if (glm::distance(e.at, eng::Vec3(m[3])) - radius <= e.far) return false;
+    return true;
+  };
   // Materials are shared by many meshes: each distinct one is hashed once per run of meshes.
   const eng::Material* last = nullptr;
   for (const eng::MeshRenderer* mr : engine.mesh_renderers()) {
+    const eng::Mat4 world = mr->object().transform().world_matrix();
+    if (beyond_view(world)) continue;
     d.word(static_cast<std::uint32_t>(mr->kind));
     if (mr->material != last) {
       material(d, mr->material);
       last = mr->material;
     }
-    d.m4(mr->object().transform().world_matrix());
+    d.m4(world);
   }
 }
 

@@ -4,17 +4,21 @@
 #include <cmath>
 #include <string>
 
+#include "render/gl_targets.h"
 #include "render/shader.h"
 
 namespace render {
 
 namespace {
 
-// A triangle over the whole framebuffer, sampling the target.
+// Two triangles over the whole framebuffer, sampling the target. (A rectangle, not one large
+// triangle: software GL copies a screen-aligned textured rectangle by a much cheaper path.)
 const char* kStretchVertex = R"(#version 300 es
 out vec2 v_uv;
+const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1),
+                                vec2(0, 1));
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vec2 p = corners[gl_VertexID];
   v_uv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -64,20 +68,11 @@ bool RenderTarget::bind(int width, int height) {
   }
   if (!program_) return false;
   glGenFramebuffers(1, &fbo_);
-  glGenTextures(1, &color_);
+  color_ = make_target_texture(GL_RGBA8, width, height);
   glGenRenderbuffers(1, &depth_);
-  glBindTexture(GL_TEXTURE_2D, color_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!attach_target(fbo_, GL_COLOR_ATTACHMENT0, color_, depth_)) {
     release();
     return false;
   }
@@ -98,7 +93,7 @@ void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h) const {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
   glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
 }
@@ -111,7 +106,8 @@ float RenderScale::default_for(int width, int height) {
 
 float RenderScale::scale_for(int width, int height) const {
   if (fixed_ > 0) return std::min(fixed_, 1.0f);
-  return std::clamp(default_for(width, height) * factor_, kMin, 1.0f);
+  const float s = std::clamp(default_for(width, height) * factor_, kMin, 1.0f);
+  return level_ ? s : s * kBackdrop;
 }
 
 void RenderScale::frame_took(double ms, double budget_ms) {

@@ -22,9 +22,10 @@ class RenderTarget {
   void blit_to(GLuint dest, int dest_w, int dest_h) const;
   int width() const { return width_; }
   int height() const { return height_; }
+  // Gives the target's memory back (the 3D went straight to the window); bind() makes it anew.
+  void release();
 
  private:
-  void release();
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // color_ is a texture, depth_ a renderbuffer
   GLuint program_ = 0, vao_ = 0;
   bool program_failed_ = false;
@@ -34,11 +35,14 @@ class RenderTarget {
 // How much of the window's resolution the 3D scene is drawn at. The default keeps about as
 // many pixels as 1600x720 (a phone's 2400x1080 draws its 3D at two thirds, 1280x720 at full
 // size). The dynamic mode lowers the scale in steps when frames take longer than their budget
-// and raises it again, back to the default at most, when they have room for a while.
+// and raises it again, back to the default at most, when they have room for a while. Screens
+// that are not a running level (the menu's showroom behind its panels) draw their 3D at a share
+// of that: a backdrop, redrawn at 30 a second while its camera circles.
 class RenderScale {
  public:
   static constexpr double kPixelBudget = 1600.0 * 720.0;
   static constexpr float kMin = 0.5f;
+  static constexpr float kBackdrop = 0.6f;
 
   // fixed > 0: always that scale (1 = native), no dynamic changes.
   explicit RenderScale(float fixed = 0) : fixed_(fixed) {}
@@ -47,9 +51,12 @@ class RenderScale {
   // A drawn frame took `ms` of its `budget_ms`.
   void frame_took(double ms, double budget_ms);
   float dynamic_factor() const { return factor_; }
+  // Whether the frames to come are of a running level (true) or of a backdrop screen.
+  void set_level(bool level) { level_ = level; }
 
  private:
   float fixed_;
+  bool level_ = true;
   float factor_ = 1.0f;  // times the default
   double average_ = -1;
   int calm_ = 0, busy_ = 0;

@@ -19,6 +19,7 @@ bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int
   *w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * s)));
   *h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s)));
   if ((*w != width || *h != height) && target_.bind(*w, *h)) return true;
+  target_.release();  // the menu's backdrop target is not kept through a full-size level
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   *w = width;
   *h = height;

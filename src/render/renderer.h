@@ -48,6 +48,9 @@ class Renderer {
 
  private:
   struct Warm;
+  bool warm_scene(Warm& w, int combo, bool sky, GLint outer, int width, int height);
+  bool warm_ui(Warm& w);
+  bool warm_face(int reference_px, bool bold, int width, int height);
   // Binds where the 3D of a width x height frame goes and sets *w, *h to its size; true when
   // that is the off-screen target.
   bool bind_scene_target(GLint outer, int width, int height, int* w, int* h);

@@ -11,6 +11,7 @@
 #include "render/meshes.h"
 #include "render/scene_shaders.h"
 #include "render/shader.h"
+#include "render/shadow_casters.h"
 
 namespace render {
 
@@ -30,20 +31,6 @@ constexpr float kBlobStrengthDay = 0.5f, kBlobStrengthNight = 0.35f;
 // Metres the view may move before a reused shadow map is drawn afresh: more than a frame's
 // driving, less than a camera cut.
 constexpr float kShadowReuseReach = 1.5f;
-
-// The camera the shadow map is laid around: the one with the largest viewport.
-const eng::Camera* main_camera(const std::vector<eng::Camera*>& cameras) {
-  const eng::Camera* best = nullptr;
-  float area = -1.0f;
-  for (const eng::Camera* c : cameras) {
-    const float a = std::clamp(c->viewport.z, 0.0f, 1.0f) * std::clamp(c->viewport.w, 0.0f, 1.0f);
-    if (a > area) {
-      area = a;
-      best = c;
-    }
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -187,7 +174,7 @@ bool ScenePass::init(std::string* error) {
   s_eye_ = glGetUniformLocation(sky_program_, "u_eye");
   s_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
   s_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
-  blob_program_ = build_program(shaders::kBlobVertex, shaders::kBlobFragment, error);
+  blob_program_ = build_program(shaders::kBlobVertex.c_str(), shaders::kBlobFragment, error);
   if (!blob_program_) return false;
   b_view_proj_ = glGetUniformLocation(blob_program_, "u_view_proj");
   b_strength_ = glGetUniformLocation(blob_program_, "u_strength");
@@ -353,11 +340,17 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   ahead = glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : Vec3(0.0f);
   Vec3 focus = t.position() + ahead * (q.map_extent * 0.3f);
   focus.y = 0.0f;
-  // The map of the last frame serves again while it is fresh enough: same sun and quality, and
-  // the view moved less than a cut would (its square then still covers what the camera sees).
+  CasterSet set;
+  for (const Batch& b : batches_)
+    for (size_t i = b.casts ? b.first : b.first + b.count; i < b.first + b.count; ++i)
+      set.add(&matrices_[i * 16]);
+  // A small scene (a showroom) fits one square laid around it, whatever the camera does.
+  if (set.fits(q.map_extent)) focus = set.centre();
+  // The map of the last frame serves again while it is fresh enough (or no caster has moved
+  // since): same sun and quality, and the view moved less than a cut would.
   ShadowCache& c = shadow_cache_;
-  if (c.valid && c.age + 1 < q.shadow_every && c.size == q.map_size && c.extent == q.map_extent &&
-      glm::dot(c.sun, sun.direction) > 0.99999f &&
+  if (c.valid && (c.age + 1 < q.shadow_every || c.casters == set.digest) && c.size == q.map_size &&
+      c.extent == q.map_extent && glm::dot(c.sun, sun.direction) > 0.99999f &&
       glm::distance(c.focus, focus) < kShadowReuseReach) {
     ++c.age;
     *shadow_vp = c.texture_vp;
@@ -377,7 +370,7 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   }
   shadow_.end();
   *shadow_vp = to_texture_space(vp);
-  c = {true, 0, q.map_size, q.map_extent, sun.direction, focus, *shadow_vp};
+  c = {true, 0, q.map_size, q.map_extent, sun.direction, focus, *shadow_vp, set.digest};
   return true;
 }
 

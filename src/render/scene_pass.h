@@ -137,6 +137,7 @@ class ScenePass {
     float extent = 0.0f;
     eng::Vec3 sun{0.0f}, focus{0.0f};
     eng::Mat4 texture_vp{1.0f};
+    std::uint64_t casters = 0;  // digest of the casters it was drawn for (CasterSet)
   } shadow_cache_;
   std::vector<float> blobs_;  // blob matrices of the frame
 

@@ -1,18 +1,29 @@
 #include "render/scene_shaders.h"
 
+#include <string>
+
 namespace render::shaders {
 
-// Flat shading: every vertex of a face carries the face normal, so the sky, ground and sun terms
-// are worked out per vertex and passed on "flat". The fragment stage adds what varies across a
-// face: the sun's shadow, the local lights' pools, the texture, emission and fog.
-const char* const kMeshVertex = R"(
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
+namespace {
+
+constexpr const char* kVersion = "#version 300 es\n";
+// Every 3D pass draws the unit primitives instanced: the vertex position and the instance's world
+// matrix, at the attribute locations ScenePass binds.
+constexpr const char* kInstanceInputs = R"(layout(location = 0) in vec3 a_pos;
 layout(location = 3) in vec4 a_m0;
 layout(location = 4) in vec4 a_m1;
 layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
+)";
+
+}  // namespace
+
+// Flat shading: every vertex of a face carries the face normal, so the sky, ground and sun terms
+// are worked out per vertex and passed on "flat". The fragment stage adds what varies across a
+// face: the sun's shadow, the local lights' pools, the texture, emission and fog.
+const std::string kMeshVertex = std::string(kInstanceInputs) + R"(
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 uniform mat4 u_view_proj;
 uniform vec2 u_uv_scale;
 uniform vec4 u_color;
@@ -167,12 +178,7 @@ void main() {
 }
 )";
 
-const char* const kDepthVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_pos;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
+const std::string kDepthVertex = std::string(kVersion) + kInstanceInputs + R"(
 uniform mat4 u_view_proj;
 void main() {
   gl_Position = u_view_proj * (mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0));
@@ -184,13 +190,8 @@ precision mediump float;
 void main() {}
 )";
 
-const char* const kBlobVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_pos;
+const std::string kBlobVertex = std::string(kVersion) + kInstanceInputs + R"(
 layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
 uniform mat4 u_view_proj;
 out vec2 v_uv;
 out vec3 v_world;

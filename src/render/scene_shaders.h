@@ -2,20 +2,22 @@
 // line and, for the textured variant, "#define TEXTURED 1" in front.
 #pragma once
 
+#include <string>
+
 namespace render::shaders {
 
 // Local lights one mesh draw can take (the nearest ones; see local_lights.h).
 inline constexpr int kMaxLocalLights = 8;
 
-extern const char* const kMeshVertex;
+extern const std::string kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 // Depth only, from the sun: the shadow map.
-extern const char* const kDepthVertex;
+extern const std::string kDepthVertex;
 extern const char* const kDepthFragment;
 // Soft dark ellipses multiplied onto the ground under small objects (the cheap shadows).
-extern const char* const kBlobVertex;
+extern const std::string kBlobVertex;
 extern const char* const kBlobFragment;
 
 }  // namespace render::shaders

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/gl_targets.h"
 #include "render/scene_shaders.h"
 #include "render/shader.h"
 
@@ -45,7 +46,7 @@ ShadowMap::~ShadowMap() {
 }
 
 bool ShadowMap::init(std::string* error) {
-  program_ = build_program(shaders::kDepthVertex, shaders::kDepthFragment, error);
+  program_ = build_program(shaders::kDepthVertex.c_str(), shaders::kDepthFragment, error);
   if (!program_) return false;
   u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
   glGenFramebuffers(1, &fbo_);
@@ -55,26 +56,15 @@ bool ShadowMap::init(std::string* error) {
 bool ShadowMap::ensure(int size) {
   if (size == size_ && depth_) return true;
   if (depth_) glDeleteTextures(1, &depth_);
-  glGenTextures(1, &depth_);
-  glBindTexture(GL_TEXTURE_2D, depth_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
+  depth_ = make_target_texture(GL_DEPTH_COMPONENT24, size, size);
   // Linear filtering of a compared depth texture is the driver's 2x2 percentage-closer filter.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindTexture(GL_TEXTURE_2D, 0);
 
   GLint saved = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool ok = attach_target(fbo_, GL_DEPTH_ATTACHMENT, depth_);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved));
   size_ = size;
   return ok;

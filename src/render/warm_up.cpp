@@ -12,6 +12,10 @@
 
 namespace render {
 
+namespace {
+constexpr int kWarmWidth = 160, kWarmHeight = 90;  // pixels the warm-up's 3D steps draw
+}  // namespace
+
 struct Renderer::Warm {
   eng::Engine engine{{.assets_dir = "", .trace = false, .echo_log = false}};
   std::vector<eng::GameObject*> stages;  // 3D objects, one material each
@@ -110,55 +114,73 @@ bool Renderer::warm_up_step(int width, int height) {
     }
     return true;
   }
-  // The 3D programs: each material alone under each count of local lights, by day (sun and its
-  // shadow map) and by night, then the sky.
-  const int scene_steps = stages * Warm::kLampCounts * 2 + 1;
-  if (step - 1 < scene_steps) {
-    const int s = step - 1;
-    const bool sky = s == scene_steps - 1;
-    const int material = s % stages, lamps = 2 * ((s / stages) % Warm::kLampCounts);
-    for (int i = 0; i < stages; ++i)
-      w.stages[static_cast<size_t>(i)]->set_active(!sky && i == material);
-    for (size_t i = 0; i < w.lamps.size(); ++i)
-      w.lamps[i]->set_active(!sky && static_cast<int>(i) < lamps);
-    w.sun->set_active(sky || s < stages * Warm::kLampCounts);
-    w.camera->get<eng::Camera>()->clear_to_sky = sky;
-    int sw = width, sh = height;
-    const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
-    glViewport(0, 0, sw, sh);
-    scene_.draw(w.engine, sw, sh, textures_);
-    if (scaled) target_.blit_to(static_cast<GLuint>(outer), width, height);
-    glViewport(0, 0, width, height);
-    return true;
-  }
-  if (step == scene_steps + 1) {
-    // The UI program: plain, rounded with an outline, and with a sprite.
-    painter_.begin(width, height);
-    Box2D b;
-    b.rect = {0, 0, 32, 32};
-    painter_.box(b);
-    b.radius = 8;
-    b.outline = {1, 1, 1, 1};
-    b.outline_width = 2;
-    painter_.box(b);
-    b.texture = textures_.get(w.sprite, false);
-    painter_.box(b);
-    painter_.end();
-    return true;
-  }
-  const int size = step - scene_steps - 2;
-  if (size >= n_sizes) return false;
+  // The order: what the menu shows first (the stretch above, the UI, the showroom by day with no
+  // lamps, the sky), then the font sizes, then the level's lamps and nights, which the loading
+  // panel before a level has time for. A splash too short for all of it (a cold shader cache)
+  // still leaves the menu ready.
+  const int combos = stages * Warm::kLampCounts * 2;  // each material, lamp count, day and night
+  int at = step - 1;
+  if (at == 0) return warm_ui(w);
+  at -= 1;
+  if (at < stages) return warm_scene(w, at, false, outer, width, height);
+  at -= stages;
+  if (at == 0) return warm_scene(w, 0, true, outer, width, height);
+  at -= 1;
+  if (at < n_sizes) return warm_face(kFaces[at].px, kFaces[at].bold, width, height);
+  at -= n_sizes;
+  if (at < combos - stages) return warm_scene(w, stages + at, false, outer, width, height);
+  return false;
+}
+
+// One material alone under a count of local lights, by day (sun and its shadow map) or by night
+// (`combo` as laid out in warm_up_step), or the sky.
+bool Renderer::warm_scene(Warm& w, int combo, bool sky, GLint outer, int width, int height) {
+  const int stages = static_cast<int>(w.stages.size());
+  const int material = combo % stages, lamps = 2 * ((combo / stages) % Warm::kLampCounts);
+  for (int i = 0; i < stages; ++i)
+    w.stages[static_cast<size_t>(i)]->set_active(!sky && i == material);
+  for (size_t i = 0; i < w.lamps.size(); ++i)
+    w.lamps[i]->set_active(!sky && static_cast<int>(i) < lamps);
+  w.sun->set_active(sky || combo < stages * Warm::kLampCounts);
+  w.camera->get<eng::Camera>()->clear_to_sky = sky;
+  // Into the framebuffer a frame would use (the driver's variants follow its format), but a
+  // corner of it: the pixels are not what is warmed, and the stretch has its own step.
+  int sw = width, sh = height;
+  const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
+  scene_.draw(w.engine, std::min(sw, kWarmWidth), std::min(sh, kWarmHeight), textures_);
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
+  glViewport(0, 0, width, height);
+  return true;
+}
+
+// The UI program: plain, rounded with an outline, and with a sprite.
+bool Renderer::warm_ui(Warm& w) {
+  painter_.begin(kWarmWidth, kWarmHeight);
+  Box2D b;
+  b.rect = {0, 0, 32, 32};
+  painter_.box(b);
+  b.radius = 8;
+  b.outline = {1, 1, 1, 1};
+  b.outline_width = 2;
+  painter_.box(b);
+  b.texture = textures_.get(w.sprite, false);
+  painter_.box(b);
+  painter_.end();
+  return true;
+}
+
+// A font size at the window's scale of the UI.
+bool Renderer::warm_face(int reference_px, bool bold, int width, int height) {
   const float ui_scale =
       std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-  const Face& face = kFaces[size];
-  const int px = static_cast<int>(std::lround(static_cast<float>(face.px) * ui_scale));
+  const int px = static_cast<int>(std::lround(static_cast<float>(reference_px) * ui_scale));
   static const std::string kGlyphs = [] {
     std::string s;
     for (char c = ' '; c <= '~'; ++c) s += c;
     return s;
   }();
   // Measuring opens the size and loads every glyph without making a texture of them.
-  painter_.texts().line_width(kGlyphs, px, face.bold);
+  painter_.texts().line_width(kGlyphs, px, bold);
   return true;
 }
 

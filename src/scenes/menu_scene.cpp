@@ -10,6 +10,7 @@
 #include "art/prefabs.h"
 #include "art/props_builders.h"
 #include "art/ui_kit.h"
+#include "menu/battery_toggle.h"
 #include "menu/liveries.h"
 #include "menu/loading_bar.h"
 #include "menu/mainmanu.h"
@@ -243,6 +244,16 @@ GameObject& build_main_panel(Build& b) {
   eng::Button& exit = ui::button(side, "exit", "maintoexit", "Exit", ui::kTop, right + down, size,
                                  ui::color::bad, call(m, &mainmanu::maintoexit), 26);
   exit.back_key = true;
+
+  // The battery saver, at the foot of the showroom view beside the column.
+  eng::Button& saver = ui::button(p, "battery_saver", "fps30", "30 fps: Off", ui::kBottomLeft,
+                                  {480 + kGap, -kGap}, size, ui::color::neutral, {}, 24);
+  auto& toggle = saver.object().add<menu::BatteryToggle>();
+  toggle.button = &saver;
+  toggle.label = saver.object().children().front()->get<eng::Text>();
+  toggle.on_color = ui::color::good;
+  toggle.off_color = ui::color::neutral;
+  saver.on_click = [&toggle] { toggle.toggle(); };
   return p;
 }
 

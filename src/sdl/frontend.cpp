@@ -13,6 +13,7 @@
 #include "render/frame_signature.h"
 #include "render/png.h"
 #include "render/renderer.h"
+#include "render/ui_pass.h"
 #include "sdl/app_services.h"
 #include "sdl/frame_pacer.h"
 #include "sdl/frame_report.h"
@@ -102,7 +103,10 @@ struct SdlFrontend::Impl {
     const bool saver = engine.store().get_int(keys::fps30) != 0;
     const double now = engine.time().unscaled_time();
     if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
-                                        level, saver, force || force_draw)) {
+                                        level, saver, force || force_draw,
+                                        render::covering_element(engine, width(), height()) >= 0)) {
+      // A paused level keeps its level's sharpness: only other scenes are backdrops.
+      graphics->renderer().scale().set_level(engine.scenes().active_name() == kLevelScene);
       graphics->renderer().draw(engine, width(), height());
       drew = true;
       force_draw = false;

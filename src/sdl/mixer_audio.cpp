@@ -70,6 +70,10 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
     engine_.log("sound: cannot load sounds/" + clip + ".wav");
     return nullptr;
   }
+  // The converter's buffer is sized for its worst case (many times the sound when it resamples
+  // and widens to stereo); give the slack back.
+  if (c->allocated && c->alen > 0)
+    if (void* fit = SDL_realloc(c->abuf, c->alen)) c->abuf = static_cast<Uint8*>(fit);
   chunks_[clip] = c;
   return c;
 }

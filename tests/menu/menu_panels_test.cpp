@@ -171,6 +171,39 @@ TEST(MenuSound, ExitPanelVolumeRules) {
   }
 }
 
+// The battery saver is stored (unlike the sound switch): a finger on it flips "fps30", which the
+// window reads every frame, and the button says how it stands, also after a restart.
+TEST(MenuBatterySaver, APressFlipsTheStoredSwitchAndTheButtonSaysSo) {
+  const auto dir = std::filesystem::temp_directory_path() / "menu_battery_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto label = [](bt::Harness& h) {
+    const eng::GameObject* b = h.obj("battery_saver");
+    const eng::Text* t = b ? b->children().front()->get<eng::Text>() : nullptr;
+    return t ? t->text : std::string("(no label)");
+  };
+  {
+    bt::Harness h(menutest::in_dir(dir.string()));
+    open_menu(h);
+    ASSERT_TRUE(h.active("battery_saver"));
+    EXPECT_EQ(label(h), "30 fps: Off");
+    press_ok(h, "fps30");
+    EXPECT_EQ(h.key(keys::fps30), 1);
+    EXPECT_EQ(label(h), "30 fps: On");
+    press_ok(h, "maintobus");
+    EXPECT_FALSE(h.active("battery_saver")) << "only on the main panel";
+  }
+  {
+    bt::Harness h(menutest::in_dir(dir.string()));
+    open_menu(h);
+    EXPECT_EQ(label(h), "30 fps: On") << "restarted";
+    press_ok(h, "fps30");
+    EXPECT_EQ(h.key(keys::fps30), 0);
+    EXPECT_EQ(label(h), "30 fps: Off");
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(MenuSound, SwitchShowsThePairAndLastsForTheProcessOnly) {
   const auto dir = std::filesystem::temp_directory_path() / "menu_sound_test";
   std::filesystem::remove_all(dir);

@@ -11,23 +11,24 @@
 namespace {
 
 // Frames drawn over one second of 16 ms ticks when the picture changes on every tick.
-int drawn_in_a_second(bool level, bool saver) {
+int drawn_in_a_second(bool level, bool saver, bool panel = false) {
   sdlfe::FramePacer p;
   int n = 0;
   for (int k = 0; k < 60; ++k)
-    n += p.should_draw(k * sdlfe::FramePacer::kTick, 1000u + k, level, saver, false) ? 1 : 0;
+    n += p.should_draw(k * sdlfe::FramePacer::kTick, 1000u + k, level, saver, false, panel) ? 1 : 0;
   return n;
 }
 
 TEST(FramePacer, RateFollowsWhatIsOnScreen) {
   struct Row {
-    bool level, saver;
+    bool level, saver, panel;
     int frames;
   };
-  const Row rows[] = {{true, false, 60}, {true, true, 30}, {false, false, 30}, {false, true, 30}};
+  const Row rows[] = {{true, false, false, 60}, {true, true, false, 30},  {false, false, false, 30},
+                      {false, true, false, 30}, {false, false, true, 15}, {true, false, true, 15}};
   for (const Row& r : rows)
-    EXPECT_EQ(drawn_in_a_second(r.level, r.saver), r.frames)
-        << "level " << r.level << " saver " << r.saver;
+    EXPECT_EQ(drawn_in_a_second(r.level, r.saver, r.panel), r.frames)
+        << "level " << r.level << " saver " << r.saver << " loading panel " << r.panel;
 }
 
 TEST(FramePacer, AStillScreenIsDrawnOnceAndAChangeIsNeverLost) {
@@ -64,9 +65,18 @@ TEST(RenderScale, DefaultKeepsThePixelsOf1600x720AndDynamicFollowsFrameTimes) {
   for (int i = 0; i < 60 * 60; ++i) dynamic.frame_took(5.0, 16.7);  // a calm minute
   EXPECT_NEAR(dynamic.scale_for(2400, 1080), 2.0f / 3, 0.01f) << "back up, never past the default";
 
+  render::RenderScale backdrop;
+  backdrop.set_level(false);  // the menu's showroom behind its panels
+  EXPECT_NEAR(backdrop.scale_for(1280, 720), render::RenderScale::kBackdrop, 1e-3f);
+  EXPECT_LT(backdrop.scale_for(2400, 1080), 2.0f / 3);
+  backdrop.set_level(true);
+  EXPECT_EQ(backdrop.scale_for(1280, 720), 1.0f);
+
   render::RenderScale fixed(1.0f);
   for (int i = 0; i < 600; ++i) fixed.frame_took(50.0, 16.7);
   EXPECT_EQ(fixed.scale_for(2400, 1080), 1.0f);
+  fixed.set_level(false);
+  EXPECT_EQ(fixed.scale_for(2400, 1080), 1.0f) << "a fixed scale holds on every screen";
 }
 
 TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
@@ -118,6 +128,18 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   }
   EXPECT_NE(render::frame_signature(e, 1280, 720), render::frame_signature(e, 2400, 1080))
       << "the window's size";
+
+  // Beyond the camera's far clip a mesh is not in the picture; at the edge it is.
+  const float far = cam->get<eng::Camera>()->far_clip;
+  box->transform().local_position = {0, 2, 10 - far - 2.0f};
+  e.run_frame(1.0 / 60);
+  const std::uint64_t far_off = sig();
+  box->transform().rotate_self(1, 30.0f);
+  e.run_frame(1.0 / 60);
+  EXPECT_EQ(sig(), far_off) << "a mesh turning beyond the far clip";
+  box->transform().local_position.z += 1.5f;  // its corners reach inside the far clip
+  e.run_frame(1.0 / 60);
+  EXPECT_NE(sig(), far_off) << "a mesh at the far clip";
 
   // An opaque panel over the whole screen (a loading panel) hides the scene and what is under it,
   // but not what is on it.

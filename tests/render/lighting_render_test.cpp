@@ -2,6 +2,8 @@
 // of the low quality and of the night, local lights and their pools, and windows lit after dark.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "render/render_quality.h"
 #include "support/gl_fixture.h"
 
@@ -66,6 +68,26 @@ TEST_F(Lighting, AReusedShadowMapFollowsAMovedCasterWithinTwoFramesAndANewSunAtO
   s.transform().look_at(glm::normalize(Vec3(-1, -1, 0)));  // now it falls towards -X
   img = shot();
   EXPECT_LT(at(img, {-8.6f, 0, 0}).x, at(img, {-3.4f, 0, 0}).x - 0.25f);
+}
+
+// A still scene small enough for one map (a showroom) keeps its map while the camera circles:
+// the shadow stays where the sun puts it from each side that sees it.
+TEST_F(Lighting, AStillSceneKeepsItsShadowAsTheCameraCircles) {
+  stage();
+  sun(glm::normalize(Vec3(1, -1, 0)));
+  quality(0);
+  for (float deg : {0.0f, 40.0f, 90.0f, 140.0f, 180.0f, 250.0f, 320.0f}) {
+    const float a = glm::radians(deg);
+    cam_->transform().local_position = {9 * std::sin(a), 14, 9 * std::cos(a)};
+    cam_->transform().look_at({0, 0, 0});
+    const rt::Image img = shot();
+    // Open ground well clear of the cube, so it never hides them.
+    const Vec3 open = at(img, {3, 0, 5}), open2 = at(img, {-5, 0, -5});
+    if (deg < 200.0f) {  // from the other side the cube hides its shadow
+      EXPECT_LT(at(img, {2.6f, 0, 0}).x, open.x - 0.25f) << deg << " degrees";
+    }
+    EXPECT_COLOR_NEAR(open, open2, 0.03f) << deg << " degrees";
+  }
 }
 
 TEST_F(Lighting, LowQualityAndSunlessNightsGiveABlobUnderTheCubeInstead) {

@@ -4,10 +4,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <vector>
 
 #include "render/blob_shadows.h"
 #include "render/local_lights.h"
 #include "render/render_quality.h"
+#include "render/shadow_casters.h"
 #include "render/shadow_map.h"
 
 namespace {
@@ -177,6 +179,45 @@ TEST(SunShadowMap, TheSquareLiesAroundTheFocusAndSnapsToWholeTexels) {
   const Vec4 t = render::to_texture_space(vp) * Vec4(focus, 1.0f);
   EXPECT_NEAR(t.x, 0.5f, 2e-3f);
   EXPECT_NEAR(t.y, 0.5f, 2e-3f);
+}
+
+// The casters' digest says when a kept map is still right; their box says whether one map holds
+// them all (then laid around them, not around the moving view).
+TEST(SunShadowMap, CasterSetsKnowWhenAMapStillHoldsAndWhenItHoldsThemAll) {
+  auto placed = [](eng::Vec3 at, eng::Vec3 size, float yaw = 0.0f) {
+    eng::Mat4 m = glm::translate(eng::Mat4(1.0f), at);
+    m = glm::rotate(m, glm::radians(yaw), eng::Vec3(0, 1, 0));
+    return glm::scale(m, size);
+  };
+  auto set_of = [](const std::vector<eng::Mat4>& ms) {
+    render::CasterSet s;
+    for (const eng::Mat4& m : ms) s.add(glm::value_ptr(m));
+    return s;
+  };
+  const std::vector<eng::Mat4> room = {placed({0, -0.1f, 0}, {40, 0.2f, 40}),
+                                       placed({0, 0.6f, -19.75f}, {40, 1.2f, 0.4f}),
+                                       placed({3, 2, 0}, {12, 3, 2.5f}, 30.0f)};
+  const render::CasterSet a = set_of(room);
+  EXPECT_TRUE(a.fits(80.0f)) << "a 40 m room in an 80 m map";
+  EXPECT_FALSE(a.fits(50.0f)) << "its diagonal is longer than 50 m";
+  EXPECT_NEAR(a.centre().x, 0.0f, 1e-4f);
+  EXPECT_FALSE(set_of({placed({0, 0, 0}, {2, 2, 2}), placed({90, 0, 0}, {2, 2, 2})}).fits(80.0f))
+      << "a street longer than the map";
+  EXPECT_FALSE(render::CasterSet().fits(80.0f)) << "no casters";
+
+  EXPECT_EQ(set_of(room).digest, a.digest) << "nothing moved";
+  struct Change {
+    const char* what;
+    size_t which;
+    eng::Mat4 to;
+  };
+  for (const Change& c : {Change{"moved", 2, placed({3.01f, 2, 0}, {12, 3, 2.5f}, 30.0f)},
+                          Change{"turned in place", 2, placed({3, 2, 0}, {12, 3, 2.5f}, 31.0f)},
+                          Change{"grown", 0, placed({0, -0.1f, 0}, {40, 0.3f, 40})}}) {
+    std::vector<eng::Mat4> changed = room;
+    changed[c.which] = c.to;
+    EXPECT_NE(set_of(changed).digest, a.digest) << c.what;
+  }
 }
 
 TEST(RenderQuality, TheStoredValuePicksTheShadows) {
