@@ -77,6 +77,12 @@ BusParts bus(Engine& e, GameObject* parent, Material* livery, bool interior) {
   Material& brake = color_material(e, "bus_brake_lamp", {0.6f, 0.06f, 0.05f, 1});
   Material& amber = lit_material(e, "bus_indicator", {1.0f, 0.62f, 0.05f, 1});
   Material& cabin = color_material(e, "bus_cabin_light", {0.9f, 0.92f, 0.95f, 1});
+  if (interior) {
+    // After dark the saloon is lit: warm windows, the ceiling strip burning, seats in its light.
+    glass.night_emission = Vec3(1.0f, 0.88f, 0.66f) * 0.5f;
+    cabin.night_emission = Vec3(1.0f, 0.95f, 0.85f);
+    seat.night_emission = Vec3(0.20f, 0.28f, 0.55f) * 0.6f;
+  }
   Material& sign = lit_material(e, "bus_destination_sign", {1.0f, 1.0f, 1.0f, 1});
   if (!sign.main_texture) {
     sign.emission = Vec3(0.25f);

@@ -223,11 +223,12 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
                           glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
   auto& l = pool.add<eng::Light>();
   l.kind = eng::LightKind::Spot;
-  l.color = {1.0f, 0.8f, 0.55f};
-  // Under a bright moon: a warm pool that reads on the road without blowing a town street white.
-  l.intensity = 2.2f;
+  // Sodium-warm against the blue moon, so the pool reads as lamplight; bright enough to show
+  // under the moon without blowing a town street white where two pools meet.
+  l.color = {1.0f, 0.7f, 0.38f};
+  l.intensity = 2.6f;
   l.range = 24.0f;
-  l.spot_angle = 140.0f;
+  l.spot_angle = 130.0f;
   l.night_only = true;
   return root;
 }
@@ -283,6 +284,16 @@ GameObject& bus_shelter(Engine& e, GameObject* parent) {
   box(e, &root, "back", Vec3(0, 1.3f, 0.8f), Vec3(3.8f, 2.1f, 0.05f), &pane);
   box(e, &root, "bench", Vec3(0, 0.45f, 0.5f), Vec3(2.6f, 0.08f, 0.4f), &frame);
   box(e, &root, "sign", Vec3(1.6f, 2.85f, 0), Vec3(0.6f, 0.6f, 0.06f), &sign);
+  // After dark a light under the roof lights the waiting place and the bus's door beside it.
+  GameObject& lamp = node(e, &root, "shelter_light", Vec3(0, 2.4f, -0.6f),
+                          glm::angleAxis(glm::radians(-70.0f), Vec3(1, 0, 0)));
+  auto& l = lamp.add<eng::Light>();
+  l.kind = eng::LightKind::Spot;
+  l.color = {1.0f, 0.9f, 0.72f};
+  l.intensity = 1.2f;
+  l.range = 14.0f;
+  l.spot_angle = 120.0f;
+  l.night_only = true;
   return root;
 }
 

@@ -36,15 +36,17 @@ void BusLights::Awake() {
 
   if (head_light) {
     // Dipped beams: a little down from level, so the pool lies on the road ahead.
-    const eng::Quat dip = glm::angleAxis(glm::radians(-7.0f), Vec3(1, 0, 0));
+    const eng::Quat dip = glm::angleAxis(glm::radians(-9.0f), Vec3(1, 0, 0));
     for (int s = -1; s <= 1; s += 2) {
       eng::Light& l = add_light(e, head_light, s < 0 ? "beam_light_l" : "beam_light_r",
                                 Vec3(static_cast<float>(s) * headlight_spread, 0.0f, 0.0f), dip,
                                 eng::LightKind::Spot);
       l.color = {1.0f, 0.95f, 0.82f};
-      l.intensity = 3.6f;
-      l.range = 45.0f;
-      l.spot_angle = 64.0f;
+      // Strong and narrow: a cone on the road ahead (which the light only grazes), kept off the
+      // walls to the sides.
+      l.intensity = 6.5f;
+      l.range = 55.0f;
+      l.spot_angle = 56.0f;
     }
   }
   eng::Light& glow =

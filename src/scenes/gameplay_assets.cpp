@@ -104,7 +104,9 @@ SceneAssets scene_assets(eng::Engine& e) {
   s.floor_mat->texture_scale = {300.0f, 300.0f};
   if (!s.floor_mat->main_texture) s.floor_mat->set_main_texture(s.floor_textures[0]);
 
-  s.skies = {&sky(e, "sky_night", {0.02f, 0.04f, 0.12f}, {0.22f, 0.2f, 0.34f}),
+  // By night a deep blue overhead and a faint warm glow low down, the lights of town on the haze
+  // (also the night's fog, so distant hills fade into it rather than into black).
+  s.skies = {&sky(e, "sky_night", {0.015f, 0.03f, 0.09f}, {0.25f, 0.21f, 0.245f}),
              &sky(e, "sky_day", {0.22f, 0.47f, 0.88f}, {0.74f, 0.85f, 0.96f}),
              &sky(e, "sky_overcast", {0.52f, 0.56f, 0.62f}, {0.8f, 0.82f, 0.85f}),
              &sky(e, "sky_sunset", {0.18f, 0.22f, 0.5f}, {0.98f, 0.58f, 0.3f})};

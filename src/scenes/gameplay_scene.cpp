@@ -280,13 +280,15 @@ void build_gameplay_scene(eng::Engine& e) {
   sun.add<eng::Light>();
   sun.transform().set_euler({-52.0f, 35.0f, 0.0f});
   // The moon lights the night levels' fields and woods where no lamp stands (no shadow map),
-  // bright enough to drive by on a forest road between lamps; the sky alone stays dark.
+  // bright enough to drive by on a forest road between lamps; the sky alone stays dark. A cool,
+  // grey-blue light (green and red held back, so grass goes blue-green, not lime), high in the
+  // sky so it falls on the ground more than on the town's pale walls.
   GameObject& moon = e.create("moon_light");
   auto& moonlight = moon.add<eng::Light>();
   moonlight.night_only = true;
-  moonlight.color = {0.62f, 0.7f, 0.95f};
-  moonlight.intensity = 2.1f;
-  moon.transform().set_euler({-58.0f, -140.0f, 0.0f});
+  moonlight.color = {0.42f, 0.52f, 0.9f};
+  moonlight.intensity = 3.1f;
+  moon.transform().set_euler({-72.0f, -140.0f, 0.0f});
   const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
 
@@ -440,8 +442,9 @@ void build_gameplay_scene(eng::Engine& e) {
   place.mountains = targets.mountains;
   place.trafic = targets.trafic;
   place.d_light = &sun;
-  // A little more moonlit sky than the sky case's own, for the same reason as the moon.
-  place.night_ambient = {1.38f, 1.43f, 1.7f};
+  // A dim blue sky light: the moon lights the ground, and walls and trees facing away from it
+  // stay dark.
+  place.night_ambient = {0.5f, 0.6f, 1.1f};
 
   props::GameplayHooks hooks;
   hooks.bus = &bus;
