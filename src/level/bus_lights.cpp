@@ -44,7 +44,7 @@ void BusLights::Awake() {
       l.color = {1.0f, 0.95f, 0.82f};
       // Strong and narrow: a cone on the road ahead (which the light only grazes), kept off the
       // walls to the sides.
-      l.intensity = 6.5f;
+      l.intensity = 3.2f;
       l.range = 55.0f;
       l.spot_angle = 56.0f;
     }

@@ -134,7 +134,9 @@ void main() {
     float x = clamp(1.0 - d2 * u_lpos[i].w * u_lpos[i].w, 0.0, 1.0);
     l *= inversesqrt(d2);
     float spot = smoothstep(u_ldir[i].w, u_lcol[i].w, dot(-l, u_ldir[i].xyz));
-    local += u_lcol[i].rgb * (max(dot(v_normal, l), 0.0) * x * x * spot);
+    // Wrapped: a road that a headlight or lamp only grazes still takes some of its light,
+    // while a face turned straight at it takes the same as before.
+    local += u_lcol[i].rgb * (max((dot(v_normal, l) + 0.4) / 1.4, 0.0) * x * x * spot);
   }
   c += u_color.rgb * local;
 #endif
