@@ -72,6 +72,25 @@ double cpu_seconds() {
 
 }  // namespace
 
+void FrameWindow::frame(double now, double from) {
+  if (now < from) return;
+  if (first_ < 0) {
+    first_ = now;
+    cpu_from_ = cpu_seconds();
+  }
+  ++frames_;
+  last_ = now;
+  cpu_to_ = cpu_seconds();
+}
+
+CityFigures FrameWindow::figures() const {
+  CityFigures f;
+  if (frames_ < 2 || last_ <= first_) return f;
+  f.fps = static_cast<double>(frames_ - 1) / (last_ - first_);
+  f.cpu_ms_per_frame = (cpu_to_ - cpu_from_) * 1000.0 / static_cast<double>(frames_ - 1);
+  return f;
+}
+
 CityFigures fps_of_city(double seconds, const char* picture) {
   eng::EngineConfig cfg;
   cfg.echo_log = false;
@@ -83,8 +102,7 @@ CityFigures fps_of_city(double seconds, const char* picture) {
   o.seconds = seconds + 0.5;
   o.vsync = false;
   if (picture) o.screenshots.push_back({picture, 1.0});
-  long frames = 0;
-  double from = -1, to = 0, cpu_from = 0, cpu_to = 0;
+  FrameWindow window;
   o.before_frame = [&](double now) {
     // Orbit the city so every frame draws a new view.
     if (auto* cam = engine.find("camera")) {
@@ -94,24 +112,11 @@ CityFigures fps_of_city(double seconds, const char* picture) {
     }
   };
   o.after_frame = [&](double now) {
-    if (now >= 0.5) {  // skip the warm-up (shader compile, first uploads)
-      if (from < 0) {
-        from = now;
-        cpu_from = cpu_seconds();
-      }
-      ++frames;
-      to = now;
-      cpu_to = cpu_seconds();
-    }
+    window.frame(now, 0.5);  // skip the warm-up (shader compile, first uploads)
     return false;
   };
-  CityFigures f;
-  if (sdlfe::run_windowed(engine, o) != 0) return f;
-  if (to > from && frames > 1) {
-    f.fps = (frames - 1) / (to - from);
-    f.cpu_ms_per_frame = (cpu_to - cpu_from) * 1000.0 / (frames - 1);
-  }
-  return f;
+  if (sdlfe::run_windowed(engine, o) != 0) return {};
+  return window.figures();
 }
 
 }  // namespace bench

@@ -289,6 +289,11 @@ ads::AdValue Core::paid_value(Format f) {
   return v;
 }
 
+bool Core::fullscreen_shown() const {
+  std::lock_guard lock(mu);
+  return showing_.has_value();
+}
+
 OverlayState Core::overlay() const {
   OverlayState out;
   const double now = worker.horizon();

@@ -84,6 +84,7 @@ class Core : public std::enable_shared_from_this<Core> {
   void fire_reward(const std::string& type, double amount);
 
   OverlayState overlay() const;
+  bool fullscreen_shown() const;
 
   eng::Engine& engine;
   Worker worker;

@@ -62,6 +62,10 @@ OverlayState Network::overlay() const {
   return core_->overlay();
 }
 
+bool Network::fullscreen_shown() const {
+  return core_->fullscreen_shown();
+}
+
 void Network::touch_fullscreen() {
   core_->touch_fullscreen();
 }

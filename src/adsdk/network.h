@@ -75,7 +75,8 @@ class Network : public ads::MobileAds, public ads::AdOverlay, public eng::Foregr
   void fire_reward_from_worker(const std::string& type, double amount);
 
   OverlayState overlay() const override;  // what the renderer draws (thread-safe snapshot)
-  void touch_fullscreen();                // a touch on the full-screen ad's close control
+  bool fullscreen_shown() const override;
+  void touch_fullscreen();  // a touch on the full-screen ad's close control
   void close_inspector();
   // ads::AdOverlay: a touch going down on a banner, the card or the inspector stays there.
   bool take_touch(eng::Vec2 screen, eng::Vec2 p) override;

@@ -47,6 +47,19 @@ GameObject& rotated_shape(Engine& e, GameObject* parent, const std::string& name
   return g;
 }
 
+eng::Light& night_spot(Engine& e, GameObject* parent, const std::string& name, Vec3 pos,
+                       float pitch, Vec3 color, float intensity, float range, float spot_angle) {
+  GameObject& g = node(e, parent, name, pos, glm::angleAxis(glm::radians(pitch), Vec3(1, 0, 0)));
+  auto& l = g.add<eng::Light>();
+  l.kind = eng::LightKind::Spot;
+  l.color = color;
+  l.intensity = intensity;
+  l.range = range;
+  l.spot_angle = spot_angle;
+  l.night_only = true;
+  return l;
+}
+
 GameObject& wheel(Engine& e, GameObject* parent, const std::string& name, Vec3 hub, float diameter,
                   float width, float outboard) {
   GameObject& w = node(e, parent, name, hub);
@@ -219,17 +232,10 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   box(e, &root, "head", Vec3(1.2f, 5.8f, 0), Vec3(0.5f, 0.14f, 0.3f), &metal);
   box(e, &root, "lamp", Vec3(1.2f, 5.72f, 0), Vec3(0.4f, 0.04f, 0.22f), &light);
   // Its pool of light on the road, after dark.
-  GameObject& pool = node(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0),
-                          glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
-  auto& l = pool.add<eng::Light>();
-  l.kind = eng::LightKind::Spot;
   // Sodium-warm against the blue moon, so the pool reads as lamplight; bright enough to show
   // under the moon without blowing a town street white where two pools meet.
-  l.color = {1.0f, 0.7f, 0.38f};
-  l.intensity = 2.6f;
-  l.range = 24.0f;
-  l.spot_angle = 130.0f;
-  l.night_only = true;
+  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.7f, 0.38f}, 2.6f, 24.0f,
+             130.0f);
   return root;
 }
 
@@ -285,15 +291,8 @@ GameObject& bus_shelter(Engine& e, GameObject* parent) {
   box(e, &root, "bench", Vec3(0, 0.45f, 0.5f), Vec3(2.6f, 0.08f, 0.4f), &frame);
   box(e, &root, "sign", Vec3(1.6f, 2.85f, 0), Vec3(0.6f, 0.6f, 0.06f), &sign);
   // After dark a light under the roof lights the waiting place and the bus's door beside it.
-  GameObject& lamp = node(e, &root, "shelter_light", Vec3(0, 2.4f, -0.6f),
-                          glm::angleAxis(glm::radians(-70.0f), Vec3(1, 0, 0)));
-  auto& l = lamp.add<eng::Light>();
-  l.kind = eng::LightKind::Spot;
-  l.color = {1.0f, 0.9f, 0.72f};
-  l.intensity = 1.2f;
-  l.range = 14.0f;
-  l.spot_angle = 120.0f;
-  l.night_only = true;
+  night_spot(e, &root, "shelter_light", Vec3(0, 2.4f, -0.6f), -70.0f, {1.0f, 0.9f, 0.72f}, 1.2f,
+             14.0f, 120.0f);
   return root;
 }
 
@@ -340,16 +339,9 @@ GameObject& traffic_car(Engine& e, GameObject* parent, int variant) {
   const char* names[4] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
   for (int i = 0; i < 4; ++i) wheel(e, &root, names[i], hubs[i], 0.68f, 0.24f, 0.0f);
   // After dark its dipped beams lay a pool on the road ahead: one light for both lamps.
-  GameObject& beam = node(e, &root, "car_beam", Vec3(0, 0.75f, -2.3f),
-                          glm::angleAxis(glm::radians(-12.0f), Vec3(1, 0, 0)));
-  auto& l = beam.add<eng::Light>();
-  l.kind = eng::LightKind::Spot;
-  l.color = {1.0f, 0.93f, 0.78f};
   // As long a reach as a street lamp's, so the renderer's nearest-lights pick takes it too.
-  l.intensity = 2.4f;
-  l.range = 24.0f;
-  l.spot_angle = 60.0f;
-  l.night_only = true;
+  night_spot(e, &root, "car_beam", Vec3(0, 0.75f, -2.3f), -12.0f, {1.0f, 0.93f, 0.78f}, 2.4f, 24.0f,
+             60.0f);
   return root;
 }
 

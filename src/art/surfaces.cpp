@@ -21,12 +21,7 @@ template <class F>
 eng::Texture& paint(eng::Engine& e, const std::string& name, int w, int h, F&& shade) {
   eng::Texture& t = e.assets().texture(name);
   if (!t.rgba.empty()) return t;
-  t.width = w;
-  t.height = h;
-  t.rgba.assign(static_cast<std::size_t>(w * h), 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) t.rgba[static_cast<std::size_t>(y * w + x)] = shade(x, y);
-  ++t.version;
+  texels::fill(t, w, h, shade);
   return t;
 }
 

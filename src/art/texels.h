@@ -2,7 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/engine_models.h"
 
 namespace texels {
 
@@ -20,6 +23,17 @@ inline float hash(int x, int y, int seed) {
                     static_cast<std::uint32_t>(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+// Paints every pixel of t from shade(x, y) and marks it changed.
+template <class F>
+void fill(eng::Texture& t, int w, int h, F&& shade) {
+  t.width = w;
+  t.height = h;
+  t.rgba.assign(static_cast<std::size_t>(w * h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t.rgba[static_cast<std::size_t>(y * w + x)] = shade(x, y);
+  ++t.version;
 }
 
 }  // namespace texels

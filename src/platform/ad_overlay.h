@@ -56,6 +56,9 @@ AdTouch hit_ad_overlay(const OverlayState& s, eng::Vec2 screen, eng::Vec2 p);
 class AdOverlay : public eng::TouchShield {
  public:
   virtual OverlayState overlay() const = 0;
+  // Whether a full-screen ad is up: asked on every frame, so a network may answer without
+  // building the whole snapshot.
+  virtual bool fullscreen_shown() const { return overlay().fullscreen.has_value(); }
 };
 
 }  // namespace ads

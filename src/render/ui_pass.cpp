@@ -21,7 +21,7 @@ eng::Vec4 image_draw_color(const eng::Image& image) {
 
 int covering_element(eng::Engine& engine, int width, int height) {
   const auto& els = engine.ui_elements();
-  if (const auto* ads = engine.service<ads::AdOverlay>(); ads && ads->overlay().fullscreen)
+  if (const auto* ads = engine.service<ads::AdOverlay>(); ads && ads->fullscreen_shown())
     return static_cast<int>(els.size());
   for (int i = static_cast<int>(els.size()) - 1; i >= 0; --i) {
     const eng::UiElement& el = els[static_cast<size_t>(i)];

@@ -17,15 +17,7 @@ using texels::hash;
 using texels::Pixel;
 using texels::rgba;
 
-template <class F>
-void fill(eng::Texture& t, int w, int h, F&& shade) {
-  t.width = w;
-  t.height = h;
-  t.rgba.assign(static_cast<std::size_t>(w * h), 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) t.rgba[static_cast<std::size_t>(y * w + x)] = shade(x, y);
-  ++t.version;
-}
+using texels::fill;
 
 void asphalt(eng::Texture& t) {
   fill(t, 128, 128, [](int x, int y) {
