@@ -2,6 +2,7 @@
 // the interpolated poses shown between steps.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "physics/bullet_world.h"
 
@@ -17,35 +18,51 @@ constexpr float kTeleportSpeed = 60.0f;  // m/s: a kinematic jump faster than th
 // --------------------------------------------------------------------------------------- step
 
 void BulletWorld::sync_in(double dt) {
+  const float teleport = static_cast<float>(std::max(2.0, kTeleportSpeed * dt));
+  // Bullet's bodies have gone cold since the last step (the frame ran in between): start
+  // fetching every body's pose before the loop needs them one after another.
+  for (BodyRec* b : body_order_) {
+    if (!b->in_world) continue;
+    const auto pose = reinterpret_cast<std::uintptr_t>(&b->body->getWorldTransform());
+    __builtin_prefetch(reinterpret_cast<const void*>(pose));
+    __builtin_prefetch(reinterpret_cast<const void*>(pose + sizeof(btTransform) - 1));
+  }
   for (BodyRec* b : body_order_) {
     if (!b->in_world) continue;
     btRigidBody& rb = *b->body;
-    eng::Vec3 p;
-    eng::Quat q;
-    body_frame(*b, p, q);
+    const Pose pose = world_pose(b->comp->object());
+    const eng::Vec3& com = b->comp->center_of_mass;
+    const eng::Vec3 p =
+        com == eng::Vec3(0.0f) ? pose.position : pose.position + pose.rotation * com;
+    const eng::Quat& q = pose.rotation;
     if (b->kinematic) {
       // Kinematic bodies go where their objects are; Bullet derives their velocity from the move.
-      const btTransform& cur = rb.getWorldTransform();
-      const eng::Vec3 cp = to_glm(cur.getOrigin());
-      if (moved(p, cp) || turned(q, to_glm(cur.getRotation()))) {
-        const btTransform t = to_bt(p, q);
-        rb.setWorldTransform(t);
-        if (glm::length(p - cp) > std::max(2.0, kTeleportSpeed * dt))
-          rb.setInterpolationWorldTransform(t);
+      // The pose Bullet has is kept beside it, so that it need not be read back from its matrix.
+      if (!b->pushed) {
+        const btTransform& cur = rb.getWorldTransform();
+        b->pushed_position = to_glm(cur.getOrigin());
+        b->pushed_rotation = to_glm(cur.getRotation());
+        b->pushed = true;
       }
-    } else {
-      const Pose pose = world_pose(b->comp->object());
-      if (!b->written || moved(pose.position, b->written_position) ||
-          turned(pose.rotation, b->written_rotation)) {
-        // Game code put the object somewhere: the body goes there, its velocity as it was.
-        const btTransform t = to_bt(p, q);
+      if (moved(p, b->pushed_position) || turned(q, b->pushed_rotation)) {
+        const eng::Quat qn = glm::normalize(q);
+        const btTransform t(to_bt(qn), to_bt(p));
         rb.setWorldTransform(t);
-        rb.setInterpolationWorldTransform(t);
-        b->written_position = b->step_position = b->prev_position = pose.position;
-        b->written_rotation = b->step_rotation = b->prev_rotation = pose.rotation;
-        b->written = b->has_step = true;
-        if (b->rig) b->rig->vehicle().resetSuspension();
+        const eng::Vec3 jump = p - b->pushed_position;
+        if (glm::dot(jump, jump) > teleport * teleport) rb.setInterpolationWorldTransform(t);
+        b->pushed_position = p;
+        b->pushed_rotation = qn;
       }
+    } else if (!b->written || moved(pose.position, b->written_position) ||
+               turned(pose.rotation, b->written_rotation)) {
+      // Game code put the object somewhere: the body goes there, its velocity as it was.
+      const btTransform t = to_bt(p, q);
+      rb.setWorldTransform(t);
+      rb.setInterpolationWorldTransform(t);
+      b->written_position = b->step_position = b->prev_position = pose.position;
+      b->written_rotation = b->step_rotation = b->prev_rotation = pose.rotation;
+      b->written = b->has_step = true;
+      if (b->rig) b->rig->vehicle().resetSuspension();
     }
     for (ColliderRec* t : b->triggers) {
       if (!t->own) continue;
@@ -75,14 +92,24 @@ void BulletWorld::sync_in(double dt) {
   if (!watched_.empty()) {
     const std::size_t n = watched_.size();
     const std::size_t slice = std::min(n, std::max<std::size_t>(8, n / 8));
+    // The watched objects are cold: fetch a few ahead, the records first and then, once those
+    // are in, the objects they name, so that the misses overlap instead of queueing.
+    const std::size_t c = watch_cursor_ < n ? watch_cursor_ : 0;
+    auto at = [&](std::size_t k) { return watched_[c + k < n ? c + k : c + k - n]; };
+    constexpr std::size_t kRecordsAhead = 8, kObjectsAhead = 4;
+    for (std::size_t k = 0; k < std::min(slice, kRecordsAhead); ++k)
+      __builtin_prefetch(&at(k)->watch);
+    for (std::size_t k = 0; k < std::min(slice, kObjectsAhead); ++k) at(k)->watch.prefetch();
     for (std::size_t k = 0; k < slice; ++k) {
-      if (watch_cursor_ >= n) watch_cursor_ = 0;
-      ColliderRec* r = watched_[watch_cursor_++];
+      if (k + kRecordsAhead < slice) __builtin_prefetch(&at(k + kRecordsAhead)->watch);
+      if (k + kObjectsAhead < slice) at(k + kObjectsAhead)->watch.prefetch();
+      ColliderRec* r = at(k);
       if (r->watch_steps > 0 || !r->watch.changed()) continue;
       place_own_object(*r);
       r->watch_steps = kHotSteps;
       hot_.push_back(r);
     }
+    watch_cursor_ = c + slice < n ? c + slice : c + slice - n;
   }
 }
 

@@ -325,6 +325,7 @@ void BulletWorld::rebuild_body(BodyRec& b) {
     b.body->setCollisionShape(compound.get());
   }
   b.compound = std::move(compound);
+  b.pushed = false;
   for (std::size_t i = 0; i < b.parts.size(); ++i) b.parts[i]->shape = std::move(shapes[i]);
   b.retired.clear();
   for (ColliderRec* t : b.triggers)
@@ -380,6 +381,7 @@ void BulletWorld::apply_kinematic(BodyRec& b) {
   const btTransform t = to_bt(p, q);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
+  b.pushed = false;
   rb.setLinearVelocity(btVector3(0, 0, 0));
   rb.setAngularVelocity(btVector3(0, 0, 0));
   rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));

@@ -68,9 +68,9 @@ struct ColliderRec : Tag, ContactSide {
   int child = -1;            // index in the owner's compound (solid parts)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> own;  // static body or ghost; empty for compound parts
+  int watch_steps = 0;                     // > 0: moved lately, checked every step
   PoseWatch watch;
   eng::Vec3 scale{1.0f};  // world scale the shape was made for
-  int watch_steps = 0;    // > 0: moved lately, checked every step
   bool resolved = false;
 };
 
@@ -90,6 +90,10 @@ struct BodyRec : Tag {
   eng::Vec3 written_position{0.0f};
   eng::Quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool written = false;
+  // A kinematic body: the pose last given to Bullet (valid while `pushed`).
+  eng::Vec3 pushed_position{0.0f};
+  eng::Quat pushed_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool pushed = false;
   // The object's pose after the last two steps, and the in-between pose shown this frame.
   eng::Vec3 step_position{0.0f}, prev_position{0.0f}, shown_position{0.0f};
   eng::Quat step_rotation{1.0f, 0.0f, 0.0f, 0.0f}, prev_rotation{1.0f, 0.0f, 0.0f, 0.0f};
