@@ -45,9 +45,11 @@ void BulletWorld::sync_in(double dt) {
         b->pushed = true;
       }
       if (moved(p, b->pushed_position) || turned(q, b->pushed_rotation)) {
+        // Written in place: a temporary copied in costs a store-forwarding stall per row.
         const eng::Quat qn = glm::normalize(q);
-        const btTransform t(to_bt(qn), to_bt(p));
-        rb.setWorldTransform(t);
+        btTransform& t = rb.getWorldTransform();
+        t.setRotation(to_bt(qn));
+        t.setOrigin(to_bt(p));
         const eng::Vec3 jump = p - b->pushed_position;
         if (glm::dot(jump, jump) > teleport * teleport) rb.setInterpolationWorldTransform(t);
         b->pushed_position = p;
@@ -92,17 +94,13 @@ void BulletWorld::sync_in(double dt) {
   if (!watched_.empty()) {
     const std::size_t n = watched_.size();
     const std::size_t slice = std::min(n, std::max<std::size_t>(8, n / 8));
-    // The watched objects are cold: fetch a few ahead, the records first and then, once those
-    // are in, the objects they name, so that the misses overlap instead of queueing.
+    // The watched objects are cold: fetch the slice's records, then the objects they name, and
+    // only then look, so that the misses overlap instead of queueing.
     const std::size_t c = watch_cursor_ < n ? watch_cursor_ : 0;
     auto at = [&](std::size_t k) { return watched_[c + k < n ? c + k : c + k - n]; };
-    constexpr std::size_t kRecordsAhead = 8, kObjectsAhead = 4;
-    for (std::size_t k = 0; k < std::min(slice, kRecordsAhead); ++k)
-      __builtin_prefetch(&at(k)->watch);
-    for (std::size_t k = 0; k < std::min(slice, kObjectsAhead); ++k) at(k)->watch.prefetch();
+    for (std::size_t k = 0; k < slice; ++k) __builtin_prefetch(&at(k)->watch);
+    for (std::size_t k = 0; k < slice; ++k) at(k)->watch.prefetch();
     for (std::size_t k = 0; k < slice; ++k) {
-      if (k + kRecordsAhead < slice) __builtin_prefetch(&at(k + kRecordsAhead)->watch);
-      if (k + kObjectsAhead < slice) at(k + kObjectsAhead)->watch.prefetch();
       ColliderRec* r = at(k);
       if (r->watch_steps > 0 || !r->watch.changed()) continue;
       place_own_object(*r);
