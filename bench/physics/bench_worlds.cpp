@@ -47,6 +47,19 @@ Layout::Layout() {
     holds.push_back({loops[h * 2].center + Vec3(8, 1, 0), Vec3(4, 2, 6)});
 }
 
+// Facing along the leg it drives, turning onto a new leg at 360 degrees a second, as our path
+// followers do.
+eng::Quat Layout::heading_on_loop(const Loop& l, double t) {
+  const float side = 2.0f * l.half;
+  const float d = std::fmod(static_cast<float>(t) * 8.0f, 4.0f * side);
+  const int leg = std::min(3, static_cast<int>(d / side));
+  const Vec3 dirs[4] = {Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(-1, 0, 0), Vec3(0, 0, -1)};
+  const eng::Quat now = glm::quatLookAt(dirs[leg], Vec3(0, 1, 0));
+  const eng::Quat before = glm::quatLookAt(dirs[(leg + 3) % 4], Vec3(0, 1, 0));
+  const float into = (d - side * static_cast<float>(leg)) / 8.0f;  // seconds on this leg
+  return glm::slerp(before, now, std::min(1.0f, into / 0.25f));
+}
+
 Vec3 Layout::on_loop(const Loop& l, double t) {
   const float side = 2.0f * l.half;
   float d = std::fmod(static_cast<float>(t) * 8.0f, 4.0f * side);
@@ -282,28 +295,32 @@ float Bare::bus_kmh() const {
   return bus_->getLinearVelocity().length() * 3.6f;
 }
 Vec3 Bare::bus_pos() const {
-  return phys::to_glm(bus_pose_.getOrigin());
+  return phys::to_glm(bus_place_);
 }
 
 void Bare::step() {
   // Where the cars and the pedals go is the game's business (untimed, as our path followers and
   // controller are); giving them to Bullet, stepping and reading the bus back is the step.
   t_ += kDt;
-  car_poses_.resize(cars_.size());
+  car_places_.resize(cars_.size());
+  car_turns_.resize(cars_.size());
   for (std::size_t i = 0; i < cars_.size(); ++i) {
-    car_poses_[i] =
-        btTransform(btQuaternion::getIdentity(), phys::to_bt(Layout::on_loop(lay_.loops[i], t_)));
+    car_places_[i] = phys::to_bt(Layout::on_loop(lay_.loops[i], t_));
+    car_turns_[i] = phys::to_bt(Layout::heading_on_loop(lay_.loops[i], t_));
   }
   const float force = bus_kmh() < 30.0f ? 0.6f * 2.2f * 12000.0f * 0.5f : 0.0f;
   const auto t0 = Clock::now();
-  for (std::size_t i = 0; i < cars_.size(); ++i) cars_[i]->setWorldTransform(car_poses_[i]);
+  for (std::size_t i = 0; i < cars_.size(); ++i)
+    cars_[i]->setWorldTransform(btTransform(car_turns_[i], car_places_[i]));
   for (int i = 0; i < 4; ++i) {
     vehicle_->applyEngineForce(i >= 2 ? force : 0.0f, i);
     if (i < 2) vehicle_->setSteeringValue(glm::radians(kSteerDegrees), i);
   }
   world_->stepSimulation(static_cast<btScalar>(kDt * 1.0001), kSubsteps,
                          static_cast<btScalar>(kDt / kSubsteps));
-  bus_pose_ = bus_->getWorldTransform();
+  // Read back in the game's terms, a place and a turn, as our world writes the bus's object.
+  bus_place_ = bus_->getWorldTransform().getOrigin();
+  bus_turn_ = bus_->getWorldTransform().getRotation();
   step_seconds += std::chrono::duration<double>(Clock::now() - t0).count();
   ++steps;
 }

@@ -7,9 +7,10 @@
 // world's substeps per 50 Hz step) and nothing else: no engine, no transform sync, no contacts.
 //
 // Each world times only its physics step: ours BulletWorld::step (sync in, Bullet, write back,
-// contact events); the bare one what any program driving Bullet must do each step: put the
-// kinematic cars where they are, set the bus's pedals, step and read the bus back. Working out
-// where the cars go and how hard to press is game logic, outside the timed part in both.
+// contact events); the bare one what any program driving Bullet must do each step: give Bullet
+// the kinematic cars' poses, set the bus's pedals, step and read the bus's pose back. Working out
+// where the cars go (a place and a heading, turning at the corners as our path followers do) and
+// how hard to press is game logic, outside the timed part in both.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -42,6 +43,7 @@ struct Layout {
   Layout();
   // A car's place on its loop after `t` seconds at 8 m/s.
   static eng::Vec3 on_loop(const Loop& l, double t);
+  static eng::Quat heading_on_loop(const Loop& l, double t);
 };
 
 // What the bench reads of either world.
@@ -105,8 +107,10 @@ class Bare : public BenchWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<btRigidBody*> cars_;
-  std::vector<btTransform> car_poses_;
-  btTransform bus_pose_ = btTransform::getIdentity();
+  std::vector<btVector3> car_places_;  // where the game logic puts the cars this step
+  std::vector<btQuaternion> car_turns_;
+  btVector3 bus_place_{0, 0, 0};
+  btQuaternion bus_turn_ = btQuaternion::getIdentity();
   btRigidBody* bus_ = nullptr;
   std::unique_ptr<btVehicleRaycaster> caster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
