@@ -91,24 +91,27 @@ void BulletWorld::sync_in(double dt) {
       ++i;
     }
   }
-  if (!watched_.empty()) {
-    const std::size_t n = watched_.size();
-    const std::size_t slice = std::min(n, std::max<std::size_t>(8, n / 8));
-    // The watched objects are cold: fetch the slice's records, then the objects they name, and
-    // only then look, so that the misses overlap instead of queueing.
-    const std::size_t c = watch_cursor_ < n ? watch_cursor_ : 0;
-    auto at = [&](std::size_t k) { return watched_[c + k < n ? c + k : c + k - n]; };
-    for (std::size_t k = 0; k < slice; ++k) __builtin_prefetch(&at(k)->watch);
-    for (std::size_t k = 0; k < slice; ++k) at(k)->watch.prefetch();
-    for (std::size_t k = 0; k < slice; ++k) {
-      ColliderRec* r = at(k);
-      if (r->watch_steps > 0 || !r->watch.changed()) continue;
-      place_own_object(*r);
-      r->watch_steps = kHotSteps;
-      hot_.push_back(r);
-    }
-    watch_cursor_ = c + slice < n ? c + slice : c + slice - n;
+  const std::size_t n = watched_.size();
+  const std::size_t slice = watch_slice();
+  const std::size_t c = watch_cursor_ < n ? watch_cursor_ : 0;
+  auto at = [&](std::size_t k) { return watched_[c + k < n ? c + k : c + k - n]; };
+  // The watched objects are touched by nothing else, so they are cold: fetch the slice's
+  // records, then the objects they name, and only then look, so that the misses overlap.
+  for (std::size_t k = 0; k < slice; ++k) __builtin_prefetch(&at(k)->watch);
+  for (std::size_t k = 0; k < slice; ++k) at(k)->watch.prefetch();
+  for (std::size_t k = 0; k < slice; ++k) {
+    ColliderRec* r = at(k);
+    if (r->watch_steps > 0 || !r->watch.changed()) continue;
+    place_own_object(*r);
+    r->watch_steps = kHotSteps;
+    hot_.push_back(r);
   }
+  if (n > 0) watch_cursor_ = c + slice < n ? c + slice : c + slice - n;
+}
+
+std::size_t BulletWorld::watch_slice() const {
+  const std::size_t n = watched_.size();
+  return std::min(n, std::max<std::size_t>(8, n / 8));
 }
 
 void BulletWorld::collect_contacts(std::vector<eng::ContactEvent>& out) {

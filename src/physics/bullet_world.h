@@ -163,6 +163,7 @@ class BulletWorld : public eng::PhysicsWorld {
   void sync_in(double dt);
   void collect_contacts(std::vector<eng::ContactEvent>& out);
   void write_back();
+  std::size_t watch_slice() const;
   void destroy_rig(BodyRec& b);
   void unpresent(BodyRec& b);
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -78,7 +79,7 @@ class PoseWatch {
  public:
   void capture(const eng::GameObject& o);
   bool changed() const;
-  void prefetch() const;
+  [[gnu::always_inline]] void prefetch() const;
 
  private:
   struct Link {
@@ -126,16 +127,21 @@ inline bool PoseWatch::changed() const {
   return false;
 }
 
-inline void PoseWatch::prefetch() const {
-  if (!object_) return;
-  // The object's transform and the parent pointer just before it, and the first ancestor's.
-  for (const eng::GameObject* a : {object_, count_ > 0 ? near_[0].parent : nullptr}) {
-    if (!a) continue;
-    const auto at = reinterpret_cast<std::uintptr_t>(&a->transform());
-    __builtin_prefetch(reinterpret_cast<const void*>(at - 32));
-    __builtin_prefetch(reinterpret_cast<const void*>(at + 4));
-    __builtin_prefetch(reinterpret_cast<const void*>(at + 36));
-  }
+// Inlined by force: the compiler counts a prefetch as no effect, so an out-of-line helper made
+// of prefetches is dropped whole.
+[[gnu::always_inline]] inline void prefetch_pose(const eng::GameObject* a) {
+  if (!a) return;
+  // Its local pose and, just before it, its parent pointer.
+  const char* o = reinterpret_cast<const char*>(a);
+  const std::ptrdiff_t at = reinterpret_cast<const char*>(&a->transform()) - o;
+  __builtin_prefetch(o + (at >= 32 ? at - 32 : 0));
+  __builtin_prefetch(o + at + 4);
+  __builtin_prefetch(o + at + 36);
+}
+
+[[gnu::always_inline]] inline void PoseWatch::prefetch() const {
+  prefetch_pose(object_);
+  if (count_ > 0) prefetch_pose(near_[0].parent);
 }
 
 }  // namespace phys
