@@ -80,11 +80,12 @@ void BulletWorld::sync_in(double dt) {
   // and every step at those that moved lately.
   for (std::size_t i = 0; i < hot_.size();) {
     ColliderRec* r = hot_[i];
-    if (r->watch.changed()) {
+    Watched& w = watched_[r->watch_index];
+    if (w.watch.changed()) {
       place_own_object(*r);
-      r->watch_steps = kHotSteps;
+      w.hot_steps = kHotSteps;
     }
-    if (--r->watch_steps <= 0) {
+    if (--w.hot_steps <= 0) {
       hot_[i] = hot_.back();
       hot_.pop_back();
     } else {
@@ -94,17 +95,16 @@ void BulletWorld::sync_in(double dt) {
   const std::size_t n = watched_.size();
   const std::size_t slice = watch_slice();
   const std::size_t c = watch_cursor_ < n ? watch_cursor_ : 0;
-  auto at = [&](std::size_t k) { return watched_[c + k < n ? c + k : c + k - n]; };
-  // The watched objects are touched by nothing else, so they are cold: fetch the slice's
-  // records, then the objects they name, and only then look, so that the misses overlap.
-  for (std::size_t k = 0; k < slice; ++k) __builtin_prefetch(&at(k)->watch);
-  for (std::size_t k = 0; k < slice; ++k) at(k)->watch.prefetch();
+  auto at = [&](std::size_t k) -> Watched& { return watched_[c + k < n ? c + k : c + k - n]; };
+  // The watched objects are touched by nothing else, so they are cold: fetch the whole slice's
+  // objects first and only then look, so that the misses overlap instead of queueing.
+  for (std::size_t k = 0; k < slice; ++k) at(k).watch.prefetch();
   for (std::size_t k = 0; k < slice; ++k) {
-    ColliderRec* r = at(k);
-    if (r->watch_steps > 0 || !r->watch.changed()) continue;
-    place_own_object(*r);
-    r->watch_steps = kHotSteps;
-    hot_.push_back(r);
+    Watched& w = at(k);
+    if (w.hot_steps > 0 || !w.watch.changed()) continue;
+    place_own_object(*w.rec);
+    w.hot_steps = kHotSteps;
+    hot_.push_back(w.rec);
   }
   if (n > 0) watch_cursor_ = c + slice < n ? c + slice : c + slice - n;
 }

@@ -206,8 +206,7 @@ void BulletWorld::detach_collider(ColliderRec& r) {
   r.body_object = nullptr;
   r.child = -1;
   r.resolved = false;
-  r.watch_steps = 0;
-  watched_.erase(std::remove(watched_.begin(), watched_.end(), &r), watched_.end());
+  unwatch(r);
   hot_.erase(std::remove(hot_.begin(), hot_.end(), &r), hot_.end());
 }
 
@@ -223,7 +222,25 @@ void BulletWorld::attach_collider(ColliderRec& r, BodyRec* owner) {
   }
   if (owner) owner->triggers.push_back(&r);
   make_own_object(r);
-  if (!owner) watched_.push_back(&r);
+  if (!owner) watch(r);
+}
+
+void BulletWorld::watch(ColliderRec& r) {
+  if (r.watch_index != kUnwatched) return;
+  r.watch_index = watched_.size();
+  watched_.push_back({&r, 0, {}});
+  watched_.back().watch.capture(*r.object);
+}
+
+void BulletWorld::unwatch(ColliderRec& r) {
+  const std::size_t i = r.watch_index;
+  if (i == kUnwatched) return;
+  r.watch_index = kUnwatched;
+  if (i + 1 != watched_.size()) {
+    watched_[i] = std::move(watched_.back());
+    watched_[i].rec->watch_index = i;
+  }
+  watched_.pop_back();
 }
 
 void BulletWorld::make_own_object(ColliderRec& r) {
@@ -259,7 +276,7 @@ void BulletWorld::make_own_object(ColliderRec& r) {
     ++statics_;
   }
   world_->updateSingleAabb(r.own.get());
-  r.watch.capture(*r.object);
+  if (r.watch_index != kUnwatched) watched_[r.watch_index].watch.capture(*r.object);
 }
 
 // Re-places a static collider or a trigger after its object moved.
@@ -279,7 +296,7 @@ void BulletWorld::place_own_object(ColliderRec& r) {
   collider_world(*r.comp, pose, p, q);
   r.own->setWorldTransform(to_bt(p, q));
   world_->updateSingleAabb(r.own.get());
-  r.watch.capture(*r.object);
+  if (r.watch_index != kUnwatched) watched_[r.watch_index].watch.capture(*r.object);
 }
 
 void BulletWorld::body_frame(const BodyRec& b, eng::Vec3& p, eng::Quat& q) const {

@@ -55,6 +55,8 @@ enum Group : int {
 
 struct BodyRec;
 
+inline constexpr std::size_t kUnwatched = static_cast<std::size_t>(-1);
+
 // The typed user pointer of every Bullet object of this world.
 struct Tag {
   enum Kind { Collider, Body } kind;
@@ -68,9 +70,8 @@ struct ColliderRec : Tag, ContactSide {
   int child = -1;            // index in the owner's compound (solid parts)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> own;  // static body or ghost; empty for compound parts
-  int watch_steps = 0;                     // > 0: moved lately, checked every step
-  PoseWatch watch;
-  eng::Vec3 scale{1.0f};  // world scale the shape was made for
+  std::size_t watch_index = kUnwatched;    // its entry in the world's watch table (static ones)
+  eng::Vec3 scale{1.0f};                   // world scale the shape was made for
   bool resolved = false;
 };
 
@@ -180,8 +181,18 @@ class BulletWorld : public eng::PhysicsWorld {
   // Registration order, so that every run builds and steps the world the same way.
   std::vector<ColliderRec*> collider_order_;
   std::vector<BodyRec*> body_order_;
-  std::vector<ColliderRec*> hot_;      // static colliders that moved lately
-  std::vector<ColliderRec*> watched_;  // static colliders and static triggers, for move checks
+  // Static colliders and static triggers, for move checks. One table, so that a slice of them is
+  // read front to back: each one's record, the local state of its object and ancestors when it
+  // was placed, and the steps it stays checked every step after it moved (> 0: moved lately).
+  struct Watched {
+    ColliderRec* rec;
+    int hot_steps;
+    PoseWatch watch;
+  };
+  void watch(ColliderRec& r);
+  void unwatch(ColliderRec& r);
+  std::vector<Watched> watched_;
+  std::vector<ColliderRec*> hot_;  // static colliders that moved lately
   std::size_t watch_cursor_ = 0;
   std::vector<std::unique_ptr<VehicleRig>> rigs_;
   std::uint32_t next_id_ = 1;
