@@ -299,6 +299,7 @@ Vec3 Bare::bus_pos() const {
 }
 
 void Bare::step() {
+  if (company) company->run_frame(kDt);
   // Where the cars and the pedals go is the game's business (untimed, as our path followers and
   // controller are); giving them to Bullet, stepping and reading the bus back is the step.
   t_ += kDt;
@@ -352,9 +353,10 @@ void Bare::add_ghost(Vec3 p, Vec3 size) {
   t.setIdentity();
   t.setOrigin(phys::to_bt(p));
   g->setWorldTransform(t);
-  if (matched_)
+  if (matched_) {
     world_->addCollisionObject(g, phys::kStaticTrigger, mask_of(phys::kStaticTrigger));
-  else
+    if (!getenv("AWAKE")) g->setActivationState(ISLAND_SLEEPING);  // as our world keeps them
+  } else
     world_->addCollisionObject(g);
 }
 

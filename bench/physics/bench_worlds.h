@@ -59,6 +59,7 @@ class BenchWorld {
 
 class TimedWorld;
 void build_scene(eng::Engine& e, const Layout& lay);
+void build_scene(eng::Engine& e, const Layout& lay);
 
 class Ours : public BenchWorld {
  public:
@@ -115,6 +116,9 @@ class Bare : public BenchWorld {
   std::unique_ptr<btVehicleRaycaster> caster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   double t_ = 0;
+
+ public:
+  std::unique_ptr<eng::Engine> company;
 };
 
 }  // namespace benchphys

@@ -36,7 +36,7 @@ using benchphys::Ours;
 using benchphys::Setup;
 
 struct Spread {
-  double median = 0, q1 = 0, q3 = 0;
+  double median = 0, q1 = 0, q3 = 0, p10 = 0;
 };
 
 Spread spread(std::vector<double> v) {
@@ -48,7 +48,7 @@ Spread spread(std::vector<double> v) {
     const double r = x - static_cast<double>(i);
     return i + 1 < v.size() ? v[i] * (1 - r) + v[i + 1] * r : v[i];
   };
-  return {at(0.5), at(0.25), at(0.75)};
+  return {at(0.5), at(0.25), at(0.75), at(0.1)};
 }
 
 // Microseconds per step of the timed part over `k` steps.
@@ -92,8 +92,12 @@ void print_us(const char* what, const std::vector<double>& us, const char* note 
 
 void print_ratio(const char* what, const Comparison& c, const char* note = "") {
   const Spread s = spread(c.ratio);
-  std::printf("  %-26s %6.3f  (quartiles %.3f to %.3f; ours first %.3f, bare first %.3f)%s\n", what,
-              s.median, s.q1, s.q3, spread(c.a_first).median, spread(c.b_first).median, note);
+  // The fastest tenth of each world's blocks, the least disturbed by the machine's other work.
+  const double quiet = spread(c.a_us).p10 / spread(c.b_us).p10;
+  std::printf(
+      "  %-26s %6.3f  (quartiles %.3f to %.3f; ours first %.3f, bare first %.3f; "
+      "fastest tenths %.3f)%s\n",
+      what, s.median, s.q1, s.q3, spread(c.a_first).median, spread(c.b_first).median, quiet, note);
 }
 
 int arg_int(int argc, char** argv, const char* name, int fallback) {
@@ -143,6 +147,14 @@ int main(int argc, char** argv) {
 
   Bare bare(lay, Setup::Defaults), tuned(lay, Setup::Tuned), matched(lay, Setup::Matched);
   Ours ours(lay);
+  if (getenv("COMPANY")) {
+    eng::EngineConfig cfg;
+    cfg.echo_log = false;
+    matched.company = std::make_unique<eng::Engine>(cfg);
+    matched.company->scenes().register_scene(
+        "bench", [&lay](eng::Engine& e) { benchphys::build_scene(e, lay); });
+    matched.company->start();
+  }
   for (int i = 0; i < 100; ++i) {  // warm up: everything settled and moving
     bare.step();
     tuned.step();

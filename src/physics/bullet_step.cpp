@@ -44,16 +44,19 @@ void BulletWorld::sync_in(double dt) {
         b->pushed_rotation = to_glm(cur.getRotation());
         b->pushed = true;
       }
-      if (moved(p, b->pushed_position) || turned(q, b->pushed_rotation)) {
-        // Written in place: a temporary copied in costs a store-forwarding stall per row.
-        const eng::Quat qn = glm::normalize(q);
+      const bool turn = turned(q, b->pushed_rotation);
+      if (turn || moved(p, b->pushed_position)) {
+        // Written in place: a temporary copied in costs a store-forwarding stall per row. A car
+        // on a straight keeps its basis: only a turn past the threshold rewrites it.
         btTransform& t = rb.getWorldTransform();
-        t.setRotation(to_bt(qn));
+        if (turn) {
+          b->pushed_rotation = glm::normalize(q);
+          t.setRotation(to_bt(b->pushed_rotation));
+        }
         t.setOrigin(to_bt(p));
         const eng::Vec3 jump = p - b->pushed_position;
         if (glm::dot(jump, jump) > teleport * teleport) rb.setInterpolationWorldTransform(t);
         b->pushed_position = p;
-        b->pushed_rotation = qn;
       }
     } else if (!b->written || moved(pose.position, b->written_position) ||
                turned(pose.rotation, b->written_rotation)) {

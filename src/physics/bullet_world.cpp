@@ -259,6 +259,10 @@ void BulletWorld::make_own_object(ColliderRec& r) {
     ghost->setUserPointer(static_cast<Tag*>(&r));
     const int group = r.owner ? kMovingTrigger : kStaticTrigger;
     world_->addCollisionObject(ghost.get(), group, mask_for(group));
+    // A static trigger only moves when we move it (and then refresh its bounds ourselves): asleep,
+    // Bullet leaves it out of its every-step bounds update, and it still meets every body, as
+    // those never sleep.
+    if (!r.owner) ghost->setActivationState(ISLAND_SLEEPING);
     if (r.owner && r.owner->body) {
       ghost->setIgnoreCollisionCheck(r.owner->body.get(), true);
       r.owner->body->setIgnoreCollisionCheck(ghost.get(), true);

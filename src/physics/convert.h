@@ -135,7 +135,6 @@ inline bool PoseWatch::changed() const {
   const char* o = reinterpret_cast<const char*>(a);
   const std::ptrdiff_t at = reinterpret_cast<const char*>(&a->transform()) - o;
   __builtin_prefetch(o + (at >= 32 ? at - 32 : 0));
-  __builtin_prefetch(o + at + 4);
   __builtin_prefetch(o + at + 36);
 }
 
