@@ -97,8 +97,7 @@ class Circler : public eng::Component {
   }
 };
 
-}  // namespace
-void build_scene(eng::Engine& e, const Layout& lay) {
+void build_ours(eng::Engine& e, const Layout& lay) {
   auto& ground = e.create("ground");
   ground.transform().local_position = Vec3(0, -0.5f, 0);
   ground.add<eng::Collider>(eng::ColliderShape::Box, Vec3(2000, 1, 2000));
@@ -144,6 +143,8 @@ void build_scene(eng::Engine& e, const Layout& lay) {
   bus.add<Circler>().vc = &vc;
 }
 
+}  // namespace
+
 Ours::Ours(const Layout& lay) {
   eng::EngineConfig cfg;
   cfg.echo_log = false;
@@ -154,7 +155,7 @@ Ours::Ours(const Layout& lay) {
     timed_ = t.get();
     return t;
   });
-  e_->scenes().register_scene("bench", [&lay](eng::Engine& e) { build_scene(e, lay); });
+  e_->scenes().register_scene("bench", [&lay](eng::Engine& e) { build_ours(e, lay); });
   e_->start();
 }
 
@@ -299,7 +300,6 @@ Vec3 Bare::bus_pos() const {
 }
 
 void Bare::step() {
-  if (company) company->run_frame(kDt);
   // Where the cars and the pedals go is the game's business (untimed, as our path followers and
   // controller are); giving them to Bullet, stepping and reading the bus back is the step.
   t_ += kDt;
@@ -355,7 +355,7 @@ void Bare::add_ghost(Vec3 p, Vec3 size) {
   g->setWorldTransform(t);
   if (matched_) {
     world_->addCollisionObject(g, phys::kStaticTrigger, mask_of(phys::kStaticTrigger));
-    if (!getenv("AWAKE")) g->setActivationState(ISLAND_SLEEPING);  // as our world keeps them
+    g->setActivationState(ISLAND_SLEEPING);  // as our world keeps its static triggers
   } else
     world_->addCollisionObject(g);
 }

@@ -58,8 +58,6 @@ class BenchWorld {
 };
 
 class TimedWorld;
-void build_scene(eng::Engine& e, const Layout& lay);
-void build_scene(eng::Engine& e, const Layout& lay);
 
 class Ours : public BenchWorld {
  public:
@@ -81,7 +79,7 @@ class Ours : public BenchWorld {
 enum class Setup {
   Defaults,  // as Bullet sets a world up
   Tuned,     // with our world's settings (no all-AABB refresh, split impulse)
-  Matched,   // tuned, plus our groups, masks, wheel-ray test and wheel tuning
+  Matched,   // tuned, plus our groups, masks, wheel-ray test, wheel tuning, sleeping triggers
 };
 
 class Bare : public BenchWorld {
@@ -116,9 +114,6 @@ class Bare : public BenchWorld {
   std::unique_ptr<btVehicleRaycaster> caster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   double t_ = 0;
-
- public:
-  std::unique_ptr<eng::Engine> company;
 };
 
 }  // namespace benchphys

@@ -4,12 +4,14 @@
 // falls on both alike and each block starts with the caches as the other world left them. The
 // figure that counts is the ratio of neighbouring blocks, taken over many of them: its median and
 // quartiles, and its median over the pairs where ours ran first and those where the bare world
-// did (the two agree when the order does not matter).
+// did (the two agree when the order does not matter), and the ratio of each world's fastest tenth
+// of blocks, the ones the rest of a busy machine disturbed least.
 //
 // Worlds (bench_worlds.h):
 //   bare          the bare world as Bullet sets it up by default
 //   bare tuned    with our world's settings (no all-AABB refresh, split impulse)
-//   bare matched  tuned, plus our groups, masks, wheel-ray test and wheel tuning: the yardstick
+//   bare matched  tuned, plus our groups, masks, wheel-ray test, wheel tuning and sleeping static
+//                 triggers: the yardstick
 //   ours          BulletWorld::step: sync in, Bullet, write back, contact events
 //   frame         a whole headless engine frame of one fixed step (components, physics, events)
 //
@@ -115,7 +117,7 @@ const char* arg_str(int argc, char** argv, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int pairs = std::max(2, arg_int(argc, argv, "--pairs", 600));
+  const int pairs = std::max(2, arg_int(argc, argv, "--pairs", 1000));
   const int k = std::max(1, arg_int(argc, argv, "--block", 25));
   const int cpu = arg_int(argc, argv, "--cpu", -1);
   if (cpu >= 0) {
@@ -147,14 +149,6 @@ int main(int argc, char** argv) {
 
   Bare bare(lay, Setup::Defaults), tuned(lay, Setup::Tuned), matched(lay, Setup::Matched);
   Ours ours(lay);
-  if (getenv("COMPANY")) {
-    eng::EngineConfig cfg;
-    cfg.echo_log = false;
-    matched.company = std::make_unique<eng::Engine>(cfg);
-    matched.company->scenes().register_scene(
-        "bench", [&lay](eng::Engine& e) { benchphys::build_scene(e, lay); });
-    matched.company->start();
-  }
   for (int i = 0; i < 100; ++i) {  // warm up: everything settled and moving
     bare.step();
     tuned.step();
@@ -182,7 +176,7 @@ int main(int argc, char** argv) {
               ours.live_pairs());
   print_us("bare Bullet (defaults)", d.b_us);
   print_us("bare Bullet (our tuning)", t.b_us);
-  print_us("bare Bullet (matched)", m.b_us, "  our groups, masks and wheel test");
+  print_us("bare Bullet (matched)", m.b_us, "  set up like ours");
   print_us("our world step", m.a_us);
   std::printf("  %-26s %7.1f us/step  (mean)\n", "whole engine fixed step", frame_us);
   print_ratio("ratio ours / bare matched", m, "  target <= 1.1: the honest figure");
