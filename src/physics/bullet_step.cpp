@@ -19,18 +19,20 @@ constexpr float kTeleportSpeed = 60.0f;  // m/s: a kinematic jump faster than th
 
 void BulletWorld::sync_in(double dt) {
   const float teleport = static_cast<float>(std::max(2.0, kTeleportSpeed * dt));
-  // Bullet's bodies have gone cold since the last step (the frame ran in between): start
-  // fetching every body's pose before the loop needs them one after another.
+  // What the loop reads has gone cold since the last step (the frame ran in between): start
+  // fetching every body's pose, object and component before the loop needs them one by one.
   for (BodyRec* b : body_order_) {
     if (!b->in_world) continue;
-    const auto pose = reinterpret_cast<std::uintptr_t>(&b->body->getWorldTransform());
-    __builtin_prefetch(reinterpret_cast<const void*>(pose));
-    __builtin_prefetch(reinterpret_cast<const void*>(pose + sizeof(btTransform) - 1));
+    const char* pose = reinterpret_cast<const char*>(&b->body->getWorldTransform());
+    __builtin_prefetch(pose);
+    __builtin_prefetch(pose + sizeof(btTransform) - 1);
+    prefetch_pose(b->object);
+    __builtin_prefetch(&b->comp->center_of_mass);
   }
   for (BodyRec* b : body_order_) {
     if (!b->in_world) continue;
     btRigidBody& rb = *b->body;
-    const Pose pose = world_pose(b->comp->object());
+    const Pose pose = world_pose(*b->object);
     const eng::Vec3& com = b->comp->center_of_mass;
     const eng::Vec3 p =
         com == eng::Vec3(0.0f) ? pose.position : pose.position + pose.rotation * com;

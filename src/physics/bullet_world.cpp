@@ -69,6 +69,7 @@ void BulletWorld::add_body(eng::RigidBody& b) {
   if (bodies_.count(&b)) return;
   auto rec = std::make_unique<BodyRec>();
   rec->comp = &b;
+  rec->object = &b.object();
   rec->kinematic = b.is_kinematic();
   rec->ever_dynamic = !rec->kinematic;
   rec->mass = std::max(0.001f, b.mass);

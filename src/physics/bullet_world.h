@@ -78,6 +78,7 @@ struct ColliderRec : Tag, ContactSide {
 struct BodyRec : Tag {
   BodyRec() : Tag(Tag::Body) {}
   eng::RigidBody* comp = nullptr;
+  eng::GameObject* object = nullptr;  // the component's, kept here to save a hop every step
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderRec*> parts;     // solid colliders, index = compound child index
