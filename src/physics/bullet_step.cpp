@@ -19,15 +19,14 @@ constexpr float kTeleportSpeed = 60.0f;  // m/s: a kinematic jump faster than th
 
 void BulletWorld::sync_in(double dt) {
   const float teleport = static_cast<float>(std::max(2.0, kTeleportSpeed * dt));
-  // What the loop reads has gone cold since the last step (the frame ran in between): start
-  // fetching every body's pose, object and component before the loop needs them one by one.
+  // Bullet's bodies have gone cold since the last step (the frame ran in between): start fetching
+  // every body's pose before the loop needs them one by one. (Fetching the objects too was no
+  // faster: too many misses in flight at once.)
   for (BodyRec* b : body_order_) {
     if (!b->in_world) continue;
     const char* pose = reinterpret_cast<const char*>(&b->body->getWorldTransform());
     __builtin_prefetch(pose);
     __builtin_prefetch(pose + sizeof(btTransform) - 1);
-    prefetch_pose(b->object);
-    __builtin_prefetch(&b->comp->center_of_mass);
   }
   for (BodyRec* b : body_order_) {
     if (!b->in_world) continue;
