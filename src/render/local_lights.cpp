@@ -29,12 +29,16 @@ void frustum_planes(const eng::Mat4& view_proj, Vec4 out[6]) {
   for (int i = 0; i < 6; ++i) out[i] /= glm::length(Vec3(out[i]));
 }
 
-std::vector<PackedLight> pick_local_lights(const std::vector<eng::Light*>& lights,
-                                           const Vec4 planes[6], Vec3 eye, bool sun_on, int max) {
-  struct Candidate {
-    float distance;
-    PackedLight packed;
-  };
+namespace {
+
+struct Candidate {
+  float distance;
+  PackedLight packed;
+};
+
+// The local lights whose reach touches the view, packed, with their nearness to the eye.
+std::vector<Candidate> candidates(const std::vector<eng::Light*>& lights, const Vec4 planes[6],
+                                  Vec3 eye, bool sun_on) {
   std::vector<Candidate> found;
   for (const eng::Light* l : lights) {
     if (l->kind == eng::LightKind::Directional || l->range <= 0.0f || l->intensity <= 0.0f)
@@ -59,11 +63,113 @@ std::vector<PackedLight> pick_local_lights(const std::vector<eng::Light*>& light
     // Nearness measured towards the light's reach, so a long headlight beam beats a lamp behind.
     found.push_back({glm::distance(p, eye) - 0.5f * l->range, pl});
   }
+  return found;
+}
+
+// What a packed light adds to a level patch of ground at `at`, as the mesh shader works it out.
+float ground_light(const PackedLight& l, Vec3 at) {
+  Vec3 d = Vec3(l.pos) - at;
+  const float d2 = std::max(glm::dot(d, d), 1e-4f);
+  const float x = std::clamp(1.0f - d2 * l.pos.w * l.pos.w, 0.0f, 1.0f);
+  if (x <= 0.0f) return 0.0f;
+  d /= std::sqrt(d2);
+  const float lo = l.dir.w, hi = l.color.w;
+  const float t = std::clamp((glm::dot(-d, Vec3(l.dir)) - lo) / std::max(hi - lo, 1e-4f), 0.f, 1.f);
+  const float spot = t * t * (3.0f - 2.0f * t);
+  const float wrap = std::max((d.y + 0.4f) / 1.4f, 0.0f);
+  const Vec3 c(l.color);
+  return (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * wrap * x * x * spot;
+}
+
+}  // namespace
+
+std::vector<PackedLight> pick_local_lights(const std::vector<eng::Light*>& lights,
+                                           const Vec4 planes[6], Vec3 eye, bool sun_on, int max) {
+  std::vector<Candidate> found = candidates(lights, planes, eye, sun_on);
   std::stable_sort(found.begin(), found.end(),
                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   std::vector<PackedLight> out;
   for (size_t i = 0; i < found.size() && static_cast<int>(i) < max; ++i)
     out.push_back(found[i].packed);
+  return out;
+}
+
+std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& lights,
+                                           const eng::Mat4& view_proj, Vec3 eye, float ground_y,
+                                           int max) {
+  Vec4 planes[6];
+  frustum_planes(view_proj, planes);
+  std::vector<Candidate> found = candidates(lights, planes, eye, false);
+  // Nearest first, so that of two lights worth the same the nearer is taken.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  std::vector<PackedLight> out;
+  if (max <= 0) return out;
+  if (static_cast<int>(found.size()) <= max) {
+    for (const Candidate& c : found) out.push_back(c.packed);
+    return out;
+  }
+  // Points of the ground the view shows: rows at distances that grow by a constant factor ahead
+  // of (and behind) the eye, so a pool far down the road counts as much as the ground at the
+  // camera's feet, which fills more of the screen; each row as wide as the view.
+  // Clip w grows along the view direction: its row, levelled, is where the camera looks.
+  Vec3 ahead(view_proj[0][3], 0.0f, view_proj[2][3]);
+  ahead = glm::dot(ahead, ahead) > 1e-8f ? glm::normalize(ahead) : Vec3(0, 0, -1);
+  const Vec3 side(-ahead.z, 0.0f, ahead.x);
+  const Vec3 foot(eye.x, ground_y, eye.z);
+  std::vector<Vec3> ground;
+  constexpr int kRows = 13, kCols = 17;
+  for (int r = 0; r < 2 * kRows; ++r) {
+    const float z =
+        (r < kRows ? 1.0f : -1.0f) * 2.0f * std::pow(1.33f, static_cast<float>(r % kRows));
+    for (int k = 0; k < kCols; ++k) {
+      const float x = (static_cast<float>(k) / (kCols - 1) * 2.0f - 1.0f) * 1.6f * std::abs(z);
+      const Vec3 p = foot + ahead * z + side * x;
+      const Vec4 clip = view_proj * Vec4(p, 1.0f);
+      if (clip.w > 0.0f && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w &&
+          std::abs(clip.z) <= clip.w)
+        ground.push_back(p);
+    }
+  }
+  const size_t n = found.size(), m = ground.size();
+  std::vector<float> adds(n * m);
+  for (size_t c = 0; c < n; ++c)
+    for (size_t s = 0; s < m; ++s) adds[c * m + s] = ground_light(found[c].packed, ground[s]);
+  // Each point starts at a moonlit level; a light is worth what it adds through a curve that
+  // flattens, so a second pool on ground already lit is worth less than a first pool elsewhere.
+  std::vector<float> level(m, 0.4f);
+  auto seen = [](float v) { return v / (1.0f + v); };
+  auto gain = [&](size_t c) {
+    float g = 0.0f;
+    for (size_t s = 0; s < m; ++s) g += seen(level[s] + adds[c * m + s]) - seen(level[s]);
+    return g;
+  };
+  std::vector<bool> taken(n, false);
+  std::vector<std::pair<size_t, float>> chosen;  // candidate, its gain when chosen
+  while (static_cast<int>(chosen.size()) < max) {
+    size_t best = n;
+    float best_gain = -1.0f;
+    for (size_t c = 0; c < n; ++c) {
+      if (taken[c]) continue;
+      // Ties (no ground lit by either) go to the nearer, as by day.
+      const float g = gain(c);
+      if (g > best_gain) best = c, best_gain = g;
+    }
+    taken[best] = true;
+    chosen.push_back({best, best_gain});
+    for (size_t s = 0; s < m; ++s) level[s] += adds[best * m + s];
+  }
+  float left_out = 0.0f;
+  for (size_t c = 0; c < n; ++c)
+    if (!taken[c]) left_out = std::max(left_out, gain(c));
+  constexpr float kFade = 0.25f;  // the share of its worth over which a light fades out
+  for (const auto& [c, g] : chosen) {
+    PackedLight pl = found[c].packed;
+    const float w = g > 0.0f ? std::clamp((g - left_out) / (kFade * g), 0.0f, 1.0f) : 1.0f;
+    if (w <= 0.0f) continue;
+    pl.color = Vec4(Vec3(pl.color) * w, pl.color.w);
+    out.push_back(pl);
+  }
   return out;
 }
 

@@ -95,9 +95,10 @@ class ScenePass {
     std::uint64_t camera = 0;  // the camera pass whose uniforms it holds
     unsigned lights = ~0u;     // the subset of locals_ it holds
   };
-  // Variants: textured or not, shadow taps (none, 1, 4), local light slots (0, 2, 4, 6, 8).
+  // Variants: textured or not, shadow taps (none, 1, 4), local light slots (0, 2, 4, 6, 8), day
+  // or night (the night's grade; its taps are always none).
   static constexpr int kTapVariants = 3, kSlotVariants = 5;
-  static constexpr int kVariants = 2 * kTapVariants * kSlotVariants;
+  static constexpr int kVariants = 2 * 2 * kTapVariants * kSlotVariants;
   bool build(MeshProgram& p, int variant, std::string* error);
   // Built on first use (compiling every variant up front would delay the first frame);
   // nullptr when the driver refuses it.
