@@ -110,15 +110,17 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
     return out;
   }
   // Points of the ground the view shows: rows at distances that grow by a constant factor ahead
-  // of (and behind) the eye, so a pool far down the road counts as much as the ground at the
-  // camera's feet, which fills more of the screen; each row as wide as the view.
+  // of (and behind) the eye, each as wide as the view, each point weighted by the square root of
+  // its distance: between its share of the screen (which the ground at the camera's feet fills)
+  // and of the road (where the pools ahead lie).
   // Clip w grows along the view direction: its row, levelled, is where the camera looks.
   Vec3 ahead(view_proj[0][3], 0.0f, view_proj[2][3]);
   ahead = glm::dot(ahead, ahead) > 1e-8f ? glm::normalize(ahead) : Vec3(0, 0, -1);
   const Vec3 side(-ahead.z, 0.0f, ahead.x);
   const Vec3 foot(eye.x, ground_y, eye.z);
   std::vector<Vec3> ground;
-  constexpr int kRows = 13, kCols = 17;
+  std::vector<float> weight;
+  constexpr int kRows = 16, kCols = 17;  // out to 144 m
   for (int r = 0; r < 2 * kRows; ++r) {
     const float z =
         (r < kRows ? 1.0f : -1.0f) * 2.0f * std::pow(1.33f, static_cast<float>(r % kRows));
@@ -128,7 +130,7 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
       const Vec4 clip = view_proj * Vec4(p, 1.0f);
       if (clip.w > 0.0f && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w &&
           std::abs(clip.z) <= clip.w)
-        ground.push_back(p);
+        ground.push_back(p), weight.push_back(std::sqrt(std::abs(z)));
     }
   }
   const size_t n = found.size(), m = ground.size();
@@ -141,7 +143,8 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
   auto seen = [](float v) { return v / (1.0f + v); };
   auto gain = [&](size_t c) {
     float g = 0.0f;
-    for (size_t s = 0; s < m; ++s) g += seen(level[s] + adds[c * m + s]) - seen(level[s]);
+    for (size_t s = 0; s < m; ++s)
+      g += weight[s] * (seen(level[s] + adds[c * m + s]) - seen(level[s]));
     return g;
   };
   std::vector<bool> taken(n, false);
@@ -159,14 +162,16 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
     chosen.push_back({best, best_gain});
     for (size_t s = 0; s < m; ++s) level[s] += adds[best * m + s];
   }
+  // A light fades by how little it beats the best one left out: where the two would swap
+  // places the one going is already dark, so the picture does not jump.
   float left_out = 0.0f;
   for (size_t c = 0; c < n; ++c)
     if (!taken[c]) left_out = std::max(left_out, gain(c));
   constexpr float kFade = 0.25f;  // the share of its worth over which a light fades out
   for (const auto& [c, g] : chosen) {
-    PackedLight pl = found[c].packed;
     const float w = g > 0.0f ? std::clamp((g - left_out) / (kFade * g), 0.0f, 1.0f) : 1.0f;
     if (w <= 0.0f) continue;
+    PackedLight pl = found[c].packed;
     pl.color = Vec4(Vec3(pl.color) * w, pl.color.w);
     out.push_back(pl);
   }

@@ -136,7 +136,7 @@ vec3 moonlit(vec3 c) {
 vec3 night_grade(vec3 c) {
   vec3 over = max(c - 0.5, 0.0);
   c = min(c, 0.5) + over / (1.0 + 2.0 * over);
-  return c * 0.95 + vec3(0.012, 0.022, 0.05);
+  return c * 0.95 + vec3(0.02, 0.03, 0.058);
 }
 #endif
 

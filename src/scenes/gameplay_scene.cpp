@@ -286,7 +286,7 @@ void build_gameplay_scene(eng::Engine& e) {
   auto& moonlight = moon.add<eng::Light>();
   moonlight.night_only = true;
   moonlight.color = {0.42f, 0.52f, 0.9f};
-  moonlight.intensity = 2.2f;
+  moonlight.intensity = 2.4f;
   moon.transform().set_euler({-72.0f, -140.0f, 0.0f});
   const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
