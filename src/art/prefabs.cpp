@@ -234,7 +234,7 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   // Its pool of light on the road, after dark.
   // Sodium-warm against the blue moon, so the pool reads as lamplight; the night's tone curve
   // keeps two pools that meet from blowing a street white.
-  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.7f, 0.38f}, 6.0f, 30.0f,
+  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.62f, 0.3f}, 6.5f, 30.0f,
              140.0f);
   return root;
 }
