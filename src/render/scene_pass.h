@@ -118,7 +118,8 @@ class ScenePass {
     eng::Vec2 fog_range{0.0f};
     Ambient ambient{};
     float shadow_offset = 0.0f, shadow_texel = 1.0f;
-    int taps = 0;  // 0, 1 or 4
+    int taps = 0;         // 0, 1 or 4
+    bool graded = false;  // a moonlit night: the night's variants
   } camera_;
   std::vector<PackedLight> locals_;
   GLuint sky_program_ = 0;
