@@ -234,8 +234,8 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   // Its pool of light on the road, after dark.
   // Sodium-warm against the blue moon, so the pool reads as lamplight; the night's tone curve
   // keeps two pools that meet from blowing a street white.
-  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.62f, 0.3f}, 6.5f, 30.0f,
-             140.0f);
+  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.58f, 0.26f}, 5.5f, 30.0f,
+             136.0f);
   return root;
 }
 
@@ -291,7 +291,7 @@ GameObject& bus_shelter(Engine& e, GameObject* parent) {
   box(e, &root, "bench", Vec3(0, 0.45f, 0.5f), Vec3(2.6f, 0.08f, 0.4f), &frame);
   box(e, &root, "sign", Vec3(1.6f, 2.85f, 0), Vec3(0.6f, 0.6f, 0.06f), &sign);
   // After dark a light under the roof lights the waiting place and the bus's door beside it.
-  night_spot(e, &root, "shelter_light", Vec3(0, 2.4f, -0.6f), -70.0f, {1.0f, 0.9f, 0.72f}, 2.0f,
+  night_spot(e, &root, "shelter_light", Vec3(0, 2.4f, -0.6f), -70.0f, {1.0f, 0.9f, 0.72f}, 3.0f,
              14.0f, 120.0f);
   return root;
 }

@@ -34,6 +34,7 @@ namespace {
 struct Candidate {
   float distance;
   PackedLight packed;
+  bool night_only;
 };
 
 // The local lights whose reach touches the view, packed, with their nearness to the eye.
@@ -61,13 +62,13 @@ std::vector<Candidate> candidates(const std::vector<eng::Light*>& lights, const 
       pl.color = Vec4(l->color * l->intensity, -1.0f);
     }
     // Nearness measured towards the light's reach, so a long headlight beam beats a lamp behind.
-    found.push_back({glm::distance(p, eye) - 0.5f * l->range, pl});
+    found.push_back({glm::distance(p, eye) - 0.5f * l->range, pl, l->night_only});
   }
   return found;
 }
 
-// What a packed light adds to a level patch of ground at `at`, as the mesh shader works it out.
-float ground_light(const PackedLight& l, Vec3 at) {
+// What a packed light adds to a surface at `at` facing `normal`, as the mesh shader works it out.
+float light_at(const PackedLight& l, Vec3 at, Vec3 normal) {
   Vec3 d = Vec3(l.pos) - at;
   const float d2 = std::max(glm::dot(d, d), 1e-4f);
   const float x = std::clamp(1.0f - d2 * l.pos.w * l.pos.w, 0.0f, 1.0f);
@@ -76,7 +77,7 @@ float ground_light(const PackedLight& l, Vec3 at) {
   const float lo = l.dir.w, hi = l.color.w;
   const float t = std::clamp((glm::dot(-d, Vec3(l.dir)) - lo) / std::max(hi - lo, 1e-4f), 0.f, 1.f);
   const float spot = t * t * (3.0f - 2.0f * t);
-  const float wrap = std::max((d.y + 0.4f) / 1.4f, 0.0f);
+  const float wrap = std::max((glm::dot(normal, d) + 0.4f) / 1.4f, 0.0f);
   const Vec3 c(l.color);
   return (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * wrap * x * x * spot;
 }
@@ -118,7 +119,7 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
   ahead = glm::dot(ahead, ahead) > 1e-8f ? glm::normalize(ahead) : Vec3(0, 0, -1);
   const Vec3 side(-ahead.z, 0.0f, ahead.x);
   const Vec3 foot(eye.x, ground_y, eye.z);
-  std::vector<Vec3> ground;
+  std::vector<Vec3> ground, facing;
   std::vector<float> weight;
   constexpr int kRows = 16, kCols = 17;  // out to 144 m
   for (int r = 0; r < 2 * kRows; ++r) {
@@ -133,10 +134,22 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
         ground.push_back(p), weight.push_back(std::sqrt(std::abs(z)));
     }
   }
+  // Near the eye, what stands on that ground too (people, the side of a bus, a shelter): a
+  // surface at head height turned to the camera.
+  const size_t on_ground = ground.size();
+  for (size_t s = 0; s < on_ground; ++s) {
+    Vec3 to_eye = foot - ground[s];
+    if (glm::dot(to_eye, to_eye) > 30.0f * 30.0f || glm::dot(to_eye, to_eye) < 1e-4f) continue;
+    ground.push_back(ground[s] + Vec3(0, 1.6f, 0));
+    facing.push_back(glm::normalize(to_eye));
+    weight.push_back(0.5f * weight[s]);  // less of the view than the ground
+  }
   const size_t n = found.size(), m = ground.size();
   std::vector<float> adds(n * m);
   for (size_t c = 0; c < n; ++c)
-    for (size_t s = 0; s < m; ++s) adds[c * m + s] = ground_light(found[c].packed, ground[s]);
+    for (size_t s = 0; s < m; ++s)
+      adds[c * m + s] = light_at(found[c].packed, ground[s],
+                                 s < on_ground ? Vec3(0, 1, 0) : facing[s - on_ground]);
   // Each point starts at a moonlit level; a light is worth what it adds through a curve that
   // flattens, so a second pool on ground already lit is worth less than a first pool elsewhere.
   std::vector<float> level(m, 0.4f);
@@ -149,6 +162,17 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
   };
   std::vector<bool> taken(n, false);
   std::vector<std::pair<size_t, float>> chosen;  // candidate, its gain when chosen
+  // A light that shines by day as well is someone's own (the bus's headlights, switched by the
+  // driver): where it lights any of the ground in view it keeps its slot, nearest first; the
+  // street's night-only lamps share the rest.
+  for (size_t c = 0; c < n && static_cast<int>(chosen.size()) < max; ++c) {
+    if (found[c].night_only || std::none_of(adds.begin() + c * m, adds.begin() + (c + 1) * m,
+                                            [](float a) { return a > 0; }))
+      continue;
+    taken[c] = true;
+    chosen.push_back({c, 0.0f});
+    for (size_t s = 0; s < m; ++s) level[s] += adds[c * m + s];
+  }
   while (static_cast<int>(chosen.size()) < max) {
     size_t best = n;
     float best_gain = -1.0f;

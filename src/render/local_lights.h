@@ -34,8 +34,9 @@ std::vector<PackedLight> pick_local_lights(const std::vector<eng::Light*>& light
 // By night, when the lamps carry the light: the lights that add most to the ground the view
 // shows (a grid of view rays onto the ground plane `ground_y`, each light's pool worked out as
 // the shader does, with diminishing returns where pools overlap), chosen one at a time, at most
-// `max`. A light that only just made it is faded by how little it beats the best one left out,
-// so a swap between frames is no jump.
+// `max`; lights that shine by day too (the bus's own headlights) keep their slots first. A light
+// that only just made it is faded by how little it beats the best one left out, so a swap between
+// frames is no jump.
 std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& lights,
                                            const eng::Mat4& view_proj, eng::Vec3 eye,
                                            float ground_y, int max);

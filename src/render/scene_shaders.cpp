@@ -130,12 +130,12 @@ vec3 moonlit(vec3 c) {
   float y = dot(c, vec3(0.299, 0.587, 0.114));
   return mix(y * vec3(0.86, 0.97, 1.2), c, 0.4);
 }
-// The night's tone curve: straight up to a knee, then a shoulder that nears white without reaching
-// it, so a lamp's pool keeps its colour and shape instead of clipping; blacks lifted a little
-// towards blue.
+// The night's tone curve: straight up to a knee, then a shoulder that levels out below white, so
+// a lamp's pool keeps its colour and shape instead of washing out; blacks lifted a little
+// towards blue. Only the light sources themselves (unlit) go brighter.
 vec3 night_grade(vec3 c) {
   vec3 over = max(c - 0.5, 0.0);
-  c = min(c, 0.5) + over / (1.0 + 2.0 * over);
+  c = min(c, 0.5) + over / (1.0 + over * (1.0 / 0.38));
   return c * 0.95 + vec3(0.02, 0.03, 0.058);
 }
 #endif
@@ -165,7 +165,7 @@ void main() {
   a *= t.a;
   if (u_has_emission_map == 1) glow *= texture(u_emission_map, v_uv).rgb;
 #endif
-  c = night_grade((u_unlit == 1 ? c : moonlit(c)) + lamps + glow);
+  c = u_unlit == 1 ? c + glow : night_grade(moonlit(c) + lamps + glow);
 #else
   vec3 c = v_amb;
 #ifdef SHADOW_TAPS

@@ -163,11 +163,11 @@ TEST_F(NightLights, TheLampsThatLightTheGroundInViewTakeTheSlots) {
        1,
        {2},
        {-100}},
-      // Two lamps on one pool are worth less than two pools: one of the pair and the far one.
+      // Two lamps on one pool are worth less than two pools: one of the pair and the other one.
       {"a second pool beats a doubled one",
-       {{0, 5.6f, -20}, {0, 5.6f, -20.5f}, {0, 5.6f, -45}},
+       {{-7, 5.6f, -25}, {-7, 5.6f, -25.5f}, {8, 5.6f, -26}},
        2,
-       {-45},
+       {-26},
        {}},
   };
   for (const Case& c : cases) {
@@ -179,6 +179,26 @@ TEST_F(NightLights, TheLampsThatLightTheGroundInViewTakeTheSlots) {
     for (float z : c.taken) EXPECT_TRUE(has(picked, z)) << c.what << ": lamp at " << z;
     for (float z : c.left) EXPECT_FALSE(has(picked, z)) << c.what << ": lamp at " << z;
   }
+}
+
+TEST_F(NightLights, TheBusHeadlightsKeepTheirSlotUnderTheStreetLamps) {
+  // The beam lies on ground the lamps light already, so it adds the least, yet the driver
+  // switched it on: it is drawn, and the lamps share what is left.
+  lamp("ahead", {0, 5.6f, -20});
+  lamp("further", {0, 5.6f, -32});
+  eng::GameObject& o = engine_.create("beam");
+  o.transform().local_position = {0, 1, -8};
+  o.transform().look_at(Vec3(0, 0.2f, -30));
+  eng::Light& beam = o.add<eng::Light>();
+  beam.kind = eng::LightKind::Spot;
+  beam.range = 40.0f;
+  beam.spot_angle = 30.0f;
+  beam.intensity = 2.0f;
+  const auto picked = pick(2);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_TRUE(has(picked, -8)) << "the headlight";
+  EXPECT_NEAR(picked[0].color.x, 2.0f, 1e-4f);
+  EXPECT_TRUE(has(picked, -20));
 }
 
 TEST_F(NightLights, ALampThatOnlyJustMadeItFadesSoASwapIsNoJump) {
