@@ -233,8 +233,9 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   box(e, &root, "lamp", Vec3(1.2f, 5.72f, 0), Vec3(0.4f, 0.04f, 0.22f), &light);
   // Its pool of light on the road, after dark.
   // Sodium-warm against the blue moon, so the pool reads as lamplight; the night's tone curve
-  // keeps two pools that meet from blowing a street white.
-  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.58f, 0.26f}, 5.5f, 30.0f,
+  // keeps two pools that meet from blowing a street white. Several times the moon's light, so
+  // the lamps carry the night.
+  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.72f, 0.4f}, 5.5f, 30.0f,
              136.0f);
   return root;
 }

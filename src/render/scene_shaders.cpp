@@ -130,13 +130,15 @@ vec3 moonlit(vec3 c) {
   float y = dot(c, vec3(0.299, 0.587, 0.114));
   return mix(y * vec3(0.86, 0.97, 1.2), c, 0.4);
 }
-// The night's tone curve: straight up to a knee, then a shoulder that levels out below white, so
-// a lamp's pool keeps its colour and shape instead of washing out; blacks lifted a little
-// towards blue. Only the light sources themselves (unlit) go brighter.
+// The night's tone curve, on brightness so that hue and saturation stay: straight up to a knee,
+// then a shoulder that levels out below white, so a lamp's pool keeps its colour and shape
+// instead of washing out; blacks lifted a little towards blue. Only the light sources
+// themselves (unlit) go brighter.
 vec3 night_grade(vec3 c) {
-  vec3 over = max(c - 0.5, 0.0);
-  c = min(c, 0.5) + over / (1.0 + over * (1.0 / 0.38));
-  return c * 0.95 + vec3(0.02, 0.03, 0.058);
+  float y = dot(c, vec3(0.299, 0.587, 0.114));
+  float over = max(y - 0.5, 0.0);
+  c *= (min(y, 0.5) + over / (1.0 + over * (1.0 / 0.38))) / max(y, 1e-4);
+  return min(c, 1.0) * 0.95 + vec3(0.02, 0.03, 0.058);
 }
 #endif
 
