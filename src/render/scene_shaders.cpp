@@ -128,7 +128,7 @@ float sun_visible() {
 // the same brightness, while lamps and headlights keep theirs.
 vec3 moonlit(vec3 c) {
   float y = dot(c, vec3(0.299, 0.587, 0.114));
-  return mix(y * vec3(0.86, 0.97, 1.2), c, 0.4);
+  return mix(y * vec3(0.9, 0.98, 1.12), c, 0.25);
 }
 // The night's tone curve, on brightness so that hue and saturation stay: straight up to a knee,
 // then a shoulder that levels out below white, so a lamp's pool keeps its colour and shape
