@@ -70,6 +70,8 @@ struct Renderer::Warm {
     }
     sun = &e.create("sun");
     sun->add<eng::Light>();
+    // With the sun off, a moon: the night's graded variants, as a night level draws them.
+    e.create("moon").add<eng::Light>().night_only = true;
     camera = &e.create("camera");
     camera->add<eng::Camera>().clear_to_sky = false;
   }
