@@ -17,7 +17,7 @@
 //          bench_render --bare W H SECONDS   (the bare program itself)
 //   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
 //   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view; BENCH_TOUR_ONLY=1 stops after
-//   the bare program and the tour (idle CPU and the tour's worst frame).
+//   the idle figures and the worst frames.
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,14 +211,6 @@ int main(int argc, char** argv) {
   ratio_line("loading panel, level to menu", tour.cores(t_back + 0.3, t_menu2 - 0.2), bare,
              "0.75x");
   const std::string worst_tour = tour.line("frame-stats: worst frame");
-  if (tour_only) {
-    std::printf(
-        "worst frame of the tour at 1280x720: %.1f ms%s\n",
-        number_after(worst_tour, "worst frame "),
-        worst_tour.empty() ? " (no figure)" : worst_tour.substr(worst_tour.find(" at")).c_str());
-    remove_data(f);
-    return 0;
-  }
 
   const bench::Run result = game(f, {"--autoplay", "parking:1"}, {"BUSGAME_WINDOW=2400x1080"});
   const std::string worst_result = result.line("frame-stats: worst frame");
@@ -231,6 +223,10 @@ int main(int argc, char** argv) {
               worst_result.empty() ? " (no figure)"
                                    : worst_result.substr(worst_result.find(" at")).c_str());
   print_scene("level at 2400x1080, 60 Hz cap:", result);
+  if (tour_only) {
+    remove_data(f);
+    return 0;
+  }
 
   std::printf("peak resident memory (bare program %.0f MB):\n", bare_mb);
   const double menu_mb = tour.peak_at(t_pick), level_mb = tour.peak_at(t_back);
