@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
               number_after(worst_result, "worst frame "),
               worst_result.empty() ? " (no figure)"
                                    : worst_result.substr(worst_result.find(" at")).c_str());
+  print_scene("level of the tour, 1280x720:", tour);
   print_scene("level at 2400x1080, 60 Hz cap:", result);
   if (tour_only) {
     remove_data(f);
