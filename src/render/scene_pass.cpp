@@ -462,11 +462,11 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
       glUniform1i(p.has_emission_map, map ? 1 : 0);
-      if (map) {
-        glActiveTexture(GL_TEXTURE0 + kEmissionUnit);
-        glBindTexture(GL_TEXTURE_2D, map);
-        glActiveTexture(GL_TEXTURE0);
-      }
+      // No map: the unit is emptied rather than left with the last one, whose format and
+      // sampling would otherwise pick the driver's shader variant (one compiled on first use).
+      glActiveTexture(GL_TEXTURE0 + kEmissionUnit);
+      glBindTexture(GL_TEXTURE_2D, map);
+      glActiveTexture(GL_TEXTURE0);
     }
     glUniform4fv(p.color, 1, glm::value_ptr(m.color));
     glUniform1f(p.alpha, m.color.a);
