@@ -100,7 +100,9 @@ void Transform::rotate_self(int axis, float degrees) {
 }
 
 void Transform::rotate_around(const Vec3& point, const Vec3& axis, float degrees) {
-  if (glm::length(axis) < 1e-6f) return;
+  // No turn is no change: renormalising a pose again and again walks it by a last bit to and fro,
+  // which would make a stopped orbit redraw a still picture every frame.
+  if (degrees == 0.0f || glm::length(axis) < 1e-6f) return;
   Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   Vec3 pos = position();
   Quat rot = rotation();

@@ -121,6 +121,16 @@ TEST(Transform, WorldSpaceThroughParents) {
   EXPECT_NEAR(cam.transform().position().x, 10, 1e-3);
   eng::Vec3 f = cam.transform().forward();
   EXPECT_NEAR(f.x, -1, 1e-3);
+  // A turn of nothing (an orbit come to rest) leaves the pose exactly as it was, frame after
+  // frame, so a still picture stays still.
+  for (int i = 0; i < 64; ++i) {
+    cam.transform().rotate_around({1.5f, 0, -2}, {0, 1, 0}, 7.3f + 5.1f * static_cast<float>(i));
+    const eng::Vec3 at = cam.transform().local_position;
+    const eng::Quat q = cam.transform().local_rotation;
+    for (int k = 0; k < 3; ++k) cam.transform().rotate_around({1.5f, 0, -2}, {0, 1, 0}, 0.0f);
+    ASSERT_EQ(cam.transform().local_position, at) << i;
+    ASSERT_EQ(cam.transform().local_rotation, q) << i;
+  }
 }
 
 }  // namespace
