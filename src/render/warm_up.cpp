@@ -118,7 +118,10 @@ bool Renderer::warm_up_step(int width, int height) {
   // lamps, the sky), then the font sizes, then the level's lamps and nights, which the loading
   // panel before a level has time for. A splash too short for all of it (a cold shader cache)
   // still leaves the menu ready.
-  const int combos = stages * Warm::kLampCounts * 2;  // each material, lamp count, day and night
+  const int nights = stages * Warm::kLampCounts;  // each material and lamp count, by night
+  // By day the only local lights are the bus's two headlights: day combos stop at two lamps
+  // (each variant skipped is about 1.4 MB of the driver's that no frame would use).
+  const int days = stages * 2;
   int at = step - 1;
   if (at == 0) return warm_ui(w);
   at -= 1;
@@ -128,7 +131,9 @@ bool Renderer::warm_up_step(int width, int height) {
   at -= 1;
   if (at < n_sizes) return warm_face(kFaces[at].px, kFaces[at].bold, width, height);
   at -= n_sizes;
-  if (at < combos - stages) return warm_scene(w, stages + at, false, outer, width, height);
+  if (at < days - stages) return warm_scene(w, stages + at, false, outer, width, height);
+  at -= days - stages;
+  if (at < nights) return warm_scene(w, nights + at, false, outer, width, height);
   return false;
 }
 
