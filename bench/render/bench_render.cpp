@@ -16,7 +16,8 @@
 //   usage: bench_render [--busgame PATH] [--no-city] [seconds [city.png]]
 //          bench_render --bare W H SECONDS   (the bare program itself)
 //   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
-//   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view.
+//   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view; BENCH_TOUR_ONLY=1 stops after
+//   the idle figures and the worst frames.
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +60,12 @@ double median(std::vector<double> v) {
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+void remove_data(const Figures& f) {
+  std::string wipe = "rm -rf '" + f.data + "'";
+  if (std::system(wipe.c_str()) != 0)
+    std::printf("bench_render: could not remove %s\n", f.data.c_str());
 }
 
 bench::Run game(const Figures& f, std::vector<std::string> args, std::vector<std::string> env) {
@@ -166,8 +173,9 @@ int main(int argc, char** argv) {
       "frame %.0f ms\n",
       bare, bare_mb, bare_ff);
 
+  const bool tour_only = std::getenv("BENCH_TOUR_ONLY") != nullptr;
   std::vector<double> firsts;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < (tour_only ? 0 : 5); ++i) {
     const bench::Run r = game(f, {"--seconds", "0.5"}, {});
     const double t = r.when("first frame presented");
     if (t >= 0) firsts.push_back(t * 1000.0);
@@ -214,7 +222,12 @@ int main(int argc, char** argv) {
               number_after(worst_result, "worst frame "),
               worst_result.empty() ? " (no figure)"
                                    : worst_result.substr(worst_result.find(" at")).c_str());
+  print_scene("level of the tour, 1280x720:", tour);
   print_scene("level at 2400x1080, 60 Hz cap:", result);
+  if (tour_only) {
+    remove_data(f);
+    return 0;
+  }
 
   std::printf("peak resident memory (bare program %.0f MB):\n", bare_mb);
   const double menu_mb = tour.peak_at(t_pick), level_mb = tour.peak_at(t_back);
@@ -233,8 +246,6 @@ int main(int argc, char** argv) {
       "2400x1080, full resolution:",
       game(f, drive, {"BUSGAME_UNCAPPED=1", "BUSGAME_WINDOW=2400x1080", "BUSGAME_RENDER_SCALE=1"}));
 
-  std::string wipe = "rm -rf '" + f.data + "'";
-  if (std::system(wipe.c_str()) != 0)
-    std::printf("bench_render: could not remove %s\n", f.data.c_str());
+  remove_data(f);
   return 0;
 }

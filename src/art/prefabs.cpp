@@ -232,10 +232,11 @@ GameObject& lamp_post(Engine& e, GameObject* parent) {
   box(e, &root, "head", Vec3(1.2f, 5.8f, 0), Vec3(0.5f, 0.14f, 0.3f), &metal);
   box(e, &root, "lamp", Vec3(1.2f, 5.72f, 0), Vec3(0.4f, 0.04f, 0.22f), &light);
   // Its pool of light on the road, after dark.
-  // Sodium-warm against the blue moon, so the pool reads as lamplight; bright enough to show
-  // under the moon without blowing a town street white where two pools meet.
-  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.7f, 0.38f}, 2.6f, 24.0f,
-             130.0f);
+  // Sodium-warm against the blue moon, so the pool reads as lamplight; the night's tone curve
+  // keeps two pools that meet from blowing a street white. Several times the moon's light, so
+  // the lamps carry the night.
+  night_spot(e, &root, "lamp_light", Vec3(1.2f, 5.6f, 0), -90.0f, {1.0f, 0.72f, 0.4f}, 5.5f, 30.0f,
+             136.0f);
   return root;
 }
 
@@ -291,7 +292,7 @@ GameObject& bus_shelter(Engine& e, GameObject* parent) {
   box(e, &root, "bench", Vec3(0, 0.45f, 0.5f), Vec3(2.6f, 0.08f, 0.4f), &frame);
   box(e, &root, "sign", Vec3(1.6f, 2.85f, 0), Vec3(0.6f, 0.6f, 0.06f), &sign);
   // After dark a light under the roof lights the waiting place and the bus's door beside it.
-  night_spot(e, &root, "shelter_light", Vec3(0, 2.4f, -0.6f), -70.0f, {1.0f, 0.9f, 0.72f}, 1.2f,
+  night_spot(e, &root, "shelter_light", Vec3(0, 2.4f, -0.6f), -70.0f, {1.0f, 0.9f, 0.72f}, 3.0f,
              14.0f, 120.0f);
   return root;
 }

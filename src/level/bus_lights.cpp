@@ -35,19 +35,17 @@ void BusLights::Awake() {
   tail_materials_[2] = &tail_material(e, "bus_tail_brake", {1.0f, 0.12f, 0.08f, 1}, 1.0f);
 
   if (head_light) {
-    // Dipped beams: a little down from level, so the pool lies on the road ahead.
+    // Dipped beams: a little down from level, so the pool lies on the road ahead. The two lamps'
+    // pools are one on the road, so they are one light, in the middle: a slot of the renderer's
+    // few is left for a street lamp.
     const eng::Quat dip = glm::angleAxis(glm::radians(-9.0f), Vec3(1, 0, 0));
-    for (int s = -1; s <= 1; s += 2) {
-      eng::Light& l = add_light(e, head_light, s < 0 ? "beam_light_l" : "beam_light_r",
-                                Vec3(static_cast<float>(s) * headlight_spread, 0.0f, 0.0f), dip,
-                                eng::LightKind::Spot);
-      l.color = {1.0f, 0.95f, 0.82f};
-      // Strong and narrow: a cone on the road ahead (which the light only grazes), kept off the
-      // walls to the sides.
-      l.intensity = 3.2f;
-      l.range = 55.0f;
-      l.spot_angle = 56.0f;
-    }
+    eng::Light& l = add_light(e, head_light, "beam_light", Vec3(0.0f), dip, eng::LightKind::Spot);
+    l.color = {1.0f, 0.95f, 0.82f};
+    // Strong and narrow: a cone on the road ahead (which the light only grazes), kept off the
+    // walls to the sides; as wide as the two lamps' cones side by side.
+    l.intensity = 8.0f;
+    l.range = 55.0f;
+    l.spot_angle = 62.0f;
   }
   eng::Light& glow =
       add_light(e, &object(), "brake_glow", rear, eng::Quat(1, 0, 0, 0), eng::LightKind::Point);

@@ -18,7 +18,6 @@ class BusLights : public eng::Component {
   std::vector<eng::GameObject*> tail_lamps;       // lamp meshes; their material is switched
   std::vector<eng::GameObject*> indicator_lamps;  // each gets a small light of its own
   eng::Vec3 rear{0.0f, 0.6f, 7.2f};               // where the brake glow sits, local to the bus
-  float headlight_spread = 0.95f;                 // metres either side of the centre line
 
   void Awake() override;
   void LateUpdate() override;

@@ -81,6 +81,38 @@ void obstacle(BuildCtx& c, const Obstacle& o, int index, eng::Material* red) {
   outline(c, fp, 0.25f, 0.14f, red, "fail_outline");
 }
 
+// The yard's wall, 2 m outside its edge line: a low concrete kerb the bus cannot leave by, so a
+// missed turn ends against it rather than out past the scenery. Its solid part stands taller than
+// the kerb so the hull meets it at any pitch, but under the chase camera's line of sight.
+void yard_wall(BuildCtx& c, const Box2& yard) {
+  eng::Material* concrete = c.mat("yard_wall", {0.62f, 0.62f, 0.6f, 1});
+  const float gap = 2.0f, thick = 0.4f, kerb = 0.9f, solid = 2.0f;
+  const eng::Vec2 half = yard.half + eng::Vec2(gap + thick * 0.5f);
+  struct Side {
+    eng::Vec2 centre;
+    eng::Vec3 size;
+  };
+  const Side sides[] = {
+      {{yard.c.x - half.x, yard.c.y}, {thick, 0, half.y * 2 + thick}},
+      {{yard.c.x + half.x, yard.c.y}, {thick, 0, half.y * 2 + thick}},
+      {{yard.c.x, yard.c.y - half.y}, {half.x * 2 + thick, 0, thick}},
+      {{yard.c.x, yard.c.y + half.y}, {half.x * 2 + thick, 0, thick}},
+  };
+  for (const Side& s : sides) {
+    auto& wall = c.node("yard_wall", nullptr, to3(s.centre, 0.0f));
+    auto& col =
+        wall.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(s.size.x, solid, s.size.z));
+    col.center = {0, solid * 0.5f, 0};
+    auto& look = c.flat("yard_kerb", &wall, {0, 0}, 0.0f, {s.size.x, kerb, s.size.z}, concrete);
+    look.get<eng::MeshRenderer>()->cast_shadow = true;
+  }
+}
+
+// Decor stands solid like the street's, so the bus stops at it and the camera pulls in before it.
+void solid(eng::GameObject& o, eng::Vec3 size) {
+  o.add<eng::Collider>(eng::ColliderShape::Box, size).center = {0, size.y * 0.5f, 0};
+}
+
 }  // namespace
 
 void build_parking(BuildCtx& c) {
@@ -129,6 +161,8 @@ void build_parking(BuildCtx& c) {
   int i = 0;
   for (const Obstacle& o : p.obstacles) obstacle(c, o, i++, red);
 
+  yard_wall(c, yard);
+
   // Decor around the yard.
   const eng::Vec2 lo = p.yard_centre - p.yard_size * 0.5f, hi = p.yard_centre + p.yard_size * 0.5f;
   for (const std::string& d : p.decor) {
@@ -137,6 +171,7 @@ void build_parking(BuildCtx& c) {
         for (float x : {lo.x - 5.0f, hi.x + 5.0f}) {
           auto& t = prefab::tree(c.e, c.t.set_piece, c.pick(3));
           t.transform().local_position = {x + c.rand(-1, 1), 0, z};
+          solid(t, {1.4f, 6.0f, 1.4f});
           c.count += 4;
         }
     } else if (d == "lamps") {
@@ -145,15 +180,18 @@ void build_parking(BuildCtx& c) {
           auto& l = prefab::lamp_post(c.e, c.t.set_piece);
           l.transform().local_position = {side < 0 ? lo.x - 1.0f : hi.x + 1.0f, 0, z};
           l.transform().local_rotation = heading_rotation(side < 0 ? -90.0f : 90.0f);
+          solid(l, {0.3f, 5.0f, 0.3f});
           c.count += 5;
         }
     } else if (d == "depot") {
       auto& b = prefab::building(c.e, c.t.set_piece, {p.yard_size.x * 0.8f, 11.0f, 16.0f}, 2);
       b.transform().local_position = {p.yard_centre.x, 0, lo.y - 12.0f};
+      solid(b, {p.yard_size.x * 0.8f, 11.0f, 16.0f});
       c.count += 5;
     } else if (d == "office") {
       auto& b = prefab::building(c.e, c.t.set_piece, {14.0f, 9.0f, 12.0f}, 4);
       b.transform().local_position = {hi.x + 14.0f, 0, p.yard_centre.y};
+      solid(b, {14.0f, 9.0f, 12.0f});
       c.count += 5;
     } else if (d == "fence") {
       eng::Material* metal = c.mat("fence", {0.55f, 0.57f, 0.6f, 1});

@@ -2,6 +2,7 @@
 // the interpolated poses shown between steps.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "physics/bullet_world.h"
 
@@ -17,35 +18,57 @@ constexpr float kTeleportSpeed = 60.0f;  // m/s: a kinematic jump faster than th
 // --------------------------------------------------------------------------------------- step
 
 void BulletWorld::sync_in(double dt) {
+  const float teleport = static_cast<float>(std::max(2.0, kTeleportSpeed * dt));
+  // Bullet's bodies have gone cold since the last step (the frame ran in between): start fetching
+  // every body's pose before the loop needs them one by one. (Fetching the objects too was no
+  // faster: too many misses in flight at once.)
+  for (BodyRec* b : body_order_) {
+    if (!b->in_world) continue;
+    const char* pose = reinterpret_cast<const char*>(&b->body->getWorldTransform());
+    __builtin_prefetch(pose);
+    __builtin_prefetch(pose + sizeof(btTransform) - 1);
+  }
   for (BodyRec* b : body_order_) {
     if (!b->in_world) continue;
     btRigidBody& rb = *b->body;
-    eng::Vec3 p;
-    eng::Quat q;
-    body_frame(*b, p, q);
+    const Pose pose = world_pose(*b->object);
+    const eng::Vec3& com = b->comp->center_of_mass;
+    const eng::Vec3 p =
+        com == eng::Vec3(0.0f) ? pose.position : pose.position + pose.rotation * com;
+    const eng::Quat& q = pose.rotation;
     if (b->kinematic) {
       // Kinematic bodies go where their objects are; Bullet derives their velocity from the move.
-      const btTransform& cur = rb.getWorldTransform();
-      const eng::Vec3 cp = to_glm(cur.getOrigin());
-      if (moved(p, cp) || turned(q, to_glm(cur.getRotation()))) {
-        const btTransform t = to_bt(p, q);
-        rb.setWorldTransform(t);
-        if (glm::length(p - cp) > std::max(2.0, kTeleportSpeed * dt))
-          rb.setInterpolationWorldTransform(t);
+      // The pose Bullet has is kept beside it, so that it need not be read back from its matrix.
+      if (!b->pushed) {
+        const btTransform& cur = rb.getWorldTransform();
+        b->pushed_position = to_glm(cur.getOrigin());
+        b->pushed_rotation = to_glm(cur.getRotation());
+        b->pushed = true;
       }
-    } else {
-      const Pose pose = world_pose(b->comp->object());
-      if (!b->written || moved(pose.position, b->written_position) ||
-          turned(pose.rotation, b->written_rotation)) {
-        // Game code put the object somewhere: the body goes there, its velocity as it was.
-        const btTransform t = to_bt(p, q);
-        rb.setWorldTransform(t);
-        rb.setInterpolationWorldTransform(t);
-        b->written_position = b->step_position = b->prev_position = pose.position;
-        b->written_rotation = b->step_rotation = b->prev_rotation = pose.rotation;
-        b->written = b->has_step = true;
-        if (b->rig) b->rig->vehicle().resetSuspension();
+      const bool turn = turned(q, b->pushed_rotation);
+      if (turn || moved(p, b->pushed_position)) {
+        // Written in place: a temporary copied in costs a store-forwarding stall per row. A car
+        // on a straight keeps its basis: only a turn past the threshold rewrites it.
+        btTransform& t = rb.getWorldTransform();
+        if (turn) {
+          b->pushed_rotation = glm::normalize(q);
+          t.setRotation(to_bt(b->pushed_rotation));
+        }
+        t.setOrigin(to_bt(p));
+        const eng::Vec3 jump = p - b->pushed_position;
+        if (glm::dot(jump, jump) > teleport * teleport) rb.setInterpolationWorldTransform(t);
+        b->pushed_position = p;
       }
+    } else if (!b->written || moved(pose.position, b->written_position) ||
+               turned(pose.rotation, b->written_rotation)) {
+      // Game code put the object somewhere: the body goes there, its velocity as it was.
+      const btTransform t = to_bt(p, q);
+      rb.setWorldTransform(t);
+      rb.setInterpolationWorldTransform(t);
+      b->written_position = b->step_position = b->prev_position = pose.position;
+      b->written_rotation = b->step_rotation = b->prev_rotation = pose.rotation;
+      b->written = b->has_step = true;
+      if (b->rig) b->rig->vehicle().resetSuspension();
     }
     for (ColliderRec* t : b->triggers) {
       if (!t->own) continue;
@@ -61,29 +84,38 @@ void BulletWorld::sync_in(double dt) {
   // and every step at those that moved lately.
   for (std::size_t i = 0; i < hot_.size();) {
     ColliderRec* r = hot_[i];
-    if (r->watch.changed()) {
+    Watched& w = watched_[r->watch_index];
+    if (w.watch.changed()) {
       place_own_object(*r);
-      r->watch_steps = kHotSteps;
+      w.hot_steps = kHotSteps;
     }
-    if (--r->watch_steps <= 0) {
+    if (--w.hot_steps <= 0) {
       hot_[i] = hot_.back();
       hot_.pop_back();
     } else {
       ++i;
     }
   }
-  if (!watched_.empty()) {
-    const std::size_t n = watched_.size();
-    const std::size_t slice = std::min(n, std::max<std::size_t>(8, n / 8));
-    for (std::size_t k = 0; k < slice; ++k) {
-      if (watch_cursor_ >= n) watch_cursor_ = 0;
-      ColliderRec* r = watched_[watch_cursor_++];
-      if (r->watch_steps > 0 || !r->watch.changed()) continue;
-      place_own_object(*r);
-      r->watch_steps = kHotSteps;
-      hot_.push_back(r);
-    }
+  const std::size_t n = watched_.size();
+  const std::size_t slice = watch_slice();
+  const std::size_t c = watch_cursor_ < n ? watch_cursor_ : 0;
+  auto at = [&](std::size_t k) -> Watched& { return watched_[c + k < n ? c + k : c + k - n]; };
+  // The watched objects are touched by nothing else, so they are cold: fetch the whole slice's
+  // objects first and only then look, so that the misses overlap instead of queueing.
+  for (std::size_t k = 0; k < slice; ++k) at(k).watch.prefetch();
+  for (std::size_t k = 0; k < slice; ++k) {
+    Watched& w = at(k);
+    if (w.hot_steps > 0 || !w.watch.changed()) continue;
+    place_own_object(*w.rec);
+    w.hot_steps = kHotSteps;
+    hot_.push_back(w.rec);
   }
+  if (n > 0) watch_cursor_ = c + slice < n ? c + slice : c + slice - n;
+}
+
+std::size_t BulletWorld::watch_slice() const {
+  const std::size_t n = watched_.size();
+  return std::min(n, std::max<std::size_t>(8, n / 8));
 }
 
 void BulletWorld::collect_contacts(std::vector<eng::ContactEvent>& out) {

@@ -69,6 +69,7 @@ void BulletWorld::add_body(eng::RigidBody& b) {
   if (bodies_.count(&b)) return;
   auto rec = std::make_unique<BodyRec>();
   rec->comp = &b;
+  rec->object = &b.object();
   rec->kinematic = b.is_kinematic();
   rec->ever_dynamic = !rec->kinematic;
   rec->mass = std::max(0.001f, b.mass);
@@ -206,8 +207,7 @@ void BulletWorld::detach_collider(ColliderRec& r) {
   r.body_object = nullptr;
   r.child = -1;
   r.resolved = false;
-  r.watch_steps = 0;
-  watched_.erase(std::remove(watched_.begin(), watched_.end(), &r), watched_.end());
+  unwatch(r);
   hot_.erase(std::remove(hot_.begin(), hot_.end(), &r), hot_.end());
 }
 
@@ -223,7 +223,25 @@ void BulletWorld::attach_collider(ColliderRec& r, BodyRec* owner) {
   }
   if (owner) owner->triggers.push_back(&r);
   make_own_object(r);
-  if (!owner) watched_.push_back(&r);
+  if (!owner) watch(r);
+}
+
+void BulletWorld::watch(ColliderRec& r) {
+  if (r.watch_index != kUnwatched) return;
+  r.watch_index = watched_.size();
+  watched_.push_back({&r, 0, {}});
+  watched_.back().watch.capture(*r.object);
+}
+
+void BulletWorld::unwatch(ColliderRec& r) {
+  const std::size_t i = r.watch_index;
+  if (i == kUnwatched) return;
+  r.watch_index = kUnwatched;
+  if (i + 1 != watched_.size()) {
+    watched_[i] = std::move(watched_.back());
+    watched_[i].rec->watch_index = i;
+  }
+  watched_.pop_back();
 }
 
 void BulletWorld::make_own_object(ColliderRec& r) {
@@ -242,6 +260,10 @@ void BulletWorld::make_own_object(ColliderRec& r) {
     ghost->setUserPointer(static_cast<Tag*>(&r));
     const int group = r.owner ? kMovingTrigger : kStaticTrigger;
     world_->addCollisionObject(ghost.get(), group, mask_for(group));
+    // A static trigger only moves when we move it (and then refresh its bounds ourselves): asleep,
+    // Bullet leaves it out of its every-step bounds update, and it still meets every body, as
+    // those never sleep.
+    if (!r.owner) ghost->setActivationState(ISLAND_SLEEPING);
     if (r.owner && r.owner->body) {
       ghost->setIgnoreCollisionCheck(r.owner->body.get(), true);
       r.owner->body->setIgnoreCollisionCheck(ghost.get(), true);
@@ -259,7 +281,7 @@ void BulletWorld::make_own_object(ColliderRec& r) {
     ++statics_;
   }
   world_->updateSingleAabb(r.own.get());
-  r.watch.capture(*r.object);
+  if (r.watch_index != kUnwatched) watched_[r.watch_index].watch.capture(*r.object);
 }
 
 // Re-places a static collider or a trigger after its object moved.
@@ -279,7 +301,7 @@ void BulletWorld::place_own_object(ColliderRec& r) {
   collider_world(*r.comp, pose, p, q);
   r.own->setWorldTransform(to_bt(p, q));
   world_->updateSingleAabb(r.own.get());
-  r.watch.capture(*r.object);
+  if (r.watch_index != kUnwatched) watched_[r.watch_index].watch.capture(*r.object);
 }
 
 void BulletWorld::body_frame(const BodyRec& b, eng::Vec3& p, eng::Quat& q) const {
@@ -325,6 +347,7 @@ void BulletWorld::rebuild_body(BodyRec& b) {
     b.body->setCollisionShape(compound.get());
   }
   b.compound = std::move(compound);
+  b.pushed = false;
   for (std::size_t i = 0; i < b.parts.size(); ++i) b.parts[i]->shape = std::move(shapes[i]);
   b.retired.clear();
   for (ColliderRec* t : b.triggers)
@@ -380,6 +403,7 @@ void BulletWorld::apply_kinematic(BodyRec& b) {
   const btTransform t = to_bt(p, q);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
+  b.pushed = false;
   rb.setLinearVelocity(btVector3(0, 0, 0));
   rb.setAngularVelocity(btVector3(0, 0, 0));
   rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));

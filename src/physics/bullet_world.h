@@ -55,6 +55,8 @@ enum Group : int {
 
 struct BodyRec;
 
+inline constexpr std::size_t kUnwatched = static_cast<std::size_t>(-1);
+
 // The typed user pointer of every Bullet object of this world.
 struct Tag {
   enum Kind { Collider, Body } kind;
@@ -68,15 +70,15 @@ struct ColliderRec : Tag, ContactSide {
   int child = -1;            // index in the owner's compound (solid parts)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> own;  // static body or ghost; empty for compound parts
-  PoseWatch watch;
-  eng::Vec3 scale{1.0f};  // world scale the shape was made for
-  int watch_steps = 0;    // > 0: moved lately, checked every step
+  std::size_t watch_index = kUnwatched;    // its entry in the world's watch table (static ones)
+  eng::Vec3 scale{1.0f};                   // world scale the shape was made for
   bool resolved = false;
 };
 
 struct BodyRec : Tag {
   BodyRec() : Tag(Tag::Body) {}
   eng::RigidBody* comp = nullptr;
+  eng::GameObject* object = nullptr;  // the component's, kept here to save a hop every step
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderRec*> parts;     // solid colliders, index = compound child index
@@ -90,6 +92,10 @@ struct BodyRec : Tag {
   eng::Vec3 written_position{0.0f};
   eng::Quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool written = false;
+  // A kinematic body: the pose last given to Bullet (valid while `pushed`).
+  eng::Vec3 pushed_position{0.0f};
+  eng::Quat pushed_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool pushed = false;
   // The object's pose after the last two steps, and the in-between pose shown this frame.
   eng::Vec3 step_position{0.0f}, prev_position{0.0f}, shown_position{0.0f};
   eng::Quat step_rotation{1.0f, 0.0f, 0.0f, 0.0f}, prev_rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -159,6 +165,7 @@ class BulletWorld : public eng::PhysicsWorld {
   void sync_in(double dt);
   void collect_contacts(std::vector<eng::ContactEvent>& out);
   void write_back();
+  std::size_t watch_slice() const;
   void destroy_rig(BodyRec& b);
   void unpresent(BodyRec& b);
 
@@ -175,8 +182,18 @@ class BulletWorld : public eng::PhysicsWorld {
   // Registration order, so that every run builds and steps the world the same way.
   std::vector<ColliderRec*> collider_order_;
   std::vector<BodyRec*> body_order_;
-  std::vector<ColliderRec*> hot_;      // static colliders that moved lately
-  std::vector<ColliderRec*> watched_;  // static colliders and static triggers, for move checks
+  // Static colliders and static triggers, for move checks. One table, so that a slice of them is
+  // read front to back: each one's record, the local state of its object and ancestors when it
+  // was placed, and the steps it stays checked every step after it moved (> 0: moved lately).
+  struct Watched {
+    ColliderRec* rec;
+    int hot_steps;
+    PoseWatch watch;
+  };
+  void watch(ColliderRec& r);
+  void unwatch(ColliderRec& r);
+  std::vector<Watched> watched_;
+  std::vector<ColliderRec*> hot_;  // static colliders that moved lately
   std::size_t watch_cursor_ = 0;
   std::vector<std::unique_ptr<VehicleRig>> rigs_;
   std::uint32_t next_id_ = 1;

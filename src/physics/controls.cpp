@@ -191,10 +191,12 @@ void SteeringWheel::Update() {
     const float dt = static_cast<float>(engine().time().unscaled_delta());
     controls->wheel_angle = approach(controls->wheel_angle, 0.0f, return_rate, dt);
   }
-  transform().local_rotation =
-      glm::angleAxis(-glm::radians(controls->wheel_angle), eng::Vec3(0, 0, 1));
+  // Steered by the keys, the drawn wheel turns with them, so the picture matches the bus.
+  const float key = controls->vehicle ? controls->vehicle->key_steer() : 0.0f;
+  const float shown = !dragging_ && key != 0.0f ? key * max_angle : controls->wheel_angle;
+  transform().local_rotation = glm::angleAxis(-glm::radians(shown), eng::Vec3(0, 0, 1));
   if (knob) {
-    const float r = glm::radians(controls->wheel_angle);
+    const float r = glm::radians(shown);
     knob->anchored_position = {rim_radius * std::sin(r), -rim_radius * std::cos(r)};
   }
 }

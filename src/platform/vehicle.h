@@ -66,6 +66,7 @@ class VehicleController : public eng::Component {
   // --- read-outs
   float forward_speed_kmh() const;                    // signed: > 0 forward, < 0 backward
   float steer_angle() const { return steer_angle_; }  // degrees, > 0 right
+  float key_steer() const { return key_steer_; }      // -1..1 from the steering keys
   // The wheel angle at full input at this speed: the full lock at walking pace, and at speed no
   // more than asks max_lateral_accel of the tyres, so a twitch of the wheel cannot fling the bus.
   float steer_lock_degrees(float kmh) const;

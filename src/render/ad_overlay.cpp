@@ -40,6 +40,17 @@ int whole_seconds(double s) {
 
 }  // namespace
 
+AdCountdown ad_countdown(const ads::OverlayFullscreen& f) {
+  const int length = rewarded(f.kind) ? 8 : 5;  // the network's countdown, in seconds
+  AdCountdown c;
+  c.seconds = whole_seconds(f.seconds_left);
+  c.steps = length * kAdBarStepsPerSecond;
+  const double run = (static_cast<double>(length) - f.seconds_left) * kAdBarStepsPerSecond;
+  c.step =
+      f.reward_earned ? c.steps : std::clamp(static_cast<int>(std::floor(run + 1e-9)), 0, c.steps);
+  return c;
+}
+
 void draw_ad_overlay(Painter& painter, const ads::OverlayState& s, Vec2 screen) {
   const ads::AdOverlayLayout l = ads::layout_ad_overlay(s, screen);
   const float k = ui_scale(screen);
@@ -73,7 +84,8 @@ void draw_ad_overlay(Painter& painter, const ads::OverlayState& s, Vec2 screen) 
                  false, Vec4(0.35f, 0.38f, 0.45f, 1), eng::TextAlign::Center);
 
     std::string countdown, note;
-    const int left = whole_seconds(f.seconds_left);
+    const AdCountdown c = ad_countdown(f);
+    const int left = c.seconds;
     if (rewarded(f.kind)) {
       countdown = f.reward_earned ? "Reward earned" : "Reward in " + std::to_string(left) + " s";
       note = f.reward_earned ? "Close the ad to collect your reward."
@@ -89,10 +101,7 @@ void draw_ad_overlay(Painter& painter, const ads::OverlayState& s, Vec2 screen) 
     // A bar that empties with the countdown.
     const Rect bar{card.x + 60 * k, card.y + ch - 70 * k, card.w - 120 * k, 16 * k};
     painter.box({bar, Vec4(0.85f, 0.87f, 0.9f, 1), 8 * k, Vec4(0), 0, 0});
-    const float total = rewarded(f.kind) ? 8.0f : 5.0f;
-    const float frac =
-        f.reward_earned ? 1.0f
-                        : std::clamp(1.0f - static_cast<float>(f.seconds_left) / total, 0.0f, 1.0f);
+    const float frac = static_cast<float>(c.step) / static_cast<float>(c.steps);
     if (frac > 0)
       painter.box(
           {{bar.x, bar.y, std::max(bar.h, bar.w * frac), bar.h}, accent, 8 * k, Vec4(0), 0, 0});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ad_overlay.h"
+#include "render/ad_overlay.h"
 #include "render/ui_pass.h"
 
 namespace render {
@@ -161,7 +162,10 @@ std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
     }
     if (o.fullscreen) {
       d.word(static_cast<std::uint32_t>(o.fullscreen->kind) + 100);
-      d.f(static_cast<float>(o.fullscreen->seconds_left));  // its countdown bar moves
+      // Its countdown as drawn: a few steps a second, not every tick of the clock.
+      const AdCountdown c = ad_countdown(*o.fullscreen);
+      d.word(static_cast<std::uint32_t>(c.seconds));
+      d.word(static_cast<std::uint32_t>(c.step));
       d.word(o.fullscreen->reward_earned ? 1u : 0u);
       d.str(o.fullscreen->unit);
     }

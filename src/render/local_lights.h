@@ -31,6 +31,16 @@ std::vector<PackedLight> pick_local_lights(const std::vector<eng::Light*>& light
                                            const eng::Vec4 planes[6], eng::Vec3 eye, bool sun_on,
                                            int max);
 
+// By night, when the lamps carry the light: the lights that add most to the ground the view
+// shows (a grid of view rays onto the ground plane `ground_y`, each light's pool worked out as
+// the shader does, with diminishing returns where pools overlap), chosen one at a time, at most
+// `max`; lights that shine by day too (the bus's own headlights) keep their slots first. A light
+// that only just made it is faded by how little it beats the best one left out, so a swap between
+// frames is no jump.
+std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& lights,
+                                           const eng::Mat4& view_proj, eng::Vec3 eye,
+                                           float ground_y, int max);
+
 // Frustum planes of a view-projection matrix: left, right, bottom, top, near, far, normalised.
 void frustum_planes(const eng::Mat4& view_proj, eng::Vec4 out[6]);
 

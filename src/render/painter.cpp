@@ -136,7 +136,10 @@ void Painter::box(const Box2D& b) {
     glUniform1f(p.outline_w, b.outline_width);
   }
   glUniform1i(p.textured, b.texture ? 1 : 0);
-  if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+  // Untextured boxes sample nothing, but the texture left bound would still pick the driver's
+  // shader variant (compiled on first use): a new one for every kind of texture the scene before
+  // happened to leave there.
+  glBindTexture(GL_TEXTURE_2D, b.texture);
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 

@@ -53,6 +53,7 @@ class RenderScale {
   float dynamic_factor() const { return factor_; }
   // Whether the frames to come are of a running level (true) or of a backdrop screen.
   void set_level(bool level) { level_ = level; }
+  bool level() const { return level_; }
 
  private:
   float fixed_;

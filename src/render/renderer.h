@@ -48,8 +48,11 @@ class Renderer {
 
  private:
   struct Warm;
-  bool warm_scene(Warm& w, int combo, bool sky, GLint outer, int width, int height);
+  // `level`: into the target a running level draws into (which may be the window where the
+  // backdrop of the menu goes off screen), else the one of the screen on now.
+  bool warm_scene(Warm& w, int combo, bool sky, bool level, GLint outer, int width, int height);
   bool warm_ui(Warm& w);
+  bool warm_ui_texture(int kind);
   bool warm_face(int reference_px, bool bold, int width, int height);
   // Binds where the 3D of a width x height frame goes and sets *w, *h to its size; true when
   // that is the off-screen target.

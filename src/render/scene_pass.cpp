@@ -63,17 +63,18 @@ int slot_index(int lights) {
 int tap_index(int taps) {
   return taps <= 0 ? 0 : taps < 4 ? 1 : 2;
 }
-int variant_of(bool textured, int taps, int lights) {
-  return (textured ? 1 : 0) + 2 * tap_index(taps) + 6 * slot_index(lights);
+int variant_of(bool textured, int taps, int lights, bool night) {
+  return (textured ? 1 : 0) + 2 * tap_index(taps) + 6 * slot_index(lights) + (night ? 30 : 0);
 }
 }  // namespace
 
 bool ScenePass::build(MeshProgram& p, int variant, std::string* error) {
   const bool textured = variant & 1;
   const int taps = kTaps[(variant / 2) % kTapVariants];
-  const int slots = kSlots[variant / 6];
+  const int slots = kSlots[(variant / 6) % kSlotVariants];
   std::string head = "#version 300 es\n";
   if (textured) head += "#define TEXTURED 1\n";
+  if (variant >= kVariants / 2) head += "#define NIGHT 1\n";
   if (taps) head += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
   head += "#define LIGHTS " + std::to_string(slots) + "\n";
   p.id = build_program((head + shaders::kMeshVertex).c_str(),
@@ -444,7 +445,8 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
                             reinterpret_cast<void*>((d.first * 16 + c * 4) * sizeof(float)));
     const GLuint tex = m.main_texture ? textures_->get(*m.main_texture, true) : 0;
     const int lights = std::popcount(d.lights);
-    MeshProgram* chosen = program(variant_of(tex != 0, m.unlit ? 0 : camera_.taps, lights));
+    MeshProgram* chosen =
+        program(variant_of(tex != 0, m.unlit ? 0 : camera_.taps, lights, camera_.graded));
     if (!chosen) chosen = &programs_[tex ? 1 : 0];  // plain, but drawn
     MeshProgram& p = *chosen;
     if (p.id != bound_program) {
@@ -460,11 +462,11 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
       glUniform1i(p.has_emission_map, map ? 1 : 0);
-      if (map) {
-        glActiveTexture(GL_TEXTURE0 + kEmissionUnit);
-        glBindTexture(GL_TEXTURE_2D, map);
-        glActiveTexture(GL_TEXTURE0);
-      }
+      // No map: the unit is emptied rather than left with the last one, whose format and
+      // sampling would otherwise pick the driver's shader variant (one compiled on first use).
+      glActiveTexture(GL_TEXTURE0 + kEmissionUnit);
+      glBindTexture(GL_TEXTURE_2D, map);
+      glActiveTexture(GL_TEXTURE0);
     }
     glUniform4fv(p.color, 1, glm::value_ptr(m.color));
     glUniform1f(p.alpha, m.color.a);
@@ -489,6 +491,9 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
   const bool night = !sun.on;
   // By night the moon, if the scene has one, takes the sun's place in the shading.
   const Sun key = night ? find_sun(engine.lights(), true) : sun;
+  // A moonlit night is graded, and its lamps carry the light; a scene with no sun and no moon
+  // (a bare test scene) is drawn as it is.
+  const bool graded = night && key.on;
   const Ambient amb = hemisphere_ambient(rs, key);
 
   Mat4 shadow_vp(1.0f);
@@ -531,8 +536,11 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     const Mat4 view_proj = proj * view;
     Vec4 planes[6];
     frustum_planes(view_proj, planes);
-    locals_ = pick_local_lights(engine.lights(), planes, eye, sun.on,
-                                std::min(q.max_lights, shaders::kMaxLocalLights));
+    const int slots = std::min(q.max_lights, shaders::kMaxLocalLights);
+    // By night the lamps carry the light: the ones that light most of what the view shows.
+    locals_ = graded ? pick_night_lights(engine.lights(), view_proj, eye,
+                                         std::min(0.0f, eye.y - 1.0f), slots)
+                     : pick_local_lights(engine.lights(), planes, eye, sun.on, slots);
     stats.local_lights = static_cast<int>(locals_.size());
     cull(planes, eye, opaque, transparent);
     for (const Draw& d : opaque) stats.drawn += static_cast<int>(d.count);
@@ -554,6 +562,7 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     camera_.shadow_offset = shadow_offset;
     camera_.shadow_texel = 1.0f / static_cast<float>(std::max(shadow_.size(), 1));
     camera_.taps = mapped ? q.shadow_taps : 0;
+    camera_.graded = graded;
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);

@@ -95,9 +95,10 @@ class ScenePass {
     std::uint64_t camera = 0;  // the camera pass whose uniforms it holds
     unsigned lights = ~0u;     // the subset of locals_ it holds
   };
-  // Variants: textured or not, shadow taps (none, 1, 4), local light slots (0, 2, 4, 6, 8).
+  // Variants: textured or not, shadow taps (none, 1, 4), local light slots (0, 2, 4, 6, 8), day
+  // or night (the night's grade; its taps are always none).
   static constexpr int kTapVariants = 3, kSlotVariants = 5;
-  static constexpr int kVariants = 2 * kTapVariants * kSlotVariants;
+  static constexpr int kVariants = 2 * 2 * kTapVariants * kSlotVariants;
   bool build(MeshProgram& p, int variant, std::string* error);
   // Built on first use (compiling every variant up front would delay the first frame);
   // nullptr when the driver refuses it.
@@ -117,7 +118,8 @@ class ScenePass {
     eng::Vec2 fog_range{0.0f};
     Ambient ambient{};
     float shadow_offset = 0.0f, shadow_texel = 1.0f;
-    int taps = 0;  // 0, 1 or 4
+    int taps = 0;         // 0, 1 or 4
+    bool graded = false;  // a moonlit night: the night's variants
   } camera_;
   std::vector<PackedLight> locals_;
   GLuint sky_program_ = 0;

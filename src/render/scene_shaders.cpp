@@ -65,9 +65,10 @@ void main() {
 }
 )";
 
-// Variants by defines: SHADOW_TAPS (1 or 4 compared taps of the sun's map) and LIGHTS (how many
-// local lights, unrolled). Software GL runs every unrolled iteration and every branch of a pixel,
-// so what a draw does not need is compiled out rather than skipped.
+// Variants by defines: SHADOW_TAPS (1 or 4 compared taps of the sun's map), LIGHTS (how many
+// local lights, unrolled) and NIGHT (no sun: the moon's fill and the night's tone curve). Software
+// GL runs every unrolled iteration and every branch of a pixel, so what a draw does not need is
+// compiled out rather than skipped.
 const char* const kMeshFragment = R"(
 precision highp float;
 precision highp int;
@@ -86,6 +87,9 @@ uniform int u_has_emission_map;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_alpha;
+#ifdef NIGHT
+uniform int u_unlit;
+#endif
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); no fog: a start beyond everything
@@ -119,7 +123,52 @@ float sun_visible() {
 }
 #endif
 
+#ifdef NIGHT
+// Moonlight reads as a dim, cool, nearly grey fill: its colour is pulled towards a blue-grey of
+// the same brightness, while lamps and headlights keep theirs.
+vec3 moonlit(vec3 c) {
+  float y = dot(c, vec3(0.299, 0.587, 0.114));
+  return mix(y * vec3(0.9, 0.98, 1.12), c, 0.25);
+}
+// The night's tone curve, on brightness so that hue and saturation stay: straight up to a knee,
+// then a shoulder that levels out below white, so a lamp's pool keeps its colour and shape
+// instead of washing out; blacks lifted a little towards blue. Only the light sources
+// themselves (unlit) go brighter.
+vec3 night_grade(vec3 c) {
+  float y = dot(c, vec3(0.299, 0.587, 0.114));
+  float over = max(y - 0.5, 0.0);
+  c *= (min(y, 0.5) + over / (1.0 + over * (1.0 / 0.38))) / max(y, 1e-4);
+  return min(c, 1.0) * 0.95 + vec3(0.02, 0.03, 0.058);
+}
+#endif
+
 void main() {
+#ifdef NIGHT
+  // No sun: no shadow map. Moon and sky, the lamps, then the texture over both.
+  vec3 c = v_amb + v_sun;
+  vec3 lamps = vec3(0.0);
+#if LIGHTS > 0
+  for (int i = 0; i < LIGHTS; ++i) {
+    vec3 l = u_lpos[i].xyz - v_world;
+    float d2 = max(dot(l, l), 1e-4);
+    float x = clamp(1.0 - d2 * u_lpos[i].w * u_lpos[i].w, 0.0, 1.0);
+    l *= inversesqrt(d2);
+    float spot = smoothstep(u_ldir[i].w, u_lcol[i].w, dot(-l, u_ldir[i].xyz));
+    lamps += u_lcol[i].rgb * (max((dot(v_normal, l) + 0.4) / 1.4, 0.0) * x * x * spot);
+  }
+  lamps *= u_color.rgb;
+#endif
+  float a = u_alpha;
+  vec3 glow = u_emission;
+#ifdef TEXTURED
+  vec4 t = texture(u_tex, v_uv);
+  c *= t.rgb;
+  lamps *= t.rgb;
+  a *= t.a;
+  if (u_has_emission_map == 1) glow *= texture(u_emission_map, v_uv).rgb;
+#endif
+  c = u_unlit == 1 ? c + glow : night_grade(moonlit(c) + lamps + glow);
+#else
   vec3 c = v_amb;
 #ifdef SHADOW_TAPS
   c += v_sun * sun_visible();
@@ -149,6 +198,7 @@ void main() {
   if (u_has_emission_map == 1) glow *= texture(u_emission_map, v_uv).rgb;
 #endif
   c += glow;
+#endif
   float f = clamp((length(v_world - u_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   o_color = vec4(mix(c, u_fog_color, f), a);
 }

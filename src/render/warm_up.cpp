@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "render/renderer.h"
 #include "render/ui_pass.h"
@@ -14,6 +15,7 @@ namespace render {
 
 namespace {
 constexpr int kWarmWidth = 160, kWarmHeight = 90;  // pixels the warm-up's 3D steps draw
+constexpr int kUiTextureKinds = 8;                 // see warm_ui_texture
 }  // namespace
 
 struct Renderer::Warm {
@@ -70,6 +72,8 @@ struct Renderer::Warm {
     }
     sun = &e.create("sun");
     sun->add<eng::Light>();
+    // With the sun off, a moon: the night's graded variants, as a night level draws them.
+    e.create("moon").add<eng::Light>().night_only = true;
     camera = &e.create("camera");
     camera->add<eng::Camera>().clear_to_sky = false;
   }
@@ -115,8 +119,10 @@ bool Renderer::warm_up_step(int width, int height) {
     return true;
   }
   // The order: what the menu shows first (the stretch above, the UI, the showroom by day with no
-  // lamps, the sky), then the font sizes, then the level's lamps and nights, which the loading
-  // panel before a level has time for. A splash too short for all of it (a cold shader cache)
+  // lamps, the sky), then the font sizes, then every material, lamp count, day and night into
+  // the level's own target, which the loading panel before a level has time for. The driver's
+  // variants follow the target's format, and the menu's backdrop may go off screen where the
+  // level draws straight to the window. A splash too short for all of it (a cold shader cache)
   // still leaves the menu ready.
   const int nights = stages * Warm::kLampCounts;  // each material and lamp count, by night
   // By day the only local lights are the bus's two headlights: day combos stop at two lamps
@@ -125,21 +131,26 @@ bool Renderer::warm_up_step(int width, int height) {
   int at = step - 1;
   if (at == 0) return warm_ui(w);
   at -= 1;
-  if (at < stages) return warm_scene(w, at, false, outer, width, height);
+  if (at < kUiTextureKinds) return warm_ui_texture(at);
+  at -= kUiTextureKinds;
+  if (at < stages) return warm_scene(w, at, false, false, outer, width, height);
   at -= stages;
-  if (at == 0) return warm_scene(w, 0, true, outer, width, height);
+  if (at == 0) return warm_scene(w, 0, true, false, outer, width, height);
   at -= 1;
   if (at < n_sizes) return warm_face(kFaces[at].px, kFaces[at].bold, width, height);
   at -= n_sizes;
-  if (at < days - stages) return warm_scene(w, stages + at, false, outer, width, height);
-  at -= days - stages;
-  if (at < nights) return warm_scene(w, nights + at, false, outer, width, height);
+  if (at == 0) return warm_scene(w, 0, true, true, outer, width, height);
+  at -= 1;
+  if (at < days) return warm_scene(w, at, false, true, outer, width, height);
+  at -= days;
+  if (at < nights) return warm_scene(w, nights + at, false, true, outer, width, height);
   return false;
 }
 
 // One material alone under a count of local lights, by day (sun and its shadow map) or by night
 // (`combo` as laid out in warm_up_step), or the sky.
-bool Renderer::warm_scene(Warm& w, int combo, bool sky, GLint outer, int width, int height) {
+bool Renderer::warm_scene(Warm& w, int combo, bool sky, bool level, GLint outer, int width,
+                          int height) {
   const int stages = static_cast<int>(w.stages.size());
   const int material = combo % stages, lamps = 2 * ((combo / stages) % Warm::kLampCounts);
   for (int i = 0; i < stages; ++i)
@@ -151,7 +162,10 @@ bool Renderer::warm_scene(Warm& w, int combo, bool sky, GLint outer, int width, 
   // Into the framebuffer a frame would use (the driver's variants follow its format), but a
   // corner of it: the pixels are not what is warmed, and the stretch has its own step.
   int sw = width, sh = height;
+  const bool now_level = scale_.level();
+  if (level) scale_.set_level(true);
   const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
+  scale_.set_level(now_level);
   scene_.draw(w.engine, std::min(sw, kWarmWidth), std::min(sh, kWarmHeight), textures_);
   if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   glViewport(0, 0, width, height);
@@ -171,6 +185,34 @@ bool Renderer::warm_ui(Warm& w) {
   b.texture = textures_.get(w.sprite, false);
   painter_.box(b);
   painter_.end();
+  return true;
+}
+
+// The UI programs with a texture of one kind: the driver's variants follow whether each side is a
+// power of two and how it wraps (texts clamp, sprites repeat), so a HUD's first texts and icons
+// would each compile one.
+bool Renderer::warm_ui_texture(int kind) {
+  const int w = kind & 1 ? 12 : 16, h = kind & 2 ? 12 : 16;
+  const GLint wrap = kind & 4 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  const std::vector<std::uint32_t> px(static_cast<size_t>(w * h), 0xffffffffu);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  painter_.begin(kWarmWidth, kWarmHeight);
+  Box2D b;
+  b.rect = {0, 0, 32, 32};
+  b.texture = tex;
+  painter_.box(b);
+  b.radius = 8;
+  painter_.box(b);
+  painter_.end();
+  glDeleteTextures(1, &tex);
   return true;
 }
 

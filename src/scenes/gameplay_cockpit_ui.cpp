@@ -4,7 +4,7 @@
 //   top left (below the left banner): re-spawn, announcement, mirror, level and chances;
 //   top centre: the indicators either side of the driver's display (speed, next halt, map);
 //   top right: pause, camera, lights, steering scheme;
-//   bottom left: steering; bottom centre: door with the belt reminder above it;
+//   bottom left: steering, then the door; bottom centre: the belt reminder, over the bus's roof;
 //   bottom right: gear selector, brake with the horn above, accelerator with start/stop above.
 // The panels lie over it.
 #include <algorithm>
@@ -249,12 +249,16 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
     lamp.set_active(false);
     (side ? gp.rght_ind_light : gp.lft_ind_light) = &lamp;
   }
+  // Left of centre, clear of the steering group, so it never hides the bus's tail in the chase
+  // view: that is where a player judges the bay's back line.
+  constexpr float kDoorX = -218.0f;
   eng::Button& door = b.op_button(canvs, "door_button", "dooranimation", "DOOR", ui::kBottom,
-                                  {0, -kCell1}, kKey, ui::color::primary, 32.0f);
+                                  {kDoorX, -kCell1}, kKey, ui::color::primary, 32.0f);
   gp.door_button = &door.object();
   gp.Door_Buttonnn = &door;
-  gp.arrow_door = &b.hint_arrow(canvs, "arrow_door", ui::kBottom, {-kTouch * 0.5f - 40, -70});
-  if (auto* t = gp.arrow_door->get<eng::Text>()) t->text = "\u25B6";
+  gp.arrow_door =
+      &b.hint_arrow(canvs, "arrow_door", ui::kBottom, {kDoorX + kTouch * 0.5f + 40, -70});
+  if (auto* t = gp.arrow_door->get<eng::Text>()) t->text = "\u25C0";
   gp.arrow_door->set_active(false);
 
   eng::Button& belt =

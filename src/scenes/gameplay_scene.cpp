@@ -279,15 +279,14 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& sun = e.create("d_light");
   sun.add<eng::Light>();
   sun.transform().set_euler({-52.0f, 35.0f, 0.0f});
-  // The moon lights the night levels' fields and woods where no lamp stands (no shadow map),
-  // bright enough to drive by on a forest road between lamps; the sky alone stays dark. A cool,
-  // grey-blue light (green and red held back, so grass goes blue-green, not lime), high in the
-  // sky so it falls on the ground more than on the town's pale walls.
+  // The moon is a dim, cool fill for the fields and woods between the lamps (no shadow map); the
+  // lamps and headlights carry the night. High in the sky, so it falls on the ground more than on
+  // the town's pale walls.
   GameObject& moon = e.create("moon_light");
   auto& moonlight = moon.add<eng::Light>();
   moonlight.night_only = true;
   moonlight.color = {0.42f, 0.52f, 0.9f};
-  moonlight.intensity = 3.1f;
+  moonlight.intensity = 2.4f;
   moon.transform().set_euler({-72.0f, -140.0f, 0.0f});
   const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
@@ -444,7 +443,7 @@ void build_gameplay_scene(eng::Engine& e) {
   place.d_light = &sun;
   // A dim blue sky light: the moon lights the ground, and walls and trees facing away from it
   // stay dark.
-  place.night_ambient = {0.5f, 0.6f, 1.1f};
+  place.night_ambient = {0.4f, 0.48f, 0.9f};
 
   props::GameplayHooks hooks;
   hooks.bus = &bus;

@@ -216,8 +216,15 @@ GameObject& build_showroom(Build& b) {
 GameObject& build_main_panel(Build& b) {
   mainmanu& m = b.m;
   GameObject& p = ui::panel(*b.canvas, "mainmnau_panel");
-  // A dark column on the left; the showroom bus shows on the right.
-  GameObject& side = ui::image(p, "side", ui::kLeft, {0, 0}, {480, 720}, ui::color::panel).object();
+  // A dark column on the left, the screen's full height on any shape; the showroom bus shows on
+  // the right. The buttons sit in a clear box centred on it.
+  auto& band = *ui::image(p, "side_band", ui::kLeft, {0, 0}, {480, 720}, ui::color::panel)
+                    .object()
+                    .get<eng::RectTransform>();
+  band.anchor_min = {0, 0};
+  band.anchor_max = {0, 1};
+  band.size = {480, 0};
+  GameObject& side = ui::image(p, "side", ui::kLeft, {0, 0}, {480, 720}, {0, 0, 0, 0}).object();
   auto& t = ui::text(side, "title", "City Bus Driver", ui::kTop, {0, 62}, {460, 60}, 48,
                      ui::color::primary);
   t.bold = true;

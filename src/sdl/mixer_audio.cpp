@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "sdl/sound_widen.h"
 
 namespace sdlfe {
 
@@ -14,6 +17,39 @@ constexpr int kChannels = 32;
 
 int mix_volume(float v) {
   return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// A 16-bit clip whose rate divides the mixer's, brought to the mixer's format by widen_s16;
+// nullptr for anything else (SDL's converter takes those).
+Mix_Chunk* load_widened(const std::string& path) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels < 1 ||
+      channels > 2)
+    return nullptr;
+  SDL_AudioSpec spec;
+  Uint8* wav = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &wav, &len)) return nullptr;
+  Mix_Chunk* c = nullptr;
+  if (spec.format == AUDIO_S16SYS && spec.channels >= 1 && spec.channels <= 2 && spec.freq > 0 &&
+      freq % spec.freq == 0) {
+    const int factor = freq / spec.freq;
+    const size_t frames = len / (2u * spec.channels);
+    const size_t bytes = frames * static_cast<size_t>(factor) * static_cast<size_t>(channels) * 2;
+    auto* out = static_cast<Uint8*>(SDL_malloc(std::max<size_t>(bytes, 2)));
+    if (out) {
+      widen_s16(reinterpret_cast<const std::int16_t*>(wav), frames, spec.channels, channels, factor,
+                reinterpret_cast<std::int16_t*>(out));
+      c = Mix_QuickLoad_RAW(out, static_cast<Uint32>(bytes));
+      if (c)
+        c->allocated = 1;  // Mix_FreeChunk frees the samples with the chunk
+      else
+        SDL_free(out);
+    }
+  }
+  SDL_FreeWAV(wav);
+  return c;
 }
 
 }  // namespace
@@ -67,13 +103,17 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   const bool plain = !clip.empty() && clip.find_first_of("/\\") == std::string::npos &&
                      clip.find("..") == std::string::npos;
   Mix_Chunk* c = nullptr;
-  if (plain) c = Mix_LoadWAV(engine_.assets().path("sounds/" + clip + ".wav").c_str());
+  if (plain) {
+    const std::string path = engine_.assets().path("sounds/" + clip + ".wav");
+    c = load_widened(path);
+    if (!c) c = Mix_LoadWAV(path.c_str());
+  }
   if (!c) {
     missing_.insert(clip);
     engine_.log("sound: cannot load sounds/" + clip + ".wav");
     return nullptr;
   }
-  // The converter's buffer is sized for its worst case (many times the sound when it resamples
+  // SDL's converter's buffer is sized for its worst case (many times the sound when it resamples
   // and widens to stereo); give the slack back.
   if (c->allocated && c->alen > 0)
     if (void* fit = SDL_realloc(c->abuf, c->alen)) c->abuf = static_cast<Uint8*>(fit);

@@ -1,7 +1,8 @@
 // The engine's sound model on SDL2_mixer: a sound source plays its clip (assets/sounds/NAME.wav)
 // on a free channel, once or looping, at its own volume; the engine's master volume goes to
 // Mix_MasterVolume. A channel remembers which source owns it, so a source whose channel was
-// reused by another sound no longer counts as playing.
+// reused by another sound no longer counts as playing. A clip is loaded on its first play; one
+// whose rate divides the mixer's is widened by sdl/sound_widen.h rather than SDL's converter.
 #pragma once
 
 #include <memory>

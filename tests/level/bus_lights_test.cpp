@@ -29,17 +29,17 @@ class BusLightsTest : public lt::LevelTest {
 TEST_F(BusLightsTest, HeadlightsAndTailLampsFollowTheButtonAndTheBrake) {
   pickup(2, no_physics());
   ASSERT_EQ(lights().tail_lamps.size(), 2u);
-  EXPECT_EQ(lit("beam_light_l") + lit("beam_light_r"), 0);
+  EXPECT_EQ(lit("beam_light"), 0);
   EXPECT_EQ(lights().tail(), Tail::Dark);
 
   gp().headlights();
   h().frames(1);
-  EXPECT_EQ(lit("beam_light_l") + lit("beam_light_r"), 2);
+  EXPECT_EQ(lit("beam_light"), 1);
   EXPECT_EQ(lights().tail(), Tail::Running);
   EXPECT_EQ(tail_material(), "bus_tail_running");
   // The beams light the road ahead of the bus, from its front.
   for (const eng::Light* l : e().lights())
-    if (l->object().name() == "beam_light_l") {
+    if (l->object().name() == "beam_light") {
       const eng::Vec3 fwd = bus().transform().forward();
       EXPECT_GT(glm::dot(l->transform().forward(), fwd), 0.95f);
       EXPECT_LT(l->transform().forward().y, 0.0f);  // dipped
@@ -58,7 +58,7 @@ TEST_F(BusLightsTest, HeadlightsAndTailLampsFollowTheButtonAndTheBrake) {
 
   gp().headlights();
   h().frames(1);
-  EXPECT_EQ(lit("beam_light_l") + lit("beam_light_r"), 0);
+  EXPECT_EQ(lit("beam_light"), 0);
   EXPECT_EQ(lights().tail(), Tail::Dark);
 }
 

@@ -245,4 +245,23 @@ TEST(Contacts, AStaticColliderMovedByCodeMovesInPhysics) {
   EXPECT_LT(d.bus.root->transform().position().z, held_at - 15.0f);
 }
 
+TEST(Contacts, AZoneMovedByCodeMeetsWhatStandsAtItsNewPlace) {
+  // A static zone is left alone by the physics step until code moves it; then it counts at once.
+  Drive d;
+  eng::GameObject* zone = nullptr;
+  d.s = std::make_unique<pt::Scene>([&](eng::Engine& e) {
+    pt::ground(e);
+    d.bus = pt::make_bus(e);
+    zone = &pt::box(e, "zone", "stopzone", Vec3(0, 1.5f, -60), Vec3(6, 3, 16), true);
+  });
+  d.s->seconds(1.0);
+  EXPECT_TRUE(d.bus.rec->events.empty());
+  zone->transform().local_position = Vec3(0, 1.5f, 0);  // over the standing bus
+  d.s->seconds(0.5);
+  EXPECT_EQ(d.bus.rec->events, std::vector<std::string>{"enter stopzone"});
+  zone->transform().local_position = Vec3(40, 1.5f, 0);
+  d.s->seconds(0.5);
+  EXPECT_EQ(d.bus.rec->events, (std::vector<std::string>{"enter stopzone", "exit stopzone"}));
+}
+
 }  // namespace

@@ -231,6 +231,16 @@ TEST(SteeringWidgets, WheelTurnsWithTheFingerAndSpringsBack) {
   c.s->seconds(0.5);
   EXPECT_EQ(c.controls->wheel_angle, 0.0f);
 
+  // A held steering key turns the drawn wheel with the bus, and leaves its drag angle alone.
+  c.bus.vc->engine_running = true;
+  c.s->e().input().set_key(eng::Key::Right, true);
+  c.s->seconds(0.5);  // half lock: half the wheel's 270 degrees, clockwise on screen
+  EXPECT_NEAR(glm::degrees(glm::roll(w.transform().local_rotation)), -135.0f, 15.0f);
+  EXPECT_EQ(c.controls->wheel_angle, 0.0f);
+  c.s->e().input().set_key(eng::Key::Right, false);
+  c.s->seconds(1.0);
+  EXPECT_NEAR(glm::roll(w.transform().local_rotation), 0.0f, 1e-4f);
+
   auto& left = c.roots[0]->add<veh::SteerButton>();
   left.controls = c.controls;
   left.direction = -1;

@@ -54,6 +54,39 @@ TEST(World, ADisabledBodyLeavesItsColliderBehindAsAStaticOne) {
   EXPECT_NEAR(y_of(s.obj("base")), 0.5f, 0.05f);
 }
 
+TEST(World, StaticCollidersMovedAfterOthersCameAndWentAreStillFollowed) {
+  // Removing and adding static colliders reshuffles the world's move checks: every one left must
+  // still be followed when code moves it, again and again, and a removed one must stay out.
+  pt::Scene s([](eng::Engine& e) {
+    pt::ground(e);
+    for (int i = 0; i < 12; ++i)
+      pt::box(e, "post" + std::to_string(i), "post", Vec3(40.0f + 3.0f * i, 0.5f, 40), Vec3(1));
+  });
+  auto post = [&](int i) { return s.obj("post" + std::to_string(i)); };
+  s.seconds(0.5);
+  for (int i : {0, 3, 4}) post(i)->get<eng::Collider>()->set_enabled(false);
+  s.seconds(0.2);
+  for (int i = 0; i < 3; ++i)
+    pt::box(s.e(), "late" + std::to_string(i), "post", Vec3(-40.0f - 3.0f * i, 0.5f, 40), Vec3(1));
+  s.seconds(0.2);
+  struct Case {
+    int post;
+    float x;
+    float rests_at;  // the crate's height: on the post, or on the ground through a removed one
+  };
+  const Case cases[] = {{11, 0.0f, 1.5f}, {10, 4.0f, 1.5f}, {5, 8.0f, 1.5f}, {3, 12.0f, 0.5f}};
+  // Each post goes to a waypoint first and, once physics has taken that, on under its crate.
+  for (const Case& c : cases) post(c.post)->transform().local_position = Vec3(c.x, 0.5f, -20);
+  s.seconds(0.3);
+  for (const Case& c : cases) {
+    post(c.post)->transform().local_position = Vec3(c.x, 0.5f, 0);
+    crate(s.e(), "crate" + std::to_string(c.post), Vec3(c.x, 4, 0));
+  }
+  s.seconds(2.5);
+  for (const Case& c : cases)
+    EXPECT_NEAR(y_of(s.obj("crate" + std::to_string(c.post))), c.rests_at, 0.05f) << c.post;
+}
+
 TEST(World, LosingAChildColliderWhileDrivingKeepsTheBusGoing) {
   pt::Bus bus;
   eng::GameObject* roof = nullptr;

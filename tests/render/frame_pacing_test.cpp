@@ -1,9 +1,12 @@
 // Frames by need: what the window draws, and when.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "platform/ad_overlay.h"
+#include "render/ad_overlay.h"
 #include "render/frame_signature.h"
 #include "render/render_target.h"
 #include "render/ui_pass.h"
@@ -173,9 +176,74 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   cover.color.a = 0.5f;
   e.run_frame(1.0 / 60);
   EXPECT_EQ(sig(), covered) << "the game changed under a full-screen ad";
-  ad.s.fullscreen->seconds_left = 3.9;
+  ad.s.fullscreen->seconds_left = 3.7;
   EXPECT_NE(sig(), covered) << "the ad's countdown";
   e.provide<ads::AdOverlay>(nullptr);
+}
+
+// The full-screen card's countdown moves in steps: a loading panel under it is drawn a few times
+// a second, never on every tick, and the player never sees it stand still for long.
+TEST(FrameSignature, AFullScreenAdCountdownRedrawsAFewTimesASecond) {
+  eng::Engine e({.assets_dir = "", .trace = false, .echo_log = false});
+  e.scenes().register_scene("s", [](eng::Engine&) {});
+  e.start();
+  e.run_frame(0);
+  struct Ad : ads::AdOverlay {
+    ads::OverlayState s;
+    ads::OverlayState overlay() const override { return s; }
+    bool take_touch(eng::Vec2, eng::Vec2) override { return false; }
+    bool covers(eng::Vec2, eng::Vec2) const override { return false; }
+  } ad;
+  e.provide<ads::AdOverlay>(&ad);
+  const double tick = sdlfe::FramePacer::kTick;
+  for (auto [kind, length] : {std::pair{ads::OverlayFullscreen::Interstitial, 5.0},
+                              std::pair{ads::OverlayFullscreen::Rewarded, 8.0}}) {
+    ad.s.fullscreen = ads::OverlayFullscreen{kind, length, false, "x"};
+    sdlfe::FramePacer pacer;
+    int drawn = 0;
+    double last = 0, longest_still = 0;
+    for (int k = 0; k * tick <= length; ++k) {
+      ad.s.fullscreen->seconds_left = std::max(0.0, length - k * tick);
+      if (pacer.should_draw(k * tick, render::frame_signature(e, 1280, 720), false, false, false,
+                            true)) {
+        ++drawn;
+        longest_still = std::max(longest_still, k * tick - last);
+        last = k * tick;
+      }
+    }
+    const double per_second = drawn / length;
+    EXPECT_LE(per_second, render::kAdBarStepsPerSecond + 0.5) << "kind " << kind;
+    EXPECT_GE(per_second, render::kAdBarStepsPerSecond - 0.5) << "kind " << kind;
+    EXPECT_LE(longest_still, 1.0 / render::kAdBarStepsPerSecond + tick) << "kind " << kind;
+  }
+  e.provide<ads::AdOverlay>(nullptr);
+}
+
+TEST(RenderAdOverlay, CountdownShowsWholeSecondsAndABarInSteps) {
+  using K = ads::OverlayFullscreen;
+  struct Row {
+    K::Kind kind;
+    double left;
+    bool earned;
+    int seconds, step, steps;
+  };
+  const int q = render::kAdBarStepsPerSecond;
+  const Row rows[] = {
+      {K::Interstitial, 5.0, false, 5, 0, 5 * q},      // just opened: an empty bar
+      {K::Interstitial, 4.99, false, 5, 0, 5 * q},     // rounded up, the bar not yet moved
+      {K::Interstitial, 4.0, false, 4, q, 5 * q},      // one second gone
+      {K::Interstitial, 0.0, false, 0, 5 * q, 5 * q},  // over: full
+      {K::Interstitial, 7.0, false, 7, 0, 5 * q},      // longer than its length: never negative
+      {K::Rewarded, 8.0, false, 8, 0, 8 * q},
+      {K::RewardedInterstitial, 2.0, false, 2, 6 * q, 8 * q},
+      {K::Rewarded, 2.0, true, 2, 8 * q, 8 * q},  // reward earned: full whatever is left
+  };
+  for (const Row& r : rows) {
+    const render::AdCountdown c = render::ad_countdown(K{r.kind, r.left, r.earned, "u"});
+    EXPECT_EQ(c, (render::AdCountdown{r.seconds, r.step, r.steps}))
+        << "kind " << r.kind << " left " << r.left << ": " << c.seconds << " s, " << c.step << "/"
+        << c.steps;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // objects get a blob shadow, where the sun's shadow map lies, and what the quality key means.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -112,6 +114,111 @@ TEST_F(Lights, SpotConesAndPointLightsArePackedForTheShader) {
   EXPECT_NEAR(sp.color.x, 2.0f, 1e-5f);
   EXPECT_NEAR(sp.color.z, 0.5f, 1e-5f);
   EXPECT_LT(pt.dir.w, -1.0f);  // every direction is inside a point light's "cone"
+}
+
+// By night the slots go to what the view shows lit: a chase camera 7 m up behind the bus,
+// looking down the road (-Z) at 20 degrees, lamps 5.6 m up with wide cones.
+class NightLights : public Lights {
+ protected:
+  Mat4 chase() const {
+    const Vec3 eye(0, 7, 0);
+    const Mat4 view = glm::lookAt(
+        eye, eye + Vec3(0, -std::sin(glm::radians(20.0f)), -std::cos(glm::radians(20.0f))),
+        Vec3(0, 1, 0));
+    return glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 200.0f) * view;
+  }
+  eng::Light& lamp(const std::string& name, Vec3 at) {
+    eng::Light& l = spot(name, at, 30.0f, true);
+    l.spot_angle = 140.0f;
+    l.intensity = 6.0f;
+    return l;
+  }
+  std::vector<render::PackedLight> pick(int max) {
+    return render::pick_night_lights(engine_.lights(), chase(), Vec3(0, 7, 0), 0.0f, max);
+  }
+  static bool has(const std::vector<render::PackedLight>& v, float z) {
+    return std::any_of(v.begin(), v.end(),
+                       [&](const render::PackedLight& l) { return std::abs(l.pos.z - z) < 1e-3f; });
+  }
+};
+
+TEST_F(NightLights, TheLampsThatLightTheGroundInViewTakeTheSlots) {
+  struct Case {
+    const char* what;
+    std::vector<Vec3> lamps;
+    int max;
+    std::vector<float> taken, left;  // lamps by z
+  };
+  const Case cases[] = {
+      // Nearest first would take the one behind: its pool ends short of what the camera sees.
+      {"a pool ahead beats a nearer lamp behind the camera",
+       {{0, 5.6f, 16}, {0, 5.6f, -30}},
+       1,
+       {-30},
+       {16}},
+      // Just behind the camera, its wide pool lies on the ground at the foot of the view, more
+      // of the screen than a pool far down the road.
+      {"a lamp just behind lights the ground in view",
+       {{0, 5.6f, 2}, {0, 5.6f, -100}},
+       1,
+       {2},
+       {-100}},
+      // Two lamps on one pool are worth less than two pools: one of the pair and the other one.
+      {"a second pool beats a doubled one",
+       {{-7, 5.6f, -25}, {-7, 5.6f, -25.5f}, {8, 5.6f, -26}},
+       2,
+       {-26},
+       {}},
+  };
+  for (const Case& c : cases) {
+    for (eng::Light* l : std::vector<eng::Light*>(engine_.lights())) l->object().set_active(false);
+    int i = 0;
+    for (Vec3 at : c.lamps) lamp("lamp" + std::to_string(i++), at);
+    const auto picked = pick(c.max);
+    EXPECT_EQ(static_cast<int>(picked.size()), c.max) << c.what;
+    for (float z : c.taken) EXPECT_TRUE(has(picked, z)) << c.what << ": lamp at " << z;
+    for (float z : c.left) EXPECT_FALSE(has(picked, z)) << c.what << ": lamp at " << z;
+  }
+}
+
+TEST_F(NightLights, TheBusHeadlightsKeepTheirSlotUnderTheStreetLamps) {
+  // The beam lies on ground the lamps light already, so it adds the least, yet the driver
+  // switched it on: it is drawn, and the lamps share what is left.
+  lamp("ahead", {0, 5.6f, -20});
+  lamp("further", {0, 5.6f, -32});
+  eng::GameObject& o = engine_.create("beam");
+  o.transform().local_position = {0, 1, -8};
+  o.transform().look_at(Vec3(0, 0.2f, -30));
+  eng::Light& beam = o.add<eng::Light>();
+  beam.kind = eng::LightKind::Spot;
+  beam.range = 40.0f;
+  beam.spot_angle = 30.0f;
+  beam.intensity = 2.0f;
+  const auto picked = pick(2);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_TRUE(has(picked, -8)) << "the headlight";
+  EXPECT_NEAR(picked[0].color.x, 2.0f, 1e-4f);
+  EXPECT_TRUE(has(picked, -20));
+}
+
+TEST_F(NightLights, ALampThatOnlyJustMadeItFadesSoASwapIsNoJump) {
+  // Two lamps well apart, the same way ahead: whichever is taken barely beats the other, so it
+  // is nearly out; a clear winner keeps its whole colour.
+  lamp("left", {-14, 5.6f, -40});
+  lamp("right", {14, 5.6f, -40.05f});
+  auto picked = pick(1);
+  ASSERT_LE(picked.size(), 1u);
+  for (const auto& l : picked) EXPECT_LT(l.color.x, 3.0f);
+  lamp("near", {0, 5.6f, -15});
+  picked = pick(1);
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_NEAR(picked[0].pos.z, -15.0f, 1e-3f);
+  EXPECT_NEAR(picked[0].color.x, 6.0f, 1e-4f);
+  // With a slot for each, every light is taken whole, lighting the ground or not.
+  lamp("high", {0, 40, -20}).spot_angle = 10.0f;
+  picked = pick(8);
+  EXPECT_EQ(picked.size(), 4u);
+  for (const auto& l : picked) EXPECT_NEAR(l.color.x, 6.0f, 1e-4f);
 }
 
 Mat4 placed(Vec3 pos, Vec3 size, float yaw_degrees = 0.0f) {

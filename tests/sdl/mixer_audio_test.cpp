@@ -4,8 +4,13 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include "sdl/sound_widen.h"
 #include "support/log_recorder.h"
 
 namespace {
@@ -32,6 +37,54 @@ class RenderMixer : public ::testing::Test {
   std::unique_ptr<bt::LogRecorder> log_;
   sdlfe::MixerAudio* audio_ = nullptr;
 };
+
+TEST(SoundWiden, ChannelsAndRatesAsTheMixerWantsThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::int16_t> in;
+    int from, to, factor;
+    std::vector<std::int16_t> out;
+  };
+  const Case cases[] = {
+      {"mono to stereo at twice the rate", {0, 100}, 1, 2, 2, {0, 0, 50, 50, 100, 100, 100, 100}},
+      {"as it is", {5, -7, 9}, 1, 1, 1, {5, -7, 9}},
+      {"stereo to mono averages", {10, 20, -30, -10}, 2, 1, 1, {15, -20}},
+      {"stereo keeps its sides", {0, 1000, 100, 0}, 2, 2, 2, {0, 1000, 50, 500, 100, 0, 100, 0}},
+      {"full scale does not wrap", {32767, -32768}, 1, 1, 2, {32767, 0, -32768, -32768}},
+      {"four times", {0, 400}, 1, 1, 4, {0, 100, 200, 300, 400, 400, 400, 400}},
+  };
+  for (const Case& c : cases) {
+    const size_t frames = c.in.size() / static_cast<size_t>(c.from);
+    std::vector<std::int16_t> out(frames * static_cast<size_t>(c.factor * c.to), 1234);
+    sdlfe::widen_s16(c.in.data(), frames, c.from, c.to, c.factor, out.data());
+    EXPECT_EQ(out, c.out) << c.what;
+  }
+}
+
+TEST_F(RenderMixer, AClipKeepsItsLengthAndSamplesAtTheMixersRate) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+  SDL_AudioSpec spec;
+  Uint8* wav = nullptr;
+  Uint32 len = 0;
+  ASSERT_TRUE(
+      SDL_LoadWAV(engine_->assets().path("sounds/city_bed.wav").c_str(), &spec, &wav, &len));
+  eng::AudioSource& bed = source("city_bed", true);
+  bed.play();
+  ASSERT_TRUE(bed.is_playing());
+  const Mix_Chunk* c = Mix_GetChunk(bed.channel);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(freq % spec.freq, 0) << "the mixer runs at a multiple of the clips' rate";
+  const int factor = freq / spec.freq;
+  const size_t frames = len / (2u * spec.channels);
+  EXPECT_EQ(c->alen, frames * static_cast<size_t>(factor * channels) * 2u) << "seconds of sound";
+  std::vector<std::int16_t> want(frames * static_cast<size_t>(factor * channels));
+  sdlfe::widen_s16(reinterpret_cast<const std::int16_t*>(wav), frames, spec.channels, channels,
+                   factor, want.data());
+  EXPECT_EQ(std::memcmp(c->abuf, want.data(), std::min<size_t>(c->alen, want.size() * 2)), 0);
+  SDL_FreeWAV(wav);
+}
 
 TEST_F(RenderMixer, PlayStopAndRestart) {
   eng::AudioSource& loop = source("engine_loop", true);
