@@ -56,7 +56,9 @@ bool ShadowMap::init(std::string* error) {
 bool ShadowMap::ensure(int size) {
   if (size == size_ && depth_) return true;
   if (depth_) glDeleteTextures(1, &depth_);
-  depth_ = make_target_texture(GL_DEPTH_COMPONENT24, size, size);
+  // 16 bits: 5 mm steps over the map's 320 m of depth, far finer than its texels and normal
+  // offset, at half the memory of 24 (stored in 32).
+  depth_ = make_target_texture(GL_DEPTH_COMPONENT16, size, size);
   // Linear filtering of a compared depth texture is the driver's 2x2 percentage-closer filter.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);

@@ -30,7 +30,8 @@ TextCache::TextCache(std::string assets_dir) : assets_dir_(std::move(assets_dir)
 
 TextCache::~TextCache() {
   for (auto& [k, e] : images_) glDeleteTextures(1, &e.image.texture);
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  for (Face& f : faces_)
+    if (f.font) TTF_CloseFont(f.font);
   if (ttf_started_) TTF_Quit();
 }
 
@@ -53,21 +54,35 @@ bool TextCache::init(std::string* error) {
   return true;
 }
 
+// One face per weight, set to each size as it is asked for: a face opened per size costs its
+// own tables and shaping data (about 0.2 MB each, and the UI uses some thirty sizes).
 TTF_Font* TextCache::font(int px, bool bold) {
-  auto key = std::make_pair(px, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  const std::string& path = bold ? bold_path_ : regular_path_;
-  TTF_Font* f = TTF_OpenFontRW(SDL_RWFromFile(path.c_str(), "rb"), 1, px);
-  fonts_[key] = f;  // a failed open is remembered as nullptr, not retried every frame
-  return f;
+  Face& face = faces_[bold ? 1 : 0];
+  if (!face.font && !face.failed) {
+    const std::string& path = bold ? bold_path_ : regular_path_;
+    face.font = TTF_OpenFontRW(SDL_RWFromFile(path.c_str(), "rb"), 1, px);
+    face.failed = !face.font;  // remembered, not retried every frame
+    face.px = px;
+  }
+  if (!face.font) return nullptr;
+  if (face.px != px) {
+    if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+    face.px = px;
+  }
+  return face.font;
 }
 
 int TextCache::line_width(const std::string& text, int px, bool bold) {
   if (!ready_ || text.empty()) return 0;
-  TTF_Font* f = font(std::clamp(px, kMinPx, kMaxPx), bold);
+  px = std::clamp(px, kMinPx, kMaxPx);
+  // Asked for every text every frame: measured once, kept as long as its image.
+  Width& known = widths_[WidthKey{text, px, bold}];
+  known.last_used = frame_;
+  if (known.px >= 0) return known.px;
+  TTF_Font* f = font(px, bold);
   int w = 0, h = 0;
-  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) w = 0;
+  known.px = w;
   return w;
 }
 
@@ -129,6 +144,7 @@ void TextCache::end_frame() {
       ++it;
     }
   }
+  std::erase_if(widths_, [&](const auto& w) { return frame_ - w.second.last_used > kKeepFrames; });
 }
 
 }  // namespace render

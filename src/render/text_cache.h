@@ -48,13 +48,24 @@ class TextCache {
     TextImage image;
     std::uint64_t last_used = 0;
   };
+  using WidthKey = std::tuple<std::string, int, bool>;
+  struct Width {
+    int px = -1;  // not measured yet
+    std::uint64_t last_used = 0;
+  };
+  struct Face {
+    TTF_Font* font = nullptr;
+    int px = 0;  // the size it is set to
+    bool failed = false;
+  };
   std::string assets_dir_;
   std::string regular_path_, bold_path_;
   bool ready_ = false;
   bool ttf_started_ = false;
   std::uint64_t frame_ = 0;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  Face faces_[2];  // regular, bold
   std::map<Key, Entry> images_;
+  std::map<WidthKey, Width> widths_;
 };
 
 }  // namespace render

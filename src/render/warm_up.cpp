@@ -124,7 +124,10 @@ bool Renderer::warm_up_step(int width, int height) {
   // variants follow the target's format, and the menu's backdrop may go off screen where the
   // level draws straight to the window. A splash too short for all of it (a cold shader cache)
   // still leaves the menu ready.
-  const int combos = stages * Warm::kLampCounts * 2;  // each material, lamp count, day and night
+  const int nights = stages * Warm::kLampCounts;  // each material and lamp count, by night
+  // By day the only local lights are the bus's two headlights: day combos stop at two lamps
+  // (each variant skipped is about 1.4 MB of the driver's that no frame would use).
+  const int days = stages * 2;
   int at = step - 1;
   if (at == 0) return warm_ui(w);
   at -= 1;
@@ -138,7 +141,9 @@ bool Renderer::warm_up_step(int width, int height) {
   at -= n_sizes;
   if (at == 0) return warm_scene(w, 0, true, true, outer, width, height);
   at -= 1;
-  if (at < combos) return warm_scene(w, at, false, true, outer, width, height);
+  if (at < days) return warm_scene(w, at, false, true, outer, width, height);
+  at -= days;
+  if (at < nights) return warm_scene(w, nights + at, false, true, outer, width, height);
   return false;
 }
 

@@ -61,7 +61,10 @@ std::unique_ptr<MixerAudio> MixerAudio::open(eng::Engine& engine, std::string* e
     if (error) *error = std::string("SDL audio: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Mixed in the sounds' own format (22.05 kHz mono, no panning): loaded clips are kept as they
+  // are instead of widened four times to 44.1 kHz stereo, and SDL converts the mix for the
+  // device. 512 frames keep the latency of 1024 at 44.1 kHz.
+  if (Mix_OpenAudioDevice(22050, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
     if (error) *error = std::string("SDL_mixer: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

@@ -2,6 +2,9 @@
 // aspect ratios, and the ads network's banners over everything.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "adsdk/network.h"
 #include "render/ad_overlay.h"
 #include "render/ui_pass.h"
@@ -123,6 +126,48 @@ TEST_F(RenderUi, LongTextWrapsWithinItsRect) {
   ASSERT_GE(ext.first, 0);
   EXPECT_GE(ext.first, 490 - 2);
   EXPECT_LE(ext.second, 790 + 2);
+}
+
+// The font is one face per weight set to each size in turn: every label drawn in one frame, sizes
+// and weights mixed, looks exactly as when it is the only text a fresh renderer has drawn.
+TEST_F(RenderUi, TextAtMixedSizesLooksAsWhenDrawnAlone) {
+  struct Label {
+    float size;
+    bool bold;
+    const char* text;
+  };
+  const Label labels[] = {{18, false, "Fares 12"},
+                          {64, true, "STOP"},
+                          {24, false, "Fasten the seat belt"},
+                          {40, true, "Level 3"},
+                          {18, false, "Coins 250"}};
+  constexpr int kBand = 140;
+  eng::GameObject& c = rt::canvas(*engine_);
+  std::vector<eng::GameObject*> objects;
+  for (size_t i = 0; i < std::size(labels); ++i) {
+    eng::GameObject& o = engine_->create("label", &c);
+    rt::place(o, {640, kBand * (static_cast<float>(i) + 0.5f)}, {1000, kBand});
+    eng::Text& t = o.add<eng::Text>();
+    t.text = labels[i].text;
+    t.font_size = labels[i].size;
+    t.bold = labels[i].bold;
+    t.color = {1, 1, 1, 1};
+    objects.push_back(&o);
+  }
+  const rt::Image together = shot(1280, 720);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    for (size_t j = 0; j < objects.size(); ++j) objects[j]->set_active(j == i);
+    capture_.reset();  // a new renderer: its font has drawn nothing else
+    const rt::Image alone = shot(1280, 720);
+    int differ = 0, ink = 0;
+    for (int y = kBand * static_cast<int>(i); y < kBand * static_cast<int>(i + 1); ++y)
+      for (int x = 0; x < 1280; ++x) {
+        differ += std::memcmp(together.at(x, y), alone.at(x, y), 3) != 0;
+        ink += alone.at(x, y)[0] > 128;
+      }
+    EXPECT_GT(ink, 20) << labels[i].text;
+    EXPECT_EQ(differ, 0) << labels[i].text;
+  }
 }
 
 TEST_F(RenderUi, CornerAnchoredControlsStayInTheirCornersAtEveryAspect) {
