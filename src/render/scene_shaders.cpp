@@ -142,21 +142,30 @@ vec3 night_grade(vec3 c) {
 }
 #endif
 
-void main() {
-#ifdef NIGHT
-  // No sun: no shadow map. Moon and sky, the lamps, then the texture over both.
-  vec3 c = v_amb + v_sun;
-  vec3 lamps = vec3(0.0);
 #if LIGHTS > 0
+// The local lights at this pixel. Wrapped: a road that a headlight or lamp only grazes still
+// takes some of its light, while a face turned straight at it takes the same as before.
+vec3 local_lights() {
+  vec3 sum = vec3(0.0);
   for (int i = 0; i < LIGHTS; ++i) {
     vec3 l = u_lpos[i].xyz - v_world;
     float d2 = max(dot(l, l), 1e-4);
     float x = clamp(1.0 - d2 * u_lpos[i].w * u_lpos[i].w, 0.0, 1.0);
     l *= inversesqrt(d2);
     float spot = smoothstep(u_ldir[i].w, u_lcol[i].w, dot(-l, u_ldir[i].xyz));
-    lamps += u_lcol[i].rgb * (max((dot(v_normal, l) + 0.4) / 1.4, 0.0) * x * x * spot);
+    sum += u_lcol[i].rgb * (max((dot(v_normal, l) + 0.4) / 1.4, 0.0) * x * x * spot);
   }
-  lamps *= u_color.rgb;
+  return sum;
+}
+#endif
+
+void main() {
+#ifdef NIGHT
+  // No sun: no shadow map. Moon and sky, the lamps, then the texture over both.
+  vec3 c = v_amb + v_sun;
+  vec3 lamps = vec3(0.0);
+#if LIGHTS > 0
+  lamps = local_lights() * u_color.rgb;
 #endif
   float a = u_alpha;
   vec3 glow = u_emission;
@@ -176,18 +185,7 @@ void main() {
   c += v_sun;
 #endif
 #if LIGHTS > 0
-  vec3 local = vec3(0.0);
-  for (int i = 0; i < LIGHTS; ++i) {
-    vec3 l = u_lpos[i].xyz - v_world;
-    float d2 = max(dot(l, l), 1e-4);
-    float x = clamp(1.0 - d2 * u_lpos[i].w * u_lpos[i].w, 0.0, 1.0);
-    l *= inversesqrt(d2);
-    float spot = smoothstep(u_ldir[i].w, u_lcol[i].w, dot(-l, u_ldir[i].xyz));
-    // Wrapped: a road that a headlight or lamp only grazes still takes some of its light,
-    // while a face turned straight at it takes the same as before.
-    local += u_lcol[i].rgb * (max((dot(v_normal, l) + 0.4) / 1.4, 0.0) * x * x * spot);
-  }
-  c += u_color.rgb * local;
+  c += u_color.rgb * local_lights();
 #endif
   float a = u_alpha;
   vec3 glow = u_emission;
