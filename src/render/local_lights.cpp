@@ -37,7 +37,7 @@ struct Candidate {
   bool night_only;
 };
 
-// The local lights whose reach touches the view, packed, with their nearness to the eye.
+// The local lights whose reach touches the view, packed, nearest to the eye first.
 std::vector<Candidate> candidates(const std::vector<eng::Light*>& lights, const Vec4 planes[6],
                                   Vec3 eye, bool sun_on) {
   std::vector<Candidate> found;
@@ -64,6 +64,8 @@ std::vector<Candidate> candidates(const std::vector<eng::Light*>& lights, const 
     // Nearness measured towards the light's reach, so a long headlight beam beats a lamp behind.
     found.push_back({glm::distance(p, eye) - 0.5f * l->range, pl, l->night_only});
   }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   return found;
 }
 
@@ -86,9 +88,7 @@ float light_at(const PackedLight& l, Vec3 at, Vec3 normal) {
 
 std::vector<PackedLight> pick_local_lights(const std::vector<eng::Light*>& lights,
                                            const Vec4 planes[6], Vec3 eye, bool sun_on, int max) {
-  std::vector<Candidate> found = candidates(lights, planes, eye, sun_on);
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  const std::vector<Candidate> found = candidates(lights, planes, eye, sun_on);
   std::vector<PackedLight> out;
   for (size_t i = 0; i < found.size() && static_cast<int>(i) < max; ++i)
     out.push_back(found[i].packed);
@@ -102,8 +102,6 @@ std::vector<PackedLight> pick_night_lights(const std::vector<eng::Light*>& light
   frustum_planes(view_proj, planes);
   std::vector<Candidate> found = candidates(lights, planes, eye, false);
   // Nearest first, so that of two lights worth the same the nearer is taken.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   std::vector<PackedLight> out;
   if (max <= 0) return out;
   if (static_cast<int>(found.size()) <= max) {

@@ -27,19 +27,19 @@ Mix_Chunk* load_widened(const std::string& path) {
   if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels < 1 ||
       channels > 2)
     return nullptr;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec clip;
   Uint8* wav = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &wav, &len)) return nullptr;
+  if (!SDL_LoadWAV(path.c_str(), &clip, &wav, &len)) return nullptr;
   Mix_Chunk* c = nullptr;
-  if (spec.format == AUDIO_S16SYS && spec.channels >= 1 && spec.channels <= 2 && spec.freq > 0 &&
-      freq % spec.freq == 0) {
-    const int factor = freq / spec.freq;
-    const size_t frames = len / (2u * spec.channels);
+  if (clip.format == AUDIO_S16SYS && clip.channels >= 1 && clip.channels <= 2 && clip.freq > 0 &&
+      freq % clip.freq == 0) {
+    const int factor = freq / clip.freq;
+    const size_t frames = len / (2u * clip.channels);
     const size_t bytes = frames * static_cast<size_t>(factor) * static_cast<size_t>(channels) * 2;
     auto* out = static_cast<Uint8*>(SDL_malloc(std::max<size_t>(bytes, 2)));
     if (out) {
-      widen_s16(reinterpret_cast<const std::int16_t*>(wav), frames, spec.channels, channels, factor,
+      widen_s16(reinterpret_cast<const std::int16_t*>(wav), frames, clip.channels, channels, factor,
                 reinterpret_cast<std::int16_t*>(out));
       c = Mix_QuickLoad_RAW(out, static_cast<Uint32>(bytes));
       if (c)

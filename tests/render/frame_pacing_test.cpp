@@ -15,6 +15,14 @@
 
 namespace {
 
+// An ads overlay that shows whatever the test sets.
+struct FakeAd : ads::AdOverlay {
+  ads::OverlayState s;
+  ads::OverlayState overlay() const override { return s; }
+  bool take_touch(eng::Vec2, eng::Vec2) override { return false; }
+  bool covers(eng::Vec2, eng::Vec2) const override { return false; }
+};
+
 // Frames drawn over one second of 16 ms ticks when the picture changes on every tick.
 int drawn_in_a_second(bool level, bool saver, bool panel = false) {
   sdlfe::FramePacer p;
@@ -161,12 +169,7 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   EXPECT_NE(sig(), covered) << "a see-through panel hides nothing";
 
   // A full-screen ad hides the whole game; only its own countdown changes the picture.
-  struct Ad : ads::AdOverlay {
-    ads::OverlayState s;
-    ads::OverlayState overlay() const override { return s; }
-    bool take_touch(eng::Vec2, eng::Vec2) override { return false; }
-    bool covers(eng::Vec2, eng::Vec2) const override { return false; }
-  } ad;
+  FakeAd ad;
   ad.s.fullscreen = ads::OverlayFullscreen{ads::OverlayFullscreen::Interstitial, 4.0, false, "x"};
   e.provide<ads::AdOverlay>(&ad);
   EXPECT_EQ(render::covering_element(e, 1280, 720), static_cast<int>(e.ui_elements().size()));
@@ -188,12 +191,7 @@ TEST(FrameSignature, AFullScreenAdCountdownRedrawsAFewTimesASecond) {
   e.scenes().register_scene("s", [](eng::Engine&) {});
   e.start();
   e.run_frame(0);
-  struct Ad : ads::AdOverlay {
-    ads::OverlayState s;
-    ads::OverlayState overlay() const override { return s; }
-    bool take_touch(eng::Vec2, eng::Vec2) override { return false; }
-    bool covers(eng::Vec2, eng::Vec2) const override { return false; }
-  } ad;
+  FakeAd ad;
   e.provide<ads::AdOverlay>(&ad);
   const double tick = sdlfe::FramePacer::kTick;
   for (auto [kind, length] : {std::pair{ads::OverlayFullscreen::Interstitial, 5.0},

@@ -65,22 +65,22 @@ TEST_F(RenderMixer, AClipKeepsItsLengthAndSamplesAtTheMixersRate) {
   int freq = 0, channels = 0;
   Uint16 format = 0;
   ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
-  SDL_AudioSpec spec;
+  SDL_AudioSpec clip;
   Uint8* wav = nullptr;
   Uint32 len = 0;
   ASSERT_TRUE(
-      SDL_LoadWAV(engine_->assets().path("sounds/city_bed.wav").c_str(), &spec, &wav, &len));
+      SDL_LoadWAV(engine_->assets().path("sounds/city_bed.wav").c_str(), &clip, &wav, &len));
   eng::AudioSource& bed = source("city_bed", true);
   bed.play();
   ASSERT_TRUE(bed.is_playing());
   const Mix_Chunk* c = Mix_GetChunk(bed.channel);
   ASSERT_NE(c, nullptr);
-  ASSERT_EQ(freq % spec.freq, 0) << "the mixer runs at a multiple of the clips' rate";
-  const int factor = freq / spec.freq;
-  const size_t frames = len / (2u * spec.channels);
+  ASSERT_EQ(freq % clip.freq, 0) << "the mixer runs at a multiple of the clips' rate";
+  const int factor = freq / clip.freq;
+  const size_t frames = len / (2u * clip.channels);
   EXPECT_EQ(c->alen, frames * static_cast<size_t>(factor * channels) * 2u) << "seconds of sound";
   std::vector<std::int16_t> want(frames * static_cast<size_t>(factor * channels));
-  sdlfe::widen_s16(reinterpret_cast<const std::int16_t*>(wav), frames, spec.channels, channels,
+  sdlfe::widen_s16(reinterpret_cast<const std::int16_t*>(wav), frames, clip.channels, channels,
                    factor, want.data());
   EXPECT_EQ(std::memcmp(c->abuf, want.data(), std::min<size_t>(c->alen, want.size() * 2)), 0);
   SDL_FreeWAV(wav);
