@@ -175,15 +175,23 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   p2.on_press = b.call("breek");
   gp.b2 = &p2;
 
-  // Gear selector D / N / R; the gear it stands in shows in the driver's display.
+  // Gear selector D / N / R: a lit plate lies behind the letter of the slot it stands in (the
+  // selector moves it), and the driver's display shows the gear too.
   eng::Image& gate =
       ui::image(canvs, "g", ui::kBottomRight, {-kCell3, -kCell1}, {kTouch, 240}, kDark, true);
   outlined(gate, {1, 1, 1, 0.4f}, 18.0f);
-  const char* letters[3] = {"D", "N", "R"};
-  for (int i = 0; i < 3; ++i)
-    ui::text(gate.object(), std::string("slot_") + letters[i], letters[i], ui::kTop,
-             {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f, {0.85f, 0.87f, 0.9f, 1});
   auto& selector = gate.object().add<veh::GearSelector>();
+  eng::Image& plate =
+      ui::image(gate.object(), "slot_plate", ui::kTop, {0, 0}, {kTouch, 64}, ui::color::primary);
+  plate.corner_radius = 14.0f;
+  selector.plate = plate.object().get<eng::RectTransform>();
+  const char* letters[3] = {"D", "N", "R"};
+  for (int i = 0; i < 3; ++i) {
+    eng::Text& t = ui::text(gate.object(), std::string("slot_") + letters[i], letters[i], ui::kTop,
+                            {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f);
+    t.bold = true;
+    selector.letters[i] = &t;
+  }
   selector.vehicle = &vehicle;
   gp.g = &selector;
   eng::GameObject* cluster = gp.canvs->child("drivers_display");
