@@ -241,7 +241,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
 
   // Top centre: the indicators as a dashboard shows them, either side of the driver's display:
   // a dim arrow that lights up green and blinks while the indicator is on.
-  const float ind_x = 268.0f * 0.5f + kGap * 0.5f + kTouch * 0.5f + 1.0f;
+  const float ind_x = 268.0f * 0.5f + kGap * 0.5f + kTouch * 0.5f;
   for (int side = 0; side < 2; ++side) {
     eng::Button& ind = b.op_button(
         canvs, side ? "right_indicator" : "left_indicator", side ? "rightind" : "leftind", "",
@@ -259,7 +259,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   }
   // Left of centre, clear of the steering group, so it never hides the bus's tail in the chase
   // view: that is where a player judges the bay's back line.
-  constexpr float kDoorX = -218.0f;
+  constexpr float kDoorX = -217.0f;
   eng::Button& door = b.op_button(canvs, "door_button", "dooranimation", "DOOR", ui::kBottom,
                                   {kDoorX, -kCell1}, kKey, ui::color::primary, 32.0f);
   gp.door_button = &door.object();
@@ -269,9 +269,12 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   if (auto* t = gp.arrow_door->get<eng::Text>()) t->text = "\u25C0";
   gp.arrow_door->set_active(false);
 
+  // Between the door and the gear lever with kGap either side (the lever's left edge is as far
+  // right of the centre as the door's right edge is left of it on a 1280 wide screen).
+  const float belt_width = (-kDoorX - kTouch * 0.5f - kGap) * 2.0f;
   eng::Button& belt =
       b.op_button(canvs, "seat_belt_button", "seat", "FASTEN SEAT BELT", ui::kBottom, {0, -kCell2},
-                  {270, kTouch}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
+                  {belt_width, kTouch}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
   gp.seat_belt_button = &belt.object();
   belt.object().set_active(false);
 

@@ -368,7 +368,8 @@ GameObject& build_level_panel(Build& b, const char* name, const char* heading,
   back_button(b, p, back, back_op);
   auto& locks = p.add<LockDisplay>();
   for (int k = 0; k < 10; ++k) {
-    const Vec2 pos{(k % 5 - 2) * 184.0f, (k < 5 ? -84.0f : 100.0f) + 30.0f};
+    // Low enough that level 1 keeps kGap from the back button on a 720 high screen.
+    const Vec2 pos{(k % 5 - 2) * 184.0f, (k < 5 ? -84.0f : 100.0f) + 34.0f};
     const std::string n = std::to_string(k + 1);
     ui::button(p, std::string("level") + n, op_prefix + n, n, ui::kCenter, pos, {156, 156}, color,
                call(b.m, ops[k]), 64);

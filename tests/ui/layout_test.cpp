@@ -26,6 +26,7 @@ using eng::Rect;
 
 constexpr float kMinTouchPx = 120.0f;  // 48 dp at 400 dpi
 constexpr float kClearance = 24.0f;    // reference pixels round a title
+constexpr float kGap = 16.0f;          // reference pixels between neighbouring controls
 const eng::Vec2 kSizes[] = {{1280, 720}, {2400, 1080}, {1920, 1200}, {1024, 768}};
 
 std::string path_of(const GameObject& o) {
@@ -187,6 +188,20 @@ std::vector<std::string> check_layout(bt::Harness& h) {
       if (b.control && j < i) continue;               // each pair of controls once
       if (!b.control && b.order < a.order) continue;  // a background under the control
       faults.push_back(where.str() + a.name + " overlaps " + b.name);
+    }
+    // Neighbouring controls keep kGap apart, so a finger aimed at the edge of one does not land
+    // on the other.
+    for (std::size_t j = i + 1; j < regions.size(); ++j) {
+      const Region& b = regions[j];
+      if (!b.control || hidden[j] || related(a, b) || overlap(a.rect, b.rect) >= 1.0f) continue;
+      const float dx =
+          std::max({0.0f, b.rect.x - (a.rect.x + a.rect.w), a.rect.x - (b.rect.x + b.rect.w)});
+      const float dy =
+          std::max({0.0f, b.rect.y - (a.rect.y + a.rect.h), a.rect.y - (b.rect.y + b.rect.h)});
+      const float gap = std::hypot(dx, dy);
+      if (gap + 0.5f < kGap * e.ui_scale())
+        faults.push_back(where.str() + a.name + " is " + std::to_string(int(gap)) + " px from " +
+                         b.name);
     }
     for (const Label& l : labels) {
       if (is_ancestor(a.obj, l.obj) || is_ancestor(l.obj, a.obj)) continue;
