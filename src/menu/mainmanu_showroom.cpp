@@ -56,12 +56,11 @@ void mainmanu::Update() {
     show(rightbtn, true);
   } else if (const BusOffer* offer = offer_for(busno)) {
     eng::Texture* liveries[3] = {t2, t3, t4};
-    const bool locked = store.get_int(offer->key) <= 0;
-    // A bus already bought shows no price: the player would take it for one still to pay.
-    if (price_txt) price_txt->text = locked ? offer->price_label : "Owned";
+    if (price_txt) price_txt->text = offer->price_label;
     show(leftbtn, true);
     show(rightbtn, true);
     paint(busmaterial, liveries[busno - 2]);
+    const bool locked = store.get_int(offer->key) <= 0;
     show(buybtn, locked);
     show(lockimg, locked);
   }
