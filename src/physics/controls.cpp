@@ -48,27 +48,52 @@ void GearSelector::Update() {
   if (e && !key_e_) position = position == 1 ? 0 : 1;
   key_r_ = r;
   key_e_ = e;
+  if (position != shown_) show_position();
   if (!vehicle || position == written_ || position < 0 || position > 2) return;
   vehicle->reverse = position == 2;
   vehicle->neutral = position == 1;
   written_ = position;
 }
 
+// The plate is the letter's sibling, so the letter's own layout, less the inset, puts it there on
+// every screen shape.
+void GearSelector::show_position() {
+  shown_ = position;
+  const bool valid = position >= 0 && position <= 2;
+  for (int i = 0; i < 3; ++i)
+    if (letters[i]) letters[i]->color = i == position ? lit_color : unlit_color;
+  if (!plate) return;
+  const eng::RectTransform* at =
+      valid && letters[position] ? letters[position]->object().get<eng::RectTransform>() : nullptr;
+  plate->object().set_active(at != nullptr);
+  if (!at) return;
+  plate->anchor_min = at->anchor_min;
+  plate->anchor_max = at->anchor_max;
+  plate->pivot = at->pivot;
+  plate->size = at->size - plate_inset * 2.0f;
+  plate->anchored_position =
+      at->anchored_position + (eng::Vec2(0.5f) - at->pivot) * plate_inset * 2.0f;
+}
+
+int GearSelector::slot_at(eng::Vec2 p) const {
+  const auto* rt = object().get<eng::RectTransform>();
+  if (!rt) return -1;
+  const eng::Rect r = rt->screen_rect();
+  if (r.h <= 0) return -1;
+  const float t = (p.y - r.y) / r.h;
+  return t < 1.0f / 3.0f ? 0 : (t < 2.0f / 3.0f ? 1 : 2);
+}
+
 void GearSelector::on_pointer_down(eng::Vec2 p) {
   down_ = p;
 }
 
+// Tap or drag, the slot under the finger as it lifts: a player taps the letter they want. A drag
+// may end off the lever (the slot at that height); a tap that slid off it changes nothing.
 void GearSelector::on_pointer_up(eng::Vec2 p, bool inside) {
-  auto* rt = object().get<eng::RectTransform>();
-  const float drag = std::abs(p.y - down_.y);
-  if (rt && drag > 20.0f * engine().ui_scale()) {
-    // A drag picks the slot under the finger: forward at the top, reverse at the bottom.
-    const eng::Rect r = rt->screen_rect();
-    const float t = r.h > 0 ? (p.y - r.y) / r.h : 0.5f;
-    position = t < 1.0f / 3.0f ? 0 : (t < 2.0f / 3.0f ? 1 : 2);
-    return;
-  }
-  if (inside) position = (position + 1) % 3;
+  const bool drag = std::abs(p.y - down_.y) > 20.0f * engine().ui_scale();
+  if (!inside && !drag) return;
+  if (const int slot = slot_at(p); slot >= 0) position = slot;
 }
 
 // --------------------------------------------------------------------------- steering schemes

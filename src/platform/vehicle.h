@@ -11,7 +11,7 @@
 // Inputs: the on-screen controls and the keyboard write `throttle`, `brake`, `steer`, `reverse`
 // and `neutral`. A control writes only while it is in use (and once when it returns to rest), so
 // code that drives the bus directly (the autopilot) is not overwritten by idle controls. To
-// change gear from code, set GearSelector::position: the dashboard shows that.
+// change gear from code, set GearSelector::position: the lever and the dashboard show that.
 //
 // Keyboard (desktop, in every steering scheme): Up/W accelerate, Down/S brake (and, with the
 // selector in reverse and the bus stopped or reversing, back up), Left/A and Right/D steer,
@@ -126,19 +126,32 @@ class Pedal : public eng::PointerHandler {
   float written_ = 0.0f;
 };
 
-// The on-screen gear selector: position 0 forward, 1 neutral, 2 reverse. Touch cycles it or a
-// drag picks a slot; the keyboard (R, N via E) may set it too.
+// The on-screen gear selector: position 0 forward, 1 neutral, 2 reverse, laid out top to bottom
+// in thirds of its rect. A tap or a drag picks the slot under the finger; the keyboard toggles
+// (R: reverse or forward, E: neutral or forward).
+//
+// What it shows: `plate` (a lit image under the letters, drawn before them) is laid over the
+// letter of the slot it stands in, taken from that letter's own layout, however the position was
+// set (finger, key or code); `letters` take `lit_color` on the plate and `unlit_color` elsewhere.
 class GearSelector : public eng::PointerHandler {
  public:
   int position = 0;
   VehicleController* vehicle = nullptr;
+  eng::RectTransform* plate = nullptr;
+  eng::Text* letters[3] = {};
+  eng::Vec2 plate_inset{20.0f, 2.0f};  // reference pixels the plate keeps inside a letter's box
+  eng::Vec4 lit_color{0.08f, 0.08f, 0.1f, 1.0f};
+  eng::Vec4 unlit_color{0.85f, 0.87f, 0.9f, 1.0f};
   void Update() override;
   void on_pointer_down(eng::Vec2 p) override;
   void on_pointer_up(eng::Vec2 p, bool inside) override;
+  int slot_at(eng::Vec2 p) const;  // the slot under a screen point (its height clamped), or -1
 
  private:
+  void show_position();
   eng::Vec2 down_{0.0f};
   int written_ = -1;
+  int shown_ = -1;
   bool key_r_ = false, key_e_ = false;
 };
 

@@ -175,15 +175,23 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   p2.on_press = b.call("breek");
   gp.b2 = &p2;
 
-  // Gear selector D / N / R; the gear it stands in shows in the driver's display.
+  // Gear selector D / N / R: a lit plate lies behind the letter of the slot it stands in (the
+  // selector moves it), and the driver's display shows the gear too.
   eng::Image& gate =
       ui::image(canvs, "g", ui::kBottomRight, {-kCell3, -kCell1}, {kTouch, 240}, kDark, true);
   outlined(gate, {1, 1, 1, 0.4f}, 18.0f);
-  const char* letters[3] = {"D", "N", "R"};
-  for (int i = 0; i < 3; ++i)
-    ui::text(gate.object(), std::string("slot_") + letters[i], letters[i], ui::kTop,
-             {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f, {0.85f, 0.87f, 0.9f, 1});
   auto& selector = gate.object().add<veh::GearSelector>();
+  eng::Image& plate =
+      ui::image(gate.object(), "slot_plate", ui::kTop, {0, 0}, {kTouch, 64}, ui::color::primary);
+  plate.corner_radius = 14.0f;
+  selector.plate = plate.object().get<eng::RectTransform>();
+  const char* letters[3] = {"D", "N", "R"};
+  for (int i = 0; i < 3; ++i) {
+    eng::Text& t = ui::text(gate.object(), std::string("slot_") + letters[i], letters[i], ui::kTop,
+                            {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f);
+    t.bold = true;
+    selector.letters[i] = &t;
+  }
   selector.vehicle = &vehicle;
   gp.g = &selector;
   eng::GameObject* cluster = gp.canvs->child("drivers_display");
@@ -233,7 +241,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
 
   // Top centre: the indicators as a dashboard shows them, either side of the driver's display:
   // a dim arrow that lights up green and blinks while the indicator is on.
-  const float ind_x = 268.0f * 0.5f + kGap * 0.5f + kTouch * 0.5f + 1.0f;
+  const float ind_x = 268.0f * 0.5f + kGap * 0.5f + kTouch * 0.5f;
   for (int side = 0; side < 2; ++side) {
     eng::Button& ind = b.op_button(
         canvs, side ? "right_indicator" : "left_indicator", side ? "rightind" : "leftind", "",
@@ -251,7 +259,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   }
   // Left of centre, clear of the steering group, so it never hides the bus's tail in the chase
   // view: that is where a player judges the bay's back line.
-  constexpr float kDoorX = -218.0f;
+  constexpr float kDoorX = -217.0f;
   eng::Button& door = b.op_button(canvs, "door_button", "dooranimation", "DOOR", ui::kBottom,
                                   {kDoorX, -kCell1}, kKey, ui::color::primary, 32.0f);
   gp.door_button = &door.object();
@@ -261,9 +269,12 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   if (auto* t = gp.arrow_door->get<eng::Text>()) t->text = "\u25C0";
   gp.arrow_door->set_active(false);
 
+  // Between the door and the gear lever with kGap either side (the lever's left edge is as far
+  // right of the centre as the door's right edge is left of it on a 1280 wide screen).
+  const float belt_width = (-kDoorX - kTouch * 0.5f - kGap) * 2.0f;
   eng::Button& belt =
       b.op_button(canvs, "seat_belt_button", "seat", "FASTEN SEAT BELT", ui::kBottom, {0, -kCell2},
-                  {270, kTouch}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
+                  {belt_width, kTouch}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
   gp.seat_belt_button = &belt.object();
   belt.object().set_active(false);
 

@@ -41,6 +41,16 @@ constexpr Vec4 kMuted{0.72f, 0.76f, 0.84f, 1.0f};
 constexpr float kTouch = 150.0f;
 constexpr float kGap = 16.0f;
 constexpr float kBelowBanner = 66.0f;
+// The top row: the back button in the left corner, the coin bar and its button in the right one.
+// A panel's title sits in the middle of the room between them, left of the screen's centre, so
+// that it clears both on the narrowest shape (4:3 and 16:9 are both 1280 reference pixels wide).
+constexpr float kBackWidth = 170.0f;
+constexpr float kCoinBarWidth = 236.0f;
+constexpr float kCoinBarRight = kGap * 2 + kTouch;  // its right edge from the screen's
+constexpr float kTopLeftEnd = kGap + kBackWidth;
+constexpr float kTopRightEnd = kCoinBarRight + kCoinBarWidth;
+constexpr float kTitleX = (kTopLeftEnd - kTopRightEnd) * 0.5f;  // from the top centre
+constexpr float kTitleWidth = 1280.0f - kTopLeftEnd - kTopRightEnd - kGap * 2;
 
 struct Build {
   Engine& e;
@@ -92,7 +102,7 @@ void bus_icon(GameObject& parent, Vec2 pos) {
 }
 
 eng::Text& title(GameObject& panel, const std::string& s) {
-  auto& t = ui::text(panel, "title", s, ui::kTop, {0, 78}, {900, 70}, 50);
+  auto& t = ui::text(panel, "title", s, ui::kTop, {kTitleX, 78}, {kTitleWidth, 70}, 50);
   t.bold = true;
   return t;
 }
@@ -100,7 +110,7 @@ eng::Text& title(GameObject& panel, const std::string& s) {
 eng::Button& back_button(Build& b, GameObject& panel, void (mainmanu::*op)(), const char* op_name) {
   eng::Button& btn =
       ui::button(panel, "back", op_name, "< Back", ui::kTopLeft, {kGap, kBelowBanner},
-                 {170, kTouch}, ui::color::neutral, call(b.m, op), 30);
+                 {kBackWidth, kTouch}, ui::color::neutral, call(b.m, op), 30);
   btn.back_key = true;
   return btn;
 }
@@ -270,7 +280,7 @@ GameObject& build_main_panel(Build& b) {
 GameObject& build_showroom_panel(Build& b) {
   mainmanu& m = b.m;
   GameObject& p = ui::panel(*b.canvas, "bus_selection_panel");
-  auto& header = rounded(p, "header", ui::kTop, {0, 66}, {420, 76}, ui::color::panel, 22);
+  auto& header = rounded(p, "header", ui::kTop, {kTitleX, 66}, {420, 76}, ui::color::panel, 22);
   auto& t = ui::text(header.object(), "title", "Showroom", ui::kCenter, {0, 0}, {420, 76}, 44);
   t.bold = true;
   back_button(b, p, &mainmanu::bustomain, "bustomain");
@@ -358,7 +368,8 @@ GameObject& build_level_panel(Build& b, const char* name, const char* heading,
   back_button(b, p, back, back_op);
   auto& locks = p.add<LockDisplay>();
   for (int k = 0; k < 10; ++k) {
-    const Vec2 pos{(k % 5 - 2) * 184.0f, (k < 5 ? -84.0f : 100.0f) + 30.0f};
+    // Low enough that level 1 keeps kGap from the back button on a 720 high screen.
+    const Vec2 pos{(k % 5 - 2) * 184.0f, (k < 5 ? -84.0f : 100.0f) + 34.0f};
     const std::string n = std::to_string(k + 1);
     ui::button(p, std::string("level") + n, op_prefix + n, n, ui::kCenter, pos, {156, 156}, color,
                call(b.m, ops[k]), 64);
@@ -376,16 +387,16 @@ GameObject& build_level_panel(Build& b, const char* name, const char* heading,
 
 GameObject& build_coin_bar(Build& b) {
   // The balance in the top right corner, below the banner; the coin button beside it offers a
-  // rewarded ad worth 500 coins. Both stay clear of the panels' titles in the middle.
-  GameObject& bar = rounded(*b.canvas, "coin_bar", ui::kTopRight,
-                            {-(kGap * 2 + kTouch), kBelowBanner}, {236, 100}, ui::color::panel, 20)
+  // rewarded ad worth 500 coins. The panels' titles keep left of them (kTitleX).
+  GameObject& bar = rounded(*b.canvas, "coin_bar", ui::kTopRight, {-kCoinBarRight, kBelowBanner},
+                            {kCoinBarWidth, 100}, ui::color::panel, 20)
                         .object();
   coin_icon(bar, ui::kLeft, {12, -12}, 52);
   auto& coins = ui::text(bar, "coinstext", "0", ui::kLeft, {74, -12}, {150, 50}, 36,
                          ui::color::white, eng::TextAlign::Left);
   coins.bold = true;
   b.m.coinstext = &coins;
-  ui::text(bar, "hint", "Watch an ad: +500", ui::kBottom, {0, -8}, {236, 24}, 17, kMuted);
+  ui::text(bar, "hint", "Watch an ad: +500", ui::kBottom, {0, -8}, {kCoinBarWidth, 24}, 17, kMuted);
   eng::Button& plus = ui::button(*b.canvas, "coin_button", "reward_coins", "+500", ui::kTopRight,
                                  {-kGap, kBelowBanner}, {kTouch, kTouch}, ui::color::good,
                                  call(b.m, &mainmanu::reward_coins), 34);

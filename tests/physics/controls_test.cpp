@@ -25,8 +25,22 @@ struct Cockpit {
       brake = &e.create("brake", &ui).add<veh::Pedal>();
       brake->kind = veh::Pedal::Kind::Brake;
       brake->vehicle = bus.vc;
-      gear = &e.create("gear", &ui).add<veh::GearSelector>();
+      ui.add<eng::Canvas>();
+      // The lever, 150x240 at the screen's centre, its letters laid out as the cockpit's are not
+      // (centred on each third), and the plate under them.
+      auto& lever = e.create("gear", &ui);
+      auto& rt = lever.add<eng::RectTransform>();
+      rt.size = {150, 240};
+      gear = &lever.add<veh::GearSelector>();
       gear->vehicle = bus.vc;
+      gear->plate = &e.create("plate", &lever).add<eng::RectTransform>();
+      for (int i = 0; i < 3; ++i) {
+        auto& letter = e.create(std::string("slot_") + "DNR"[i], &lever);
+        auto& lrt = letter.add<eng::RectTransform>();
+        lrt.anchor_min = lrt.anchor_max = {0.5f, (i + 0.5f) / 3.0f};
+        lrt.size = {120, 70};
+        gear->letters[i] = &letter.add<eng::Text>();
+      }
       auto& group = e.create("canGroup", &ui);
       controls = &group.add<veh::DrivingControls>();
       controls->vehicle = bus.vc;
@@ -76,32 +90,103 @@ TEST(Pedal, IdleControlsLeaveInputsSetByCodeAlone) {
   EXPECT_TRUE(c.bus.vc->reverse);
 }
 
-TEST(GearSelector, TouchCyclesForwardNeutralReverse) {
-  Cockpit c;
-  struct Case {
-    int position;
-    bool reverse, neutral;
+// The plate lies centred on the letter of the slot the lever stands in, and only that letter is
+// lit.
+void expect_plate_on(const Cockpit& c, int slot, const std::string& what) {
+  const eng::Rect plate = c.gear->plate->screen_rect();
+  const eng::Rect letter = c.gear->letters[slot]->object().get<eng::RectTransform>()->screen_rect();
+  EXPECT_TRUE(c.gear->plate->object().active_self()) << what;
+  EXPECT_NEAR(plate.center().x, letter.center().x, 0.01f) << what;
+  EXPECT_NEAR(plate.center().y, letter.center().y, 0.01f) << what;
+  EXPECT_LT(plate.w, letter.w) << what;
+  EXPECT_LT(plate.h, letter.h) << what;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(c.gear->letters[i]->color, i == slot ? c.gear->lit_color : c.gear->unlit_color)
+        << what << ", letter " << i;
+}
+
+TEST(GearSelector, OnScreenATapOrADragPicksTheSlotUnderTheFinger) {
+  // Heights as fractions of the lever's from its top; the thirds are D, N and R.
+  struct Gesture {
+    const char* name;
+    float down, up;
+    bool inside;  // where the finger lifts, as the router tells it
+    int slot;     // -1: the lever stays where it was
   };
-  const Case cases[] = {{1, false, true}, {2, true, false}, {0, false, false}};
-  for (const Case& k : cases) {
-    c.gear->on_pointer_down(Vec2(0));
-    c.gear->on_pointer_up(Vec2(0), true);
-    c.s->frames(1);
-    EXPECT_EQ(c.gear->position, k.position);
-    EXPECT_EQ(c.bus.vc->reverse, k.reverse);
-    EXPECT_EQ(c.bus.vc->neutral, k.neutral);
+  const Gesture gestures[] = {
+      {"tap D", 0.17f, 0.17f, true, 0},
+      {"tap N", 0.5f, 0.5f, true, 1},
+      {"tap R", 0.83f, 0.83f, true, 2},
+      {"tap the top edge", 0.01f, 0.01f, true, 0},
+      {"tap N just below D", 0.34f, 0.34f, true, 1},
+      {"tap R just below N", 0.67f, 0.67f, true, 2},
+      {"tap the bottom edge", 0.99f, 0.99f, true, 2},
+      {"tap that slides a little", 0.15f, 0.2f, true, 0},
+      {"drag D to R", 0.17f, 0.83f, true, 2},
+      {"drag R to D", 0.83f, 0.17f, true, 0},
+      {"drag D to N", 0.17f, 0.5f, true, 1},
+      {"drag R to N", 0.83f, 0.5f, true, 1},
+      {"drag N to D", 0.5f, 0.17f, true, 0},
+      {"drag N to R", 0.5f, 0.83f, true, 2},
+      {"drag off the top", 0.5f, -0.4f, false, 0},
+      {"drag off the bottom", 0.5f, 1.4f, false, 2},
+      {"tap that slid off the lever", 0.99f, 1.02f, false, -1},
+  };
+  const bool reverse[3] = {false, false, true}, neutral[3] = {false, true, false};
+  for (const Gesture& g : gestures) {
+    for (int from = 0; from < 3; ++from) {
+      Cockpit c;
+      c.gear->position = from;
+      c.s->frames(1);
+      const eng::Rect r = c.gear->object().get<eng::RectTransform>()->screen_rect();
+      const float x = r.x + r.w * 0.5f;
+      c.gear->on_pointer_down(Vec2(x, r.y + r.h * g.down));
+      c.gear->on_pointer_up(Vec2(x, r.y + r.h * g.up), g.inside);
+      c.s->frames(1);
+      const int want = g.slot < 0 ? from : g.slot;
+      const std::string what = std::string(g.name) + " from slot " + std::to_string(from);
+      EXPECT_EQ(c.gear->position, want) << what;
+      EXPECT_EQ(c.bus.vc->reverse, reverse[want]) << what;
+      EXPECT_EQ(c.bus.vc->neutral, neutral[want]) << what;
+      expect_plate_on(c, want, what);
+    }
   }
-  // A release outside the selector changes nothing.
-  c.gear->on_pointer_down(Vec2(0));
-  c.gear->on_pointer_up(Vec2(0), false);
+}
+
+TEST(GearSelector, KeysToggleAndThePlateFollowsKeysAndCode) {
+  Cockpit c;
+  c.s->frames(1);
+  expect_plate_on(c, 0, "at the start");
+  eng::Input& in = c.s->e().input();
+  auto tap = [&](eng::Key k) {
+    in.set_key(k, true);
+    c.s->frames(1);
+    in.set_key(k, false);
+    c.s->frames(1);
+  };
+  struct Step {
+    eng::Key key;
+    int position;
+  };
+  // R: reverse, again forward; E: neutral, again forward; R from neutral: reverse.
+  const Step steps[] = {{eng::Key::R, 2}, {eng::Key::R, 0}, {eng::Key::E, 1},
+                        {eng::Key::E, 0}, {eng::Key::E, 1}, {eng::Key::R, 2}};
+  for (const Step& st : steps) {
+    tap(st.key);
+    EXPECT_EQ(c.gear->position, st.position);
+    EXPECT_EQ(c.bus.vc->reverse, st.position == 2);
+    expect_plate_on(c, st.position, "after a key, in " + std::to_string(st.position));
+  }
+  // Held down, a key toggles once.
+  in.set_key(eng::Key::R, true);
+  c.s->frames(5);
+  in.set_key(eng::Key::R, false);
+  c.s->frames(1);
   EXPECT_EQ(c.gear->position, 0);
-  // The R key toggles reverse.
-  c.s->e().input().set_key(eng::Key::R, true);
+  // Set from code, as the autopilot does.
+  c.gear->position = 1;
   c.s->frames(1);
-  c.s->e().input().set_key(eng::Key::R, false);
-  c.s->frames(1);
-  EXPECT_EQ(c.gear->position, 2);
-  EXPECT_TRUE(c.bus.vc->reverse);
+  expect_plate_on(c, 1, "set from code");
 }
 
 TEST(DrivingControls, SchemesSelectTheirWidgetsAndAboveThreeIsIgnored) {

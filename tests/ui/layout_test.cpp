@@ -1,6 +1,7 @@
 // Every screen of the game laid out on four phone shapes: what a finger can touch must be big
 // enough for a finger on a 400 dpi phone (48 dp = 120 px), lie on the screen, and neither overlap
 // another control nor hide under an ad banner or a label.
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
 #include "platform/ad_overlay.h"
+#include "platform/ui_router.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -23,6 +25,8 @@ using eng::GameObject;
 using eng::Rect;
 
 constexpr float kMinTouchPx = 120.0f;  // 48 dp at 400 dpi
+constexpr float kClearance = 24.0f;    // reference pixels round a title
+constexpr float kGap = 16.0f;          // reference pixels between neighbouring controls
 const eng::Vec2 kSizes[] = {{1280, 720}, {2400, 1080}, {1920, 1200}, {1024, 768}};
 
 std::string path_of(const GameObject& o) {
@@ -49,14 +53,51 @@ bool contains(const Rect& outer, const Rect& inner) {
          inner.x + inner.w <= outer.x + outer.w + e && inner.y + inner.h <= outer.y + outer.h + e;
 }
 
-// The ink of a label: its box narrowed to what its glyphs take (an estimate of the font's
-// advance), so a wide label box with a short word does not count as covering its whole width.
+// The game's font as the renderer sets it (render/text_cache.cpp): DejaVu Sans, regular and bold,
+// at the label's size times the UI scale rounded to whole pixels.
+class Font {
+ public:
+  Font() {
+    if (TTF_Init() != 0) return;
+    started_ = true;
+    const std::string dir = std::string(BUS_SOURCE_DIR) + "/assets/fonts/";
+    faces_[0] = TTF_OpenFont((dir + "DejaVuSans.ttf").c_str(), 20);
+    faces_[1] = TTF_OpenFont((dir + "DejaVuSans-Bold.ttf").c_str(), 20);
+  }
+  ~Font() {
+    for (TTF_Font* f : faces_)
+      if (f) TTF_CloseFont(f);
+    if (started_) TTF_Quit();
+  }
+  bool ready() const { return faces_[0] && faces_[1]; }
+  // The width of one line of s in screen pixels at px (0 when the font is missing).
+  float width(const std::string& s, float px, bool bold) {
+    TTF_Font* f = faces_[bold ? 1 : 0];
+    const int size = std::clamp(static_cast<int>(std::lround(px)), 4, 400);
+    int w = 0, h = 0;
+    if (!f || TTF_SetFontSize(f, size) != 0 || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+  }
+
+ private:
+  bool started_ = false;
+  TTF_Font* faces_[2] = {};
+};
+
+Font& font() {
+  static Font f;
+  return f;
+}
+
+// The ink of a label: its box narrowed to what its glyphs take (the line's width in the game's
+// font; a line wider than its box wraps inside it) and, upright, to the height of a capital, so
+// a wide label box with a short word does not count as covering its whole width.
 Rect ink_of(const eng::Text& t, const Rect& box, float scale) {
-  std::size_t glyphs = 0;
-  for (unsigned char c : t.text)
-    if ((c & 0xC0) != 0x80) ++glyphs;
-  const float w = std::min(box.w, glyphs * t.font_size * 0.56f * scale);
-  const float h = std::min(box.h, t.font_size * 1.15f * scale);
+  const float px = t.font_size * scale;
+  const float line = font().width(t.text, px, t.bold);
+  const float w = std::min(box.w, line);
+  const float lines = w > 0 ? std::ceil(line / w) : 1.0f;
+  const float h = std::min(box.h, px * (0.75f + 1.2f * (lines - 1)));
   Rect r{box.x, box.y + (box.h - h) * 0.5f, w, h};
   if (t.align == eng::TextAlign::Center) r.x = box.x + (box.w - w) * 0.5f;
   if (t.align == eng::TextAlign::Right) r.x = box.x + box.w - w;
@@ -93,10 +134,15 @@ std::vector<std::string> check_layout(bt::Harness& h) {
     int order;
   };
   std::vector<Label> labels;
+  // Everything drawn as a box (plates, cards, the controls' faces), for the titles' clearance.
+  std::vector<Label> plates;
   int order = 0;
   for (const auto& el : e.ui_elements()) {
     ++order;
     const GameObject& o = el.graphic->object();
+    if (auto* img = dynamic_cast<const eng::Image*>(el.graphic);
+        img && (img->color.a > 0.05f || img->outline.a > 0.05f) && el.rect.w > 0 && el.rect.h > 0)
+      plates.push_back({&o, el.rect, order});
     if (auto* t = dynamic_cast<const eng::Text*>(el.graphic); t && !t->text.empty())
       labels.push_back({&o, ink_of(*t, el.rect, el.scale), order});
     if (!el.graphic->raycast_target) continue;
@@ -143,6 +189,20 @@ std::vector<std::string> check_layout(bt::Harness& h) {
       if (!b.control && b.order < a.order) continue;  // a background under the control
       faults.push_back(where.str() + a.name + " overlaps " + b.name);
     }
+    // Neighbouring controls keep kGap apart, so a finger aimed at the edge of one does not land
+    // on the other.
+    for (std::size_t j = i + 1; j < regions.size(); ++j) {
+      const Region& b = regions[j];
+      if (!b.control || hidden[j] || related(a, b) || overlap(a.rect, b.rect) >= 1.0f) continue;
+      const float dx =
+          std::max({0.0f, b.rect.x - (a.rect.x + a.rect.w), a.rect.x - (b.rect.x + b.rect.w)});
+      const float dy =
+          std::max({0.0f, b.rect.y - (a.rect.y + a.rect.h), a.rect.y - (b.rect.y + b.rect.h)});
+      const float gap = std::hypot(dx, dy);
+      if (gap + 0.5f < kGap * e.ui_scale())
+        faults.push_back(where.str() + a.name + " is " + std::to_string(int(gap)) + " px from " +
+                         b.name);
+    }
     for (const Label& l : labels) {
       if (is_ancestor(a.obj, l.obj) || is_ancestor(l.obj, a.obj)) continue;
       bool covered = false;  // a label under a modal panel is not seen either
@@ -152,6 +212,39 @@ std::vector<std::string> check_layout(bt::Harness& h) {
           covered = true;
       if (!covered && overlap(a.rect, l.ink) >= 1.0f)
         faults.push_back(where.str() + a.name + " covers the label " + path_of(*l.obj));
+    }
+  }
+  // A screen's title keeps kClearance from every plate and control not its own (the coin bar,
+  // the back button); a title on a header plate of its own (one about its height, not a card)
+  // keeps the plate that far off. Each plate is named once, not its parts as well.
+  const float clearance = kClearance * e.ui_scale();
+  auto unseen = [&](const GameObject* obj, const Rect& r, int at) {
+    for (const Region& b : regions)
+      if (b.order > at && b.obj && !b.control && !is_ancestor(b.obj, obj) && contains(b.rect, r))
+        return true;
+    return false;
+  };
+  for (const Label& l : labels) {
+    if (l.obj->name() != "title" || unseen(l.obj, l.ink, l.order)) continue;
+    const GameObject* own = l.obj;
+    Rect r = l.ink;
+    const Rect box = eng::ui_rect_of(*l.obj);
+    for (const Label& p : plates)
+      if (p.obj == l.obj->parent() && p.ink.h <= box.h * 1.5f) {
+        own = p.obj;
+        r = p.ink;
+      }
+    const Rect wide{r.x - clearance, r.y - clearance, r.w + clearance * 2, r.h + clearance * 2};
+    std::vector<const GameObject*> touched;
+    for (const Label& p : plates) {
+      if (is_ancestor(p.obj, own) || is_ancestor(own, p.obj) || contains(p.ink, wide)) continue;
+      if (overlap(p.ink, wide) <= 0.0f || unseen(p.obj, p.ink, p.order)) continue;
+      if (std::any_of(touched.begin(), touched.end(),
+                      [&](const GameObject* t) { return is_ancestor(t, p.obj); }))
+        continue;
+      touched.push_back(p.obj);
+      faults.push_back(where.str() + "the title " + path_of(*l.obj) + " touches " +
+                       path_of(*p.obj));
     }
   }
   return faults;
@@ -179,6 +272,7 @@ void press(bt::Harness& h, const std::string& op) {
 }
 
 TEST(Layout, BootAndMenuPanels) {
+  ASSERT_TRUE(font().ready()) << "the game's font in assets/fonts";
   bt::Harness h;
   h.boot();
   h.set_key("levelss", 4);
@@ -221,6 +315,7 @@ class LevelLayout : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelLayout, CockpitAndPanels) {
   const LevelCase c = GetParam();
+  ASSERT_TRUE(font().ready()) << "the game's font in assets/fonts";
   bt::Harness h;
   h.boot();
   mainmanu::formode = c.mode;
