@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -103,7 +104,12 @@ int main(int argc, char** argv) {
   eng::Engine engine(cfg);
   sdlfe::read_assets_through_sdl(engine.assets());
 
-  if (!validate_levels(engine.assets())) return 1;
+  // The level files are checked on a thread of their own while the window opens and waited for
+  // before the boot scene starts (an early return waits in the future's destructor): a broken
+  // one still stops the game, but off the first frame's path.
+  std::future<bool> levels_ok = std::async(
+      std::launch::async, [&assets = engine.assets()] { return validate_levels(assets); });
+  auto levels_checked = [&levels_ok] { return levels_ok.valid() ? levels_ok.get() : true; };
   GameSettings settings;
   try {
     settings = load_game_settings(engine.assets());
@@ -130,6 +136,7 @@ int main(int argc, char** argv) {
   register_game_scenes(engine);
 
   app::RunnerOptions ro = runner_options(opt);
+  ro.ready = levels_checked;
   std::unique_ptr<Autopilot> autopilot;
   if (!opt.autoplay_mode.empty()) {
     autopilot = std::make_unique<Autopilot>(

@@ -39,6 +39,11 @@ int Runner::run() {
   std::string err;
   if (!fe_.open(&err)) {
     std::fprintf(stderr, "busgame: %s\n", err.c_str());
+    if (o_.ready) (void)o_.ready();  // never leave the work running behind us
+    return 1;
+  }
+  if (o_.ready && !o_.ready()) {
+    fe_.close();
     return 1;
   }
   int status = 0;

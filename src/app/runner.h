@@ -54,6 +54,9 @@ struct RunnerOptions {
   std::function<void(double now)> before_frame;
   std::function<bool(double now)> finished;
   LockStepDriver* remote = nullptr;
+  // Work that ran beside the opening of the back end (the level files' check): waited for once
+  // the back end is open, before the engine starts; false ends the run with status 1.
+  std::function<bool()> ready;
 };
 
 class Runner {
@@ -61,7 +64,7 @@ class Runner {
   Runner(eng::Engine& engine, eng::Frontend& frontend, RunnerOptions options);
   // Opens the back end, starts the engine and runs frames until the limit, a quit, the player's
   // finish or the remote driver's end. Returns the exit status (1 when the back end could not
-  // open or a screenshot was not written or not taken).
+  // open, `ready` said no, or a screenshot was not written or not taken).
   int run();
 
  private:

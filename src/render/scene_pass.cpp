@@ -431,6 +431,7 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
   }();
   int bound_kind = -1;
   GLuint bound_program = 0;
+  GLuint bound_tex = ~0u, bound_map = ~0u;  // unknown: the first draw binds both
   for (const Draw& d : list) {
     const Batch& b = *d.batch;
     const eng::Material& m = b.material ? *b.material : kDefault;
@@ -455,18 +456,24 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
     }
     upload_lights(p, d.lights, kSlots[slot_index(lights)] * (p.lpos >= 0 ? 1 : 0));
     const Vec3 glow = m.unlit ? Vec3(0.0f) : m.emission + (night ? m.night_emission : Vec3(0.0f));
-    if (tex) {
-      // Fetched before binding the main texture: a first upload binds on the active unit.
-      const GLuint map =
-          m.emission_map && glm::dot(glow, glow) > 0.0f ? textures_->get(*m.emission_map, true) : 0;
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
-      glUniform1i(p.has_emission_map, map ? 1 : 0);
-      // No map: the unit is emptied rather than left with the last one, whose format and
-      // sampling would otherwise pick the driver's shader variant (one compiled on first use).
+    // Fetched before binding the main texture: a first upload binds on the active unit.
+    const GLuint map = tex && m.emission_map && glm::dot(glow, glow) > 0.0f
+                           ? textures_->get(*m.emission_map, true)
+                           : 0;
+    // A unit this draw does not use is emptied rather than left with the last texture (the UI's
+    // text, the previous material's): its format and sampling would pick the driver's shader
+    // variant, one compiled on first use that no warm-up foresaw.
+    if (tex != bound_tex) glBindTexture(GL_TEXTURE_2D, tex);
+    if (map != bound_map) {
       glActiveTexture(GL_TEXTURE0 + kEmissionUnit);
       glBindTexture(GL_TEXTURE_2D, map);
       glActiveTexture(GL_TEXTURE0);
+    }
+    bound_tex = tex;
+    bound_map = map;
+    if (tex) {
+      glUniform2f(p.uv_scale, m.texture_scale.x, m.texture_scale.y);
+      glUniform1i(p.has_emission_map, map ? 1 : 0);
     }
     glUniform4fv(p.color, 1, glm::value_ptr(m.color));
     glUniform1f(p.alpha, m.color.a);

@@ -78,6 +78,7 @@ struct SdlFrontend::Impl {
   long frames = 0;
   bool opened = false;
   bool away = false;  // in the background: the clock stands still
+  bool sound_tried = false;
 
   // Frames by need: whether this iteration's frame was drawn, whether the next must be.
   FramePacer pacer;
@@ -110,6 +111,19 @@ struct SdlFrontend::Impl {
       graphics->renderer().draw(engine, width(), height());
       drew = true;
       force_draw = false;
+    }
+  }
+
+  // The sound device opens after the first frame is on screen: opening it (a sound server to
+  // reach, a device to probe) can take longer than the window itself, and the splash is silent.
+  void open_sound() {
+    sound_tried = true;
+    std::string err;
+    if (auto a = MixerAudio::open(engine, &err)) {
+      audio = a.get();
+      engine.set_audio_backend(std::move(a));
+    } else {
+      std::fprintf(stderr, "busgame: no sound: %s\n", err.c_str());
     }
   }
 
@@ -150,13 +164,6 @@ bool SdlFrontend::open(std::string* error) {
   app->offline = p.engine.app().offline;
   p.app = app.get();
   p.engine.set_app(std::move(app));
-
-  if (auto a = MixerAudio::open(p.engine, &err)) {
-    p.audio = a.get();
-    p.engine.set_audio_backend(std::move(a));
-  } else {
-    std::fprintf(stderr, "busgame: no sound: %s\n", err.c_str());
-  }
 
   // The first accelerometer, where there is one (phones); its updates arrive as events.
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
@@ -259,6 +266,7 @@ void SdlFrontend::present() {
     p.report->frame(p.engine.time().unscaled_time(), seconds_since(p.frame_start) * 1000.0,
                     FrameReport::thread_cpu_ms() - p.cpu_start, p.drew,
                     p.engine.scenes().active_name());
+  if (!p.sound_tried && p.frames > 0) p.open_sound();
   if (p.uncapped()) return;
   // One iteration per tick on a fixed schedule, never faster whatever the display's rate; a
   // swap that waits for the display only shortens the sleep. Behind schedule (a long frame),

@@ -21,8 +21,9 @@ struct WindowOptions {
   bool vsync = true;
 };
 
-// The window as a runner back end: opening it installs the audio backend and app services into
-// the engine; closing leaves the engine nothing that points into SDL or GL.
+// The window as a runner back end: opening it installs the app services into the engine, and
+// the audio backend follows once the first frame is presented; closing leaves the engine
+// nothing that points into SDL or GL.
 class SdlFrontend : public eng::Frontend {
  public:
   SdlFrontend(eng::Engine& engine, WindowOptions options);

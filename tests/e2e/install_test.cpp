@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "support/run_support.h"
 
@@ -45,6 +46,24 @@ TEST(InstalledCopy, ReadsTheAssetsBesideItself) {
   r = e2e::run_program(exe, args);
   ::unsetenv("BUSGAME_ASSETS");
   EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+// The level files are checked beside the opening of the window; a broken one still stops the
+// game before its first scene, in a window as headless.
+TEST(InstalledCopy, ABrokenLevelStopsTheGameBeforeItsFirstScene) {
+  e2e::TempDir tmp, data;
+  const fs::path prefix = fs::path(tmp.path) / "prefix";
+  const std::string exe = lay_out_install(prefix);
+  const fs::path level = prefix / "share" / "busgame" / "assets" / "levels" / "parking_9.json";
+  {
+    std::ofstream out(level, std::ios::trunc);
+    out << "{\"mode\": \"parking\", \"title\": ";  // cut off mid-file
+  }
+  const e2e::RunResult r = e2e::run_program(
+      exe, {"--headless", "--trace", "--seconds", "0.5", "--data-dir", data.path});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("parking_9.json"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("trace: load boot"), std::string::npos) << r.err;
 }
 
 TEST(InstalledCopy, WithoutAssetsSaysWhereItLooked) {
