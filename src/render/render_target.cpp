@@ -82,6 +82,11 @@ bool RenderTarget::bind(int width, int height) {
 }
 
 void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h) const {
+  // The 3D is done with its depth: a tiled GPU need not write it back to memory. (Said while
+  // the target is still bound, before its pass ends at the switch to `dest`.)
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  const GLenum depth = GL_DEPTH_ATTACHMENT;
+  glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
   glViewport(0, 0, dest_w, dest_h);
   glDisable(GL_SCISSOR_TEST);

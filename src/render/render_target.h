@@ -18,7 +18,7 @@ class RenderTarget {
   // driver refuses the framebuffer or the stretch program does not build.
   bool bind(int width, int height);
   // Stretches the target over `dest` (a framebuffer, 0 = the window's) of dest_w x dest_h and
-  // leaves `dest` bound.
+  // leaves `dest` bound. The target's depth is discarded: the 3D must be done.
   void blit_to(GLuint dest, int dest_w, int dest_h) const;
   int width() const { return width_; }
   int height() const { return height_; }

@@ -36,14 +36,16 @@ class Renderer {
   // One small piece of first-use work (a shader variant, mipmap generation, a font size's
   // glyphs) done ahead, drawing into the bound framebuffer as a frame of width x height would,
   // so no later frame pays for it. Whatever it draws is cleared by the next frame: call it on
-  // iterations that draw nothing. False once everything is warm.
-  bool warm_up_step(int width, int height);
+  // iterations that draw nothing. False (and nothing done) once everything is warm; the night's
+  // shader variants wait for `night_ahead` (RenderSettings::night_ahead).
+  bool warm_up_step(int width, int height, bool night_ahead);
 
   // Whether the last frame drawn was hidden under a full-screen panel (a loading panel): a good
   // time for warm-up steps, nothing moving behind it.
   bool covered() const { return covered_; }
 
   Painter& painter() { return painter_; }
+  const ScenePass& scene() const { return scene_; }
   RenderScale& scale() { return scale_; }
 
  private:
@@ -64,7 +66,7 @@ class Renderer {
   RenderTarget target_;
   RenderScale scale_;
   std::unique_ptr<Warm> warm_;
-  int warm_step_ = 0;
+  int warm_step_ = 0, night_step_ = 0;
   bool covered_ = false;
 };
 

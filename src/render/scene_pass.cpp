@@ -124,6 +124,13 @@ ScenePass::MeshProgram* ScenePass::program(int variant) {
   return p.id ? &p : nullptr;
 }
 
+int ScenePass::programs_built(bool night) const {
+  int n = 0;
+  for (int v = night ? kVariants / 2 : 0; v < (night ? kVariants : kVariants / 2); ++v)
+    n += programs_[static_cast<size_t>(v)].id != 0;
+  return n;
+}
+
 void ScenePass::use(MeshProgram& p) {
   glUseProgram(p.id);
   if (p.camera == camera_.serial) return;

@@ -49,6 +49,8 @@ class ScenePass {
   bool init(std::string* error);
   // Draws into the bound framebuffer of width x height pixels.
   FrameStats draw(eng::Engine& engine, int width, int height, TextureCache& textures);
+  // Mesh program variants built so far, of the night's (graded) or the day's.
+  int programs_built(bool night) const;
 
  private:
   // Instances of one (primitive, material) pair, contiguous in matrices_.

@@ -85,8 +85,8 @@ Renderer::Renderer(std::string assets_dir, float fixed_scale)
 
 Renderer::~Renderer() = default;
 
-bool Renderer::warm_up_step(int width, int height) {
-  if (width <= 0 || height <= 0) return true;
+bool Renderer::warm_up_step(int width, int height, bool night_ahead) {
+  if (width <= 0 || height <= 0) return false;
   if (!warm_) warm_ = std::make_unique<Warm>();
   Warm& w = *warm_;
   const int stages = static_cast<int>(w.stages.size());
@@ -103,10 +103,26 @@ bool Renderer::warm_up_step(int width, int height) {
       {44, true},  {46, true},  {48, false}, {48, true}, {50, true},  {60, true},  {64, true},
       {70, true},  {96, true},  {110, false}};
   const int n_sizes = static_cast<int>(std::size(kFaces));
-  const int step = warm_step_++;
+  // The order: what the menu shows first (the stretch, the UI, the showroom by day with no
+  // lamps, the sky), then the font sizes, then every material and the day's lamp counts into
+  // the level's own target, which the loading panel before a level has time for. The driver's
+  // variants follow the target's format, and the menu's backdrop may go off screen where the
+  // level draws straight to the window. A splash too short for all of it (a cold shader cache)
+  // still leaves the menu ready.
+  // By day the only local lights are the bus's two headlights: day combos stop at two lamps
+  // (each variant skipped is about 1.4 MB of the driver's that no frame would use).
+  const int days = stages * 2;
+  const int day_steps = 1 + 1 + kUiTextureKinds + stages + 1 + n_sizes + 1 + days;
+  // The night's variants (each material under every lamp count, by moonlight), about 8 MB of
+  // the driver's, only once a loading panel leads to a night level.
+  const int nights = stages * Warm::kLampCounts;
+  if (warm_step_ >= day_steps && (!night_ahead || night_step_ >= nights)) return false;
 
   GLint outer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
+  if (warm_step_ >= day_steps)
+    return warm_scene(w, nights + night_step_++, false, true, outer, width, height);
+  const int step = warm_step_++;
   if (step == 0) {
     // The off-screen target and its stretch onto the window.
     int sw = width, sh = height;
@@ -118,16 +134,6 @@ bool Renderer::warm_up_step(int width, int height) {
     }
     return true;
   }
-  // The order: what the menu shows first (the stretch above, the UI, the showroom by day with no
-  // lamps, the sky), then the font sizes, then every material, lamp count, day and night into
-  // the level's own target, which the loading panel before a level has time for. The driver's
-  // variants follow the target's format, and the menu's backdrop may go off screen where the
-  // level draws straight to the window. A splash too short for all of it (a cold shader cache)
-  // still leaves the menu ready.
-  const int nights = stages * Warm::kLampCounts;  // each material and lamp count, by night
-  // By day the only local lights are the bus's two headlights: day combos stop at two lamps
-  // (each variant skipped is about 1.4 MB of the driver's that no frame would use).
-  const int days = stages * 2;
   int at = step - 1;
   if (at == 0) return warm_ui(w);
   at -= 1;
@@ -141,10 +147,7 @@ bool Renderer::warm_up_step(int width, int height) {
   at -= n_sizes;
   if (at == 0) return warm_scene(w, 0, true, true, outer, width, height);
   at -= 1;
-  if (at < days) return warm_scene(w, at, false, true, outer, width, height);
-  at -= days;
-  if (at < nights) return warm_scene(w, nights + at, false, true, outer, width, height);
-  return false;
+  return warm_scene(w, at, false, true, outer, width, height);
 }
 
 // One material alone under a count of local lights, by day (sun and its shadow map) or by night
