@@ -112,7 +112,7 @@ float RenderScale::default_for(int width, int height) {
 float RenderScale::scale_for(int width, int height) const {
   if (fixed_ > 0) return std::min(fixed_, 1.0f);
   const float s = std::clamp(default_for(width, height) * factor_, kMin, 1.0f);
-  return level_ ? s : s * kBackdrop;
+  return level_ || !dimmed_ ? s : s * kBackdrop;
 }
 
 void RenderScale::frame_took(double ms, double budget_ms) {

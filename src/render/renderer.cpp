@@ -47,8 +47,10 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   glDepthMask(GL_TRUE);
   glClearColor(0.04f, 0.05f, 0.08f, 1.0f);
   // A panel over the whole screen hides the 3D: not drawn at all.
-  const int cover = covering_element(engine, width, height);
+  const ScreenCover sc = screen_cover(engine, width, height);
+  const int cover = sc.cover;
   covered_ = cover >= 0;
+  scale_.set_dimmed(sc.dimmed);
   FrameStats stats;
   int sw = width, sh = height;
   const bool scaled = cover < 0 && bind_scene_target(outer, width, height, &sw, &sh);

@@ -50,9 +50,14 @@ class Renderer {
 
  private:
   struct Warm;
-  // `level`: into the target a running level draws into (which may be the window where the
-  // backdrop of the menu goes off screen), else the one of the screen on now.
-  bool warm_scene(Warm& w, int combo, bool sky, bool level, GLint outer, int width, int height);
+  // Where a warm-up step draws: into the target (or window) a dimmed backdrop's 3D goes, the
+  // menu's undimmed 3D, or a running level's. They may differ in format: the driver's variants
+  // follow it.
+  enum class Where { Backdrop, Screen, Level };
+  // Binds where the 3D of `where` goes in a width x height frame, as bind_scene_target does.
+  bool bind_warm_target(Where where, GLint outer, int width, int height, int* w, int* h);
+  bool warm_stretch(Where where, GLint outer, int width, int height);
+  bool warm_scene(Warm& w, int combo, bool sky, Where where, GLint outer, int width, int height);
   bool warm_ui(Warm& w);
   bool warm_ui_texture(int kind);
   bool warm_face(int reference_px, bool bold, int width, int height);

@@ -102,9 +102,10 @@ struct SdlFrontend::Impl {
     level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
     const bool saver = engine.store().get_int(keys::fps30) != 0;
     const double now = engine.time().unscaled_time();
-    if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
-                                        level, saver, force || force_draw,
-                                        render::covering_element(engine, width(), height()) >= 0)) {
+    if (uncapped() ||
+        pacer.should_draw(now, render::frame_signature(engine, width(), height()), level, saver,
+                          force || force_draw,
+                          render::screen_cover(engine, width(), height()).cover >= 0)) {
       // A paused level keeps its level's sharpness: only other scenes are backdrops.
       graphics->renderer().scale().set_level(engine.scenes().active_name() == kLevelScene);
       graphics->renderer().draw(engine, width(), height());
