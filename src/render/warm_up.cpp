@@ -15,7 +15,7 @@ namespace render {
 
 namespace {
 constexpr int kWarmWidth = 160, kWarmHeight = 90;  // pixels the warm-up's 3D steps draw
-constexpr int kUiTextureKinds = 8;                 // see warm_ui_texture
+constexpr int kUiTextureKinds = 12;                // see warm_ui_texture
 }  // namespace
 
 struct Renderer::Warm {
@@ -204,17 +204,23 @@ bool Renderer::warm_ui(Warm& w) {
 }
 
 // The UI programs with a texture of one kind: the driver's variants follow whether each side is a
-// power of two and how it wraps (texts clamp, sprites repeat), so a HUD's first texts and icons
-// would each compile one.
+// power of two, how it wraps (sprites repeat) and its format (texts are one channel, clamped), so
+// a HUD's first texts and icons would each compile one.
 bool Renderer::warm_ui_texture(int kind) {
   const int w = kind & 1 ? 12 : 16, h = kind & 2 ? 12 : 16;
-  const GLint wrap = kind & 4 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  const bool text = kind >= 8;
+  const GLint wrap = kind & 4 && !text ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   const std::vector<std::uint32_t> px(static_cast<size_t>(w * h), 0xffffffffu);
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  if (text) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    set_text_swizzle();
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
