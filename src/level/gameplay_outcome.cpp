@@ -66,6 +66,7 @@ void gameplay::restart() {
 }
 
 void gameplay::gametomain() {
+  announce(engine(), 0);  // the menu's showroom is lit by day
   start_transition(loadmain(), true);
 }
 

@@ -36,6 +36,8 @@ void spoin::Start() {
     apply_sky(2.3f, true, 2);
   else if (pk == 4 || pk == 6)
     apply_sky(2.3f, true, 3);
+  // The renderer keeps the night's shaders while the level lasts.
+  engine().render_settings().night_ahead = modes::by_night(mainmanu::formode, pk);
 
   engine().time().time_scale = 1.0;
   position();

@@ -36,8 +36,9 @@ class Renderer {
   // One small piece of first-use work (a shader variant, mipmap generation, a font size's
   // glyphs) done ahead, drawing into the bound framebuffer as a frame of width x height would,
   // so no later frame pays for it. Whatever it draws is cleared by the next frame: call it on
-  // iterations that draw nothing. False (and nothing done) once everything is warm; the night's
-  // shader variants wait for `night_ahead` (RenderSettings::night_ahead).
+  // iterations that draw nothing. False (and nothing done) once everything is warm. By
+  // `night_ahead` (RenderSettings::night_ahead) it prepares the night's shader variants and
+  // drops the day's, else the other way round.
   bool warm_up_step(int width, int height, bool night_ahead);
 
   // Whether the last frame drawn was hidden under a full-screen panel (a loading panel): a good

@@ -131,6 +131,14 @@ int ScenePass::programs_built(bool night) const {
   return n;
 }
 
+void ScenePass::drop_programs(bool night) {
+  for (int v = night ? kVariants / 2 : 2; v < (night ? kVariants : kVariants / 2); ++v) {
+    MeshProgram& p = programs_[static_cast<size_t>(v)];
+    if (p.id) glDeleteProgram(p.id);
+    p = MeshProgram{};
+  }
+}
+
 void ScenePass::use(MeshProgram& p) {
   glUseProgram(p.id);
   if (p.camera == camera_.serial) return;

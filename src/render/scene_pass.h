@@ -51,6 +51,9 @@ class ScenePass {
   FrameStats draw(eng::Engine& engine, int width, int height, TextureCache& textures);
   // Mesh program variants built so far, of the night's (graded) or the day's.
   int programs_built(bool night) const;
+  // Deletes the night's or the day's variants (the day's two plain ones stay: every draw can
+  // fall back on them); they are built again on first use.
+  void drop_programs(bool night);
 
  private:
   // Instances of one (primitive, material) pair, contiguous in matrices_.

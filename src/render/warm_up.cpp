@@ -116,11 +116,24 @@ bool Renderer::warm_up_step(int width, int height, bool night_ahead) {
   // The night's variants (each material under every lamp count, by moonlight), about 8 MB of
   // the driver's, only once a loading panel leads to a night level.
   const int nights = stages * Warm::kLampCounts;
-  if (warm_step_ >= day_steps && (!night_ahead || night_step_ >= nights)) return false;
+  // A night level draws none of the day's variants, nor a day screen the night's: the ones of the
+  // other lighting are dropped as a loading panel leads to it (and prepared again when one leads
+  // back), so the driver holds one set at a time.
+  if (night_ahead && scene_.programs_built(false) > 2) {
+    scene_.drop_programs(false);
+    warm_step_ = 0;  // the day's steps are done again when a day screen is ahead
+    return true;
+  }
+  if (!night_ahead && scene_.programs_built(true) > 0) {
+    scene_.drop_programs(true);
+    night_step_ = 0;
+    return true;
+  }
+  if (night_ahead ? night_step_ >= nights : warm_step_ >= day_steps) return false;
 
   GLint outer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
-  if (warm_step_ >= day_steps)
+  if (night_ahead)
     return warm_scene(w, nights + night_step_++, false, Where::Level, outer, width, height);
   int at = warm_step_++;
   // The menu's 3D: sharp on the main menu and in the showroom, a backdrop under the pickers.

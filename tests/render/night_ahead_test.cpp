@@ -84,6 +84,21 @@ TEST(NightAhead, NextLevelAndRestartAnnounceTheLevelTheyLoad) {
   }
 }
 
+TEST(NightAhead, ANightLevelKeepsTheFlagUntilItsPanelLeadsToTheMenu) {
+  for (int level : {2, 3}) {
+    SCOPED_TRACE(level);
+    bt::Harness h;
+    h.boot();
+    mainmanu::formode = 1;
+    mainmanu::pk_levelno = level;
+    h.load("gameplay");
+    h.frames(2);
+    EXPECT_EQ(h.e().render_settings().night_ahead, night_now(h));
+    h.comp<gameplay>()->gametomain();
+    EXPECT_FALSE(h.e().render_settings().night_ahead);
+  }
+}
+
 TEST(NightAhead, TheLastLevelsNextLeadsToTheMenuByDay) {
   bt::Harness h;
   h.boot();

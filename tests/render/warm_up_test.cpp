@@ -1,4 +1,5 @@
-// The warm-up's steps: the night's shader variants wait until a night level is ahead.
+// The warm-up's steps: the night's shader variants wait until a night level is ahead, and the
+// driver holds the variants of one lighting at a time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ int steps_until_warm(render::Renderer& r, bool night_ahead) {
   return n;
 }
 
-TEST(WarmUp, TheNightVariantsWaitForANightLevelAhead) {
+TEST(WarmUp, TheNightVariantsWaitForANightLevelAheadAndTakeTheDaysPlace) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string err;
   auto window = sdlfe::GlWindow::open("warm-up", 640, 360, SDL_WINDOW_HIDDEN, &err);
@@ -30,9 +31,18 @@ TEST(WarmUp, TheNightVariantsWaitForANightLevelAhead) {
   EXPECT_FALSE(r.warm_up_step(640, 360, false)) << "a day-only session is warm";
 
   EXPECT_GT(steps_until_warm(r, true), 0);
-  EXPECT_GT(r.scene().programs_built(true), 0);
-  EXPECT_EQ(r.scene().programs_built(false), days);
+  const int nights = r.scene().programs_built(true);
+  EXPECT_GT(nights, 0);
+  EXPECT_EQ(r.scene().programs_built(false), 2) << "only the plain ones every draw falls back on";
   EXPECT_FALSE(r.warm_up_step(640, 360, true));
+
+  // Back to a day screen: the day's again, the night's gone; and again a night.
+  EXPECT_GT(steps_until_warm(r, false), 0);
+  EXPECT_EQ(r.scene().programs_built(false), days);
+  EXPECT_EQ(r.scene().programs_built(true), 0);
+  EXPECT_GT(steps_until_warm(r, true), 0);
+  EXPECT_EQ(r.scene().programs_built(true), nights);
+  EXPECT_EQ(r.scene().programs_built(false), 2);
 }
 
 }  // namespace
