@@ -3,12 +3,24 @@
 #include "level/gameplay.h"
 #include "menu/mainmanu.h"
 #include "state/loading.h"
+#include "state/modes.h"
 
 namespace {
 
 // From the press: the interstitial shows after the first wait, the scene changes after both.
 constexpr double kToInterstitial = 5.0;
 constexpr double kToSceneChange = 2.0;
+
+// The level a loading panel leads to (0: the menu), so the renderer prepares its lighting while
+// the panel shows.
+void announce(eng::Engine& e, std::int32_t level) {
+  e.render_settings().night_ahead = modes::by_night(mainmanu::formode, level);
+}
+
+// The level after `level`, or 0 where the last one leads back to the menu.
+std::int32_t next_of(std::int32_t level) {
+  return level < 10 ? level + 1 : 0;
+}
 
 }  // namespace
 
@@ -38,18 +50,23 @@ eng::Sequence gameplay::loadparking_fail() {
 }
 
 void gameplay::pk_nxtlevel() {
+  announce(engine(), next_of(mainmanu::pk_levelno));
   start_transition(loadpknxt(), false);
 }
 
 void gameplay::pr_nxtlevel() {
+  announce(engine(), next_of(mainmanu::pr_levelno));
   start_transition(loadprnxt(), false);
 }
 
 void gameplay::restart() {
+  announce(engine(),
+           mainmanu::formode == modes::pickup ? mainmanu::pk_levelno : mainmanu::pr_levelno);
   start_transition(loadrestart(), true);
 }
 
 void gameplay::gametomain() {
+  announce(engine(), 0);  // the menu's showroom is lit by day
   start_transition(loadmain(), true);
 }
 

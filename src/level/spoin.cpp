@@ -30,12 +30,14 @@ void spoin::Start() {
   const int pk = mainmanu::pk_levelno;
   if (pk == 1 || pk == 3 || pk == 7 || pk == 9 || pk == 10)
     apply_sky(2.3f, true, 1);
-  else if (pk == 2 || pk == 5 || pk == 8)
+  else if (modes::by_night(mainmanu::formode, pk))
     apply_sky(0.4f, false, 0);
   else if (mainmanu::formode == modes::parking)
     apply_sky(2.3f, true, 2);
   else if (pk == 4 || pk == 6)
     apply_sky(2.3f, true, 3);
+  // The renderer keeps the night's shaders while the level lasts.
+  engine().render_settings().night_ahead = modes::by_night(mainmanu::formode, pk);
 
   engine().time().time_scale = 1.0;
   position();

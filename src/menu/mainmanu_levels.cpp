@@ -1,6 +1,7 @@
 // The menu controller's twenty level buttons: one shared handler, twenty named entry points.
 #include "menu/mainmanu.h"
 #include "state/loading.h"
+#include "state/modes.h"
 
 const std::array<mainmanu::Operation, 10> mainmanu::pk_level_ops = {
     &mainmanu::pk_level1, &mainmanu::pk_level2, &mainmanu::pk_level3, &mainmanu::pk_level4,
@@ -20,6 +21,8 @@ void mainmanu::choose_level(bool pickup, std::int32_t level) {
   eng::GameObject* panel = pickup ? pick_level : parking_level;
   if (panel) panel->set_active(false);
   if (loading_panel) loading_panel->set_active(true);
+  engine().render_settings().night_ahead =
+      modes::by_night(pickup ? modes::pickup : modes::parking, level);
   start_sequence(loadlevel());
 }
 

@@ -128,6 +128,10 @@ struct RenderSettings {
   Vec3 fog_color{0.7f, 0.78f, 0.86f};
   float fog_start = 60.0f;
   float fog_end = 400.0f;
+  // The level on screen, or the one a loading panel leads to, is played by night: the renderer
+  // keeps the night's shaders ready and drops the day's (a scene load clears it; a night level
+  // sets it again).
+  bool night_ahead = false;
 };
 
 // Keyframe animation on transforms; advances only while the controller is enabled. Enabling it

@@ -129,7 +129,8 @@ std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
   d.word(static_cast<std::uint32_t>(height));
 
   // Under a panel that covers the screen only the elements from it on are seen.
-  const int cover = covering_element(engine, width, height);
+  // (Whether a panel dims the 3D follows from the elements hashed below.)
+  const int cover = screen_cover(engine, width, height).cover;
   d.word(static_cast<std::uint32_t>(cover));
   if (cover < 0) hash_scene(d, engine);
   const auto& els = engine.ui_elements();

@@ -82,6 +82,11 @@ bool RenderTarget::bind(int width, int height) {
 }
 
 void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h) const {
+  // The 3D is done with its depth: a tiled GPU need not write it back to memory. (Said while
+  // the target is still bound, before its pass ends at the switch to `dest`.)
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  const GLenum depth = GL_DEPTH_ATTACHMENT;
+  glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
   glViewport(0, 0, dest_w, dest_h);
   glDisable(GL_SCISSOR_TEST);
@@ -107,7 +112,7 @@ float RenderScale::default_for(int width, int height) {
 float RenderScale::scale_for(int width, int height) const {
   if (fixed_ > 0) return std::min(fixed_, 1.0f);
   const float s = std::clamp(default_for(width, height) * factor_, kMin, 1.0f);
-  return level_ ? s : s * kBackdrop;
+  return level_ || !dimmed_ ? s : s * kBackdrop;
 }
 
 void RenderScale::frame_took(double ms, double budget_ms) {

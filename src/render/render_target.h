@@ -18,7 +18,7 @@ class RenderTarget {
   // driver refuses the framebuffer or the stretch program does not build.
   bool bind(int width, int height);
   // Stretches the target over `dest` (a framebuffer, 0 = the window's) of dest_w x dest_h and
-  // leaves `dest` bound.
+  // leaves `dest` bound. The target's depth is discarded: the 3D must be done.
   void blit_to(GLuint dest, int dest_w, int dest_h) const;
   int width() const { return width_; }
   int height() const { return height_; }
@@ -36,8 +36,9 @@ class RenderTarget {
 // many pixels as 1600x720 (a phone's 2400x1080 draws its 3D at two thirds, 1280x720 at full
 // size). The dynamic mode lowers the scale in steps when frames take longer than their budget
 // and raises it again, back to the default at most, when they have room for a while. Screens
-// that are not a running level (the menu's showroom behind its panels) draw their 3D at a share
-// of that: a backdrop, redrawn at 30 a second while its camera circles.
+// that are not a running level draw their 3D at a share of that where a panel dims all of it
+// (the showroom behind the mode and level pickers): a backdrop, redrawn at 30 a second while its
+// camera circles. The main menu and the showroom itself are drawn as sharp as a level.
 class RenderScale {
  public:
   static constexpr double kPixelBudget = 1600.0 * 720.0;
@@ -51,13 +52,18 @@ class RenderScale {
   // A drawn frame took `ms` of its `budget_ms`.
   void frame_took(double ms, double budget_ms);
   float dynamic_factor() const { return factor_; }
-  // Whether the frames to come are of a running level (true) or of a backdrop screen.
+  // Whether the frames to come are of a running level (true) or of another screen.
   void set_level(bool level) { level_ = level; }
   bool level() const { return level_; }
+  // Whether a panel dims the whole 3D (screen_cover): on a screen other than a level, a
+  // backdrop.
+  void set_dimmed(bool dimmed) { dimmed_ = dimmed; }
+  bool dimmed() const { return dimmed_; }
 
  private:
   float fixed_;
   bool level_ = true;
+  bool dimmed_ = false;
   float factor_ = 1.0f;  // times the default
   double average_ = -1;
   int calm_ = 0, busy_ = 0;

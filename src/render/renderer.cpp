@@ -14,11 +14,25 @@ bool Renderer::init(std::string* error) {
   return painter_.init(error);
 }
 
+namespace {
+
+// Whether the bound draw framebuffer (`outer`: 0 is the window's) has a depth buffer.
+bool has_depth(GLint outer) {
+  GLint type = GL_NONE;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, outer ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  return type != GL_NONE;
+}
+
+}  // namespace
+
 bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int* h) {
   const float s = scale_.scale_for(width, height);
   *w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * s)));
   *h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s)));
-  if ((*w != width || *h != height) && target_.bind(*w, *h)) return true;
+  // A window with no depth buffer of its own (one bigger than the 3D's pixel budget) has its 3D
+  // drawn through the target whatever the scale, at full size where that is 1.
+  if ((*w != width || *h != height || !has_depth(outer)) && target_.bind(*w, *h)) return true;
   target_.release();  // the menu's backdrop target is not kept through a full-size level
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   *w = width;
@@ -33,8 +47,10 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   glDepthMask(GL_TRUE);
   glClearColor(0.04f, 0.05f, 0.08f, 1.0f);
   // A panel over the whole screen hides the 3D: not drawn at all.
-  const int cover = covering_element(engine, width, height);
+  const ScreenCover sc = screen_cover(engine, width, height);
+  const int cover = sc.cover;
   covered_ = cover >= 0;
+  scale_.set_dimmed(sc.dimmed);
   FrameStats stats;
   int sw = width, sh = height;
   const bool scaled = cover < 0 && bind_scene_target(outer, width, height, &sw, &sh);

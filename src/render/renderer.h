@@ -36,21 +36,29 @@ class Renderer {
   // One small piece of first-use work (a shader variant, mipmap generation, a font size's
   // glyphs) done ahead, drawing into the bound framebuffer as a frame of width x height would,
   // so no later frame pays for it. Whatever it draws is cleared by the next frame: call it on
-  // iterations that draw nothing. False once everything is warm.
-  bool warm_up_step(int width, int height);
+  // iterations that draw nothing. False (and nothing done) once everything is warm. By
+  // `night_ahead` (RenderSettings::night_ahead) it prepares the night's shader variants and
+  // drops the day's, else the other way round.
+  bool warm_up_step(int width, int height, bool night_ahead);
 
   // Whether the last frame drawn was hidden under a full-screen panel (a loading panel): a good
   // time for warm-up steps, nothing moving behind it.
   bool covered() const { return covered_; }
 
   Painter& painter() { return painter_; }
+  const ScenePass& scene() const { return scene_; }
   RenderScale& scale() { return scale_; }
 
  private:
   struct Warm;
-  // `level`: into the target a running level draws into (which may be the window where the
-  // backdrop of the menu goes off screen), else the one of the screen on now.
-  bool warm_scene(Warm& w, int combo, bool sky, bool level, GLint outer, int width, int height);
+  // Where a warm-up step draws: into the target (or window) a dimmed backdrop's 3D goes, the
+  // menu's undimmed 3D, or a running level's. They may differ in format: the driver's variants
+  // follow it.
+  enum class Where { Backdrop, Screen, Level };
+  // Binds where the 3D of `where` goes in a width x height frame, as bind_scene_target does.
+  bool bind_warm_target(Where where, GLint outer, int width, int height, int* w, int* h);
+  bool warm_stretch(Where where, GLint outer, int width, int height);
+  bool warm_scene(Warm& w, int combo, bool sky, Where where, GLint outer, int width, int height);
   bool warm_ui(Warm& w);
   bool warm_ui_texture(int kind);
   bool warm_face(int reference_px, bool bold, int width, int height);
@@ -64,7 +72,7 @@ class Renderer {
   RenderTarget target_;
   RenderScale scale_;
   std::unique_ptr<Warm> warm_;
-  int warm_step_ = 0;
+  int warm_step_ = 0, night_step_ = 0;
   bool covered_ = false;
 };
 

@@ -124,6 +124,21 @@ ScenePass::MeshProgram* ScenePass::program(int variant) {
   return p.id ? &p : nullptr;
 }
 
+int ScenePass::programs_built(bool night) const {
+  int n = 0;
+  for (int v = night ? kVariants / 2 : 0; v < (night ? kVariants : kVariants / 2); ++v)
+    n += programs_[static_cast<size_t>(v)].id != 0;
+  return n;
+}
+
+void ScenePass::drop_programs(bool night) {
+  for (int v = night ? kVariants / 2 : 2; v < (night ? kVariants : kVariants / 2); ++v) {
+    MeshProgram& p = programs_[static_cast<size_t>(v)];
+    if (p.id) glDeleteProgram(p.id);
+    p = MeshProgram{};
+  }
+}
+
 void ScenePass::use(MeshProgram& p) {
   glUseProgram(p.id);
   if (p.camera == camera_.serial) return;
@@ -175,12 +190,6 @@ bool ScenePass::init(std::string* error) {
   s_eye_ = glGetUniformLocation(sky_program_, "u_eye");
   s_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
   s_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
-  blob_program_ = build_program(shaders::kBlobVertex.c_str(), shaders::kBlobFragment, error);
-  if (!blob_program_) return false;
-  b_view_proj_ = glGetUniformLocation(blob_program_, "u_view_proj");
-  b_strength_ = glGetUniformLocation(blob_program_, "u_strength");
-  b_eye_ = glGetUniformLocation(blob_program_, "u_eye");
-  b_fog_range_ = glGetUniformLocation(blob_program_, "u_fog_range");
   if (!shadow_.init(error)) return false;
 
   glGenVertexArrays(kKinds, vao_.data());
@@ -375,8 +384,25 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   return true;
 }
 
+bool ScenePass::blob_program() {
+  // Built on first use: only low quality and the night draw blobs (a program is about 1 MB of
+  // the driver's).
+  if (!blob_program_ && !blob_failed_) {
+    std::string error;
+    blob_program_ = build_program(shaders::kBlobVertex.c_str(), shaders::kBlobFragment, &error);
+    blob_failed_ = !blob_program_;
+    if (blob_program_) {
+      b_view_proj_ = glGetUniformLocation(blob_program_, "u_view_proj");
+      b_strength_ = glGetUniformLocation(blob_program_, "u_strength");
+      b_eye_ = glGetUniformLocation(blob_program_, "u_eye");
+      b_fog_range_ = glGetUniformLocation(blob_program_, "u_fog_range");
+    }
+  }
+  return blob_program_ != 0;
+}
+
 int ScenePass::draw_blobs(const Mat4& view_proj, Vec3 eye, Vec2 fog_range, float strength) {
-  if (blobs_.empty()) return 0;
+  if (blobs_.empty() || !blob_program()) return 0;
   upload(blobs_);
   glUseProgram(blob_program_);
   glUniformMatrix4fv(b_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));

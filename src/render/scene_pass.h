@@ -49,6 +49,11 @@ class ScenePass {
   bool init(std::string* error);
   // Draws into the bound framebuffer of width x height pixels.
   FrameStats draw(eng::Engine& engine, int width, int height, TextureCache& textures);
+  // Mesh program variants built so far, of the night's (graded) or the day's.
+  int programs_built(bool night) const;
+  // Deletes the night's or the day's variants (the day's two plain ones stay: every draw can
+  // fall back on them); they are built again on first use.
+  void drop_programs(bool night);
 
  private:
   // Instances of one (primitive, material) pair, contiguous in matrices_.
@@ -80,6 +85,8 @@ class ScenePass {
   bool draw_shadow_map(const std::vector<eng::Camera*>& cameras, int width, int height,
                        const Sun& sun, const Quality& q, eng::Mat4* shadow_vp, FrameStats& stats);
   int draw_blobs(const eng::Mat4& view_proj, eng::Vec3 eye, eng::Vec2 fog_range, float strength);
+  // Builds the blob program on first use; false when the driver refuses it.
+  bool blob_program();
   void draw_sky(const eng::RenderSettings& rs, const eng::Mat4& inv_view_proj, eng::Vec3 eye);
   void draw_list(const std::vector<Draw>& list, bool night);
 
@@ -129,6 +136,7 @@ class ScenePass {
   size_t instance_capacity_ = 0;
   GLint s_inv_view_proj_ = -1, s_eye_ = -1, s_zenith_ = -1, s_horizon_ = -1;
   GLuint blob_program_ = 0;
+  bool blob_failed_ = false;
   GLint b_view_proj_ = -1, b_strength_ = -1, b_eye_ = -1, b_fog_range_ = -1;
   ShadowMap shadow_;
   // What the shadow map holds, so a following frame may use it again.

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace render {
 
@@ -110,21 +111,23 @@ const TextImage* TextCache::get(const std::string& text, int px, bool bold, int 
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(s);
   if (!rgba) return nullptr;
+  // White text is all in its coverage: one channel, a quarter of the memory, read back as white
+  // with that alpha (the texture's swizzle), as the RGBA image was.
+  std::vector<std::uint8_t> coverage(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
+  for (int y = 0; y < rgba->h; ++y) {
+    const std::uint8_t* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      coverage[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) + static_cast<size_t>(x)] =
+          row[x * 4 + 3];
+  }
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, rgba->w, rgba->h, 0, GL_RED, GL_UNSIGNED_BYTE,
+               coverage.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  // Rows may be padded: upload row by row when the pitch is not exactly width * 4.
-  if (rgba->pitch == rgba->w * 4) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba->pixels);
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    for (int y = 0; y < rgba->h; ++y)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, rgba->w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                      static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
-  }
+  set_text_swizzle();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -132,6 +135,13 @@ const TextImage* TextCache::get(const std::string& text, int px, bool bold, int 
   e.image = {tex, rgba->w, rgba->h};
   SDL_FreeSurface(rgba);
   return &e.image;
+}
+
+void set_text_swizzle() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
 }
 
 void TextCache::end_frame() {

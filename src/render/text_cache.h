@@ -16,6 +16,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace render {
 
+// A text's texture holds only coverage (GL_R8); this swizzle on the bound texture reads it as
+// white with that alpha.
+void set_text_swizzle();
+
 struct TextImage {
   GLuint texture = 0;
   int width = 0, height = 0;  // pixels

@@ -19,10 +19,13 @@ eng::Vec4 image_draw_color(const eng::Image& image) {
   return c;
 }
 
-int covering_element(eng::Engine& engine, int width, int height) {
+ScreenCover screen_cover(eng::Engine& engine, int width, int height) {
   const auto& els = engine.ui_elements();
-  if (const auto* ads = engine.service<ads::AdOverlay>(); ads && ads->fullscreen_shown())
-    return static_cast<int>(els.size());
+  ScreenCover c;
+  if (const auto* ads = engine.service<ads::AdOverlay>(); ads && ads->fullscreen_shown()) {
+    c.cover = static_cast<int>(els.size());
+    return c;
+  }
   for (int i = static_cast<int>(els.size()) - 1; i >= 0; --i) {
     const eng::UiElement& el = els[static_cast<size_t>(i)];
     const auto* img = dynamic_cast<const eng::Image*>(el.graphic);
@@ -30,9 +33,14 @@ int covering_element(eng::Engine& engine, int width, int height) {
     if (el.rect.x > 0 || el.rect.y > 0 || el.rect.x + el.rect.w < static_cast<float>(width) ||
         el.rect.y + el.rect.h < static_cast<float>(height))
       continue;
-    if (image_draw_color(*img).a >= 0.999f) return i;
+    const float alpha = image_draw_color(*img).a;
+    if (alpha >= 0.999f) {
+      c.cover = i;
+      return c;
+    }
+    if (alpha >= kDimmingAlpha) c.dimmed = true;
   }
-  return -1;
+  return c;
 }
 
 void draw_ui(eng::Engine& engine, Painter& painter, TextureCache& textures, int first) {

@@ -15,7 +15,7 @@ namespace render {
 
 namespace {
 constexpr int kWarmWidth = 160, kWarmHeight = 90;  // pixels the warm-up's 3D steps draw
-constexpr int kUiTextureKinds = 8;                 // see warm_ui_texture
+constexpr int kUiTextureKinds = 12;                // see warm_ui_texture
 }  // namespace
 
 struct Renderer::Warm {
@@ -85,8 +85,8 @@ Renderer::Renderer(std::string assets_dir, float fixed_scale)
 
 Renderer::~Renderer() = default;
 
-bool Renderer::warm_up_step(int width, int height) {
-  if (width <= 0 || height <= 0) return true;
+bool Renderer::warm_up_step(int width, int height, bool night_ahead) {
+  if (width <= 0 || height <= 0) return false;
   if (!warm_) warm_ = std::make_unique<Warm>();
   Warm& w = *warm_;
   const int stages = static_cast<int>(w.stages.size());
@@ -103,53 +103,84 @@ bool Renderer::warm_up_step(int width, int height) {
       {44, true},  {46, true},  {48, false}, {48, true}, {50, true},  {60, true},  {64, true},
       {70, true},  {96, true},  {110, false}};
   const int n_sizes = static_cast<int>(std::size(kFaces));
-  const int step = warm_step_++;
+  // The order: what the menu shows first (the stretches, the UI, the showroom by day with no
+  // lamps and the sky, sharp and dimmed), then the font sizes, then every material and the day's
+  // lamp counts into the level's own target, which the loading panel before a level has time for.
+  // The driver's variants follow the target's format, and the menu's backdrop may go off screen
+  // where the level draws straight to the window. A splash too short for all of it (a cold shader
+  // cache) still leaves the menu ready. By day the only local lights are the bus's two headlights:
+  // day combos stop at two lamps (each variant skipped is about 1.4 MB of the driver's that no
+  // frame would use).
+  const int days = stages * 2;
+  const int day_steps = 2 + 1 + kUiTextureKinds + 2 * (stages + 1) + n_sizes + 1 + days;
+  // The night's variants (each material under every lamp count, by moonlight), about 8 MB of
+  // the driver's, only once a loading panel leads to a night level.
+  const int nights = stages * Warm::kLampCounts;
+  // A night level draws none of the day's variants, nor a day screen the night's: the ones of the
+  // other lighting are dropped as a loading panel leads to it (and prepared again when one leads
+  // back), so the driver holds one set at a time.
+  if (night_ahead && scene_.programs_built(false) > 2) {
+    scene_.drop_programs(false);
+    warm_step_ = 0;  // the day's steps are done again when a day screen is ahead
+    return true;
+  }
+  if (!night_ahead && scene_.programs_built(true) > 0) {
+    scene_.drop_programs(true);
+    night_step_ = 0;
+    return true;
+  }
+  if (night_ahead ? night_step_ >= nights : warm_step_ >= day_steps) return false;
 
   GLint outer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
-  if (step == 0) {
-    // The off-screen target and its stretch onto the window.
-    int sw = width, sh = height;
-    if (bind_scene_target(outer, width, height, &sw, &sh)) {
-      glViewport(0, 0, sw, sh);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      target_.blit_to(static_cast<GLuint>(outer), width, height);
-      glViewport(0, 0, width, height);
-    }
-    return true;
-  }
-  // The order: what the menu shows first (the stretch above, the UI, the showroom by day with no
-  // lamps, the sky), then the font sizes, then every material, lamp count, day and night into
-  // the level's own target, which the loading panel before a level has time for. The driver's
-  // variants follow the target's format, and the menu's backdrop may go off screen where the
-  // level draws straight to the window. A splash too short for all of it (a cold shader cache)
-  // still leaves the menu ready.
-  const int nights = stages * Warm::kLampCounts;  // each material and lamp count, by night
-  // By day the only local lights are the bus's two headlights: day combos stop at two lamps
-  // (each variant skipped is about 1.4 MB of the driver's that no frame would use).
-  const int days = stages * 2;
-  int at = step - 1;
+  if (night_ahead)
+    return warm_scene(w, nights + night_step_++, false, Where::Level, outer, width, height);
+  int at = warm_step_++;
+  // The menu's 3D: sharp on the main menu and in the showroom, a backdrop under the pickers.
+  if (at < 2) return warm_stretch(at == 0 ? Where::Screen : Where::Backdrop, outer, width, height);
+  at -= 2;
   if (at == 0) return warm_ui(w);
   at -= 1;
   if (at < kUiTextureKinds) return warm_ui_texture(at);
   at -= kUiTextureKinds;
-  if (at < stages) return warm_scene(w, at, false, false, outer, width, height);
-  at -= stages;
-  if (at == 0) return warm_scene(w, 0, true, false, outer, width, height);
-  at -= 1;
+  for (Where where : {Where::Screen, Where::Backdrop}) {
+    if (at < stages) return warm_scene(w, at, false, where, outer, width, height);
+    at -= stages;
+    if (at == 0) return warm_scene(w, 0, true, where, outer, width, height);
+    at -= 1;
+  }
   if (at < n_sizes) return warm_face(kFaces[at].px, kFaces[at].bold, width, height);
   at -= n_sizes;
-  if (at == 0) return warm_scene(w, 0, true, true, outer, width, height);
+  if (at == 0) return warm_scene(w, 0, true, Where::Level, outer, width, height);
   at -= 1;
-  if (at < days) return warm_scene(w, at, false, true, outer, width, height);
-  at -= days;
-  if (at < nights) return warm_scene(w, nights + at, false, true, outer, width, height);
-  return false;
+  return warm_scene(w, at, false, Where::Level, outer, width, height);
+}
+
+bool Renderer::bind_warm_target(Where where, GLint outer, int width, int height, int* w, int* h) {
+  const bool now_level = scale_.level(), now_dimmed = scale_.dimmed();
+  scale_.set_level(where == Where::Level);
+  scale_.set_dimmed(where == Where::Backdrop);
+  const bool scaled = bind_scene_target(outer, width, height, w, h);
+  scale_.set_level(now_level);
+  scale_.set_dimmed(now_dimmed);
+  return scaled;
+}
+
+// The off-screen target and its stretch onto the window.
+bool Renderer::warm_stretch(Where where, GLint outer, int width, int height) {
+  int sw = width, sh = height;
+  if (bind_warm_target(where, outer, width, height, &sw, &sh)) {
+    glViewport(0, 0, sw, sh);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    target_.blit_to(static_cast<GLuint>(outer), width, height);
+    glViewport(0, 0, width, height);
+  }
+  return true;
 }
 
 // One material alone under a count of local lights, by day (sun and its shadow map) or by night
 // (`combo` as laid out in warm_up_step), or the sky.
-bool Renderer::warm_scene(Warm& w, int combo, bool sky, bool level, GLint outer, int width,
+bool Renderer::warm_scene(Warm& w, int combo, bool sky, Where where, GLint outer, int width,
                           int height) {
   const int stages = static_cast<int>(w.stages.size());
   const int material = combo % stages, lamps = 2 * ((combo / stages) % Warm::kLampCounts);
@@ -162,10 +193,7 @@ bool Renderer::warm_scene(Warm& w, int combo, bool sky, bool level, GLint outer,
   // Into the framebuffer a frame would use (the driver's variants follow its format), but a
   // corner of it: the pixels are not what is warmed, and the stretch has its own step.
   int sw = width, sh = height;
-  const bool now_level = scale_.level();
-  if (level) scale_.set_level(true);
-  const bool scaled = bind_scene_target(outer, width, height, &sw, &sh);
-  scale_.set_level(now_level);
+  const bool scaled = bind_warm_target(where, outer, width, height, &sw, &sh);
   scene_.draw(w.engine, std::min(sw, kWarmWidth), std::min(sh, kWarmHeight), textures_);
   if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   glViewport(0, 0, width, height);
@@ -189,17 +217,23 @@ bool Renderer::warm_ui(Warm& w) {
 }
 
 // The UI programs with a texture of one kind: the driver's variants follow whether each side is a
-// power of two and how it wraps (texts clamp, sprites repeat), so a HUD's first texts and icons
-// would each compile one.
+// power of two, how it wraps (sprites repeat) and its format (texts are one channel, clamped), so
+// a HUD's first texts and icons would each compile one.
 bool Renderer::warm_ui_texture(int kind) {
   const int w = kind & 1 ? 12 : 16, h = kind & 2 ? 12 : 16;
-  const GLint wrap = kind & 4 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  const bool text = kind >= 8;
+  const GLint wrap = kind & 4 && !text ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   const std::vector<std::uint32_t> px(static_cast<size_t>(w * h), 0xffffffffu);
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  if (text) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    set_text_swizzle();
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

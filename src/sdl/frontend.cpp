@@ -82,7 +82,7 @@ struct SdlFrontend::Impl {
 
   // Frames by need: whether this iteration's frame was drawn, whether the next must be.
   FramePacer pacer;
-  bool drew = false, force_draw = false, warming = true, level = false;
+  bool drew = false, force_draw = false, level = false;
 
   Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {
     if (uncapped_wanted()) o.vsync = false;
@@ -103,9 +103,10 @@ struct SdlFrontend::Impl {
     level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
     const bool saver = engine.store().get_int(keys::fps30) != 0;
     const double now = engine.time().unscaled_time();
-    if (uncapped() || pacer.should_draw(now, render::frame_signature(engine, width(), height()),
-                                        level, saver, force || force_draw,
-                                        render::covering_element(engine, width(), height()) >= 0)) {
+    if (uncapped() ||
+        pacer.should_draw(now, render::frame_signature(engine, width(), height()), level, saver,
+                          force || force_draw,
+                          render::screen_cover(engine, width(), height()).cover >= 0)) {
       // A paused level keeps its level's sharpness: only other scenes are backdrops.
       graphics->renderer().scale().set_level(engine.scenes().active_name() == kLevelScene);
       graphics->renderer().draw(engine, width(), height());
@@ -256,11 +257,11 @@ void SdlFrontend::present() {
                    p.engine.time().unscaled_time());
     renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0,
                                 FramePacer::interval(p.level, false) * 1000.0);
-  } else if (p.warming && (p.engine.scenes().active_name() == "boot" || renderer.covered())) {
+  } else if (p.engine.scenes().active_name() == "boot" || renderer.covered()) {
     // Idle iterations of the boot scene (a still splash) and of loading panels do the drivers'
-    // first-use work ahead of the menu and the level; never a moving menu, where a step of
-    // shader compiling would show.
-    p.warming = renderer.warm_up_step(p.width(), p.height());
+    // first-use work ahead of the menu and the level (the night's only before a night level);
+    // never a moving menu, where a step of shader compiling would show.
+    renderer.warm_up_step(p.width(), p.height(), p.engine.render_settings().night_ahead);
   }
   if (p.stats)
     p.report->frame(p.engine.time().unscaled_time(), seconds_since(p.frame_start) * 1000.0,

@@ -1,6 +1,19 @@
 #include "sdl/gl_window.h"
 
+#include "render/render_target.h"
+
 namespace sdlfe {
+
+bool GlWindow::wants_depth(int width, int height, Uint32 flags) {
+  // A full-screen window (a phone's) is the size of the display, whatever was asked.
+  SDL_DisplayMode mode;
+  if ((flags & SDL_WINDOW_FULLSCREEN) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    width = mode.w;
+    height = mode.h;
+  }
+  return static_cast<double>(width) * static_cast<double>(height) <=
+         render::RenderScale::kPixelBudget;
+}
 
 std::unique_ptr<GlWindow> GlWindow::open(const std::string& title, int width, int height,
                                          Uint32 flags, std::string* error) {
@@ -14,7 +27,9 @@ std::unique_ptr<GlWindow> GlWindow::open(const std::string& title, int width, in
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // A window bigger than the 3D's pixel budget (every phone) has its 3D drawn into the scaled
+  // target and stretched onto it: it needs no depth buffer of its own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, wants_depth(width, height, flags) ? 24 : 0);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -18,6 +18,9 @@ class GlWindow {
                                         Uint32 flags, std::string* error);
   ~GlWindow();
   GlWindow(const GlWindow&) = delete;
+  // Whether a window opened at width x height with `flags` gets a depth buffer: only one no
+  // bigger than the 3D's pixel budget, which may draw its 3D straight into itself.
+  static bool wants_depth(int width, int height, Uint32 flags);
   GlWindow& operator=(const GlWindow&) = delete;
 
   SDL_Window* window() const { return window_; }

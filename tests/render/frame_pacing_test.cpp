@@ -78,17 +78,27 @@ TEST(RenderScale, DefaultKeepsThePixelsOf1600x720AndDynamicFollowsFrameTimes) {
   for (int i = 0; i < 60 * 60; ++i) dynamic.frame_took(5.0, 16.7);  // a calm minute
   EXPECT_NEAR(dynamic.scale_for(2400, 1080), 2.0f / 3, 0.01f) << "back up, never past the default";
 
-  render::RenderScale backdrop;
-  backdrop.set_level(false);  // the menu's showroom behind its panels
-  EXPECT_NEAR(backdrop.scale_for(1280, 720), render::RenderScale::kBackdrop, 1e-3f);
-  EXPECT_LT(backdrop.scale_for(2400, 1080), 2.0f / 3);
-  backdrop.set_level(true);
-  EXPECT_EQ(backdrop.scale_for(1280, 720), 1.0f);
+  // Off a level, the 3D is a backdrop only under a panel that dims all of it (the pickers); the
+  // main menu and the showroom are drawn at the level's scale, and so is a paused level.
+  struct Screen {
+    bool level, dimmed;
+    float at720, at1080;
+  };
+  for (const Screen& s : {Screen{false, true, render::RenderScale::kBackdrop, 0.4f},
+                          Screen{false, false, 1.0f, 2.0f / 3}, Screen{true, true, 1.0f, 2.0f / 3},
+                          Screen{true, false, 1.0f, 2.0f / 3}}) {
+    render::RenderScale scale;
+    scale.set_level(s.level);
+    scale.set_dimmed(s.dimmed);
+    EXPECT_NEAR(scale.scale_for(1280, 720), s.at720, 1e-3f) << s.level << s.dimmed;
+    EXPECT_NEAR(scale.scale_for(2400, 1080), s.at1080, 1e-3f) << s.level << s.dimmed;
+  }
 
   render::RenderScale fixed(1.0f);
   for (int i = 0; i < 600; ++i) fixed.frame_took(50.0, 16.7);
   EXPECT_EQ(fixed.scale_for(2400, 1080), 1.0f);
   fixed.set_level(false);
+  fixed.set_dimmed(true);
   EXPECT_EQ(fixed.scale_for(2400, 1080), 1.0f) << "a fixed scale holds on every screen";
 }
 
@@ -154,8 +164,28 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   e.run_frame(1.0 / 60);
   EXPECT_NE(sig(), far_off) << "a mesh at the far clip";
 
+  // A see-through panel over the whole screen dims the 3D (drawn as a backdrop then) from half
+  // opaque on; a fainter one, or one short of an edge, does not.
+  eng::GameObject& mid = rt::canvas(e, 5);
+  eng::Image& veil = rt::image(e, mid, "veil", {640, 360}, {1280, 720}, {0, 0, 0, 0.62f});
+  struct Veil {
+    float alpha, width;
+    bool dimmed;
+  };
+  for (const Veil v : {Veil{0.62f, 1280, true}, Veil{0.5f, 1280, true}, Veil{0.3f, 1280, false},
+                       Veil{0.62f, 1200, false}}) {
+    veil.color.a = v.alpha;
+    veil.object().get<eng::RectTransform>()->size.x = v.width;
+    e.run_frame(1.0 / 60);
+    const render::ScreenCover sc = render::screen_cover(e, 1280, 720);
+    EXPECT_EQ(sc.cover, -1) << v.alpha << " " << v.width;
+    EXPECT_EQ(sc.dimmed, v.dimmed) << v.alpha << " " << v.width;
+  }
+  veil.color.a = 0.62f;
+  veil.object().get<eng::RectTransform>()->size.x = 1280;
+
   // An opaque panel over the whole screen (a loading panel) hides the scene and what is under it,
-  // but not what is on it.
+  // but not what is on it; a dimming panel under it dims nothing seen.
   eng::GameObject& top = rt::canvas(e, 10);
   eng::Image& cover = rt::image(e, top, "cover", {640, 360}, {1280, 720}, {0.1f, 0.1f, 0.2f, 1});
   e.run_frame(1.0 / 60);
@@ -164,6 +194,7 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   label->text = "Level 3";
   e.run_frame(1.0 / 60);
   EXPECT_EQ(sig(), covered) << "changes under the panel";
+  EXPECT_FALSE(render::screen_cover(e, 1280, 720).dimmed) << "dimmed under the cover";
   cover.color.a = 0.9f;
   e.run_frame(1.0 / 60);
   EXPECT_NE(sig(), covered) << "a see-through panel hides nothing";
@@ -172,7 +203,7 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   FakeAd ad;
   ad.s.fullscreen = ads::OverlayFullscreen{ads::OverlayFullscreen::Interstitial, 4.0, false, "x"};
   e.provide<ads::AdOverlay>(&ad);
-  EXPECT_EQ(render::covering_element(e, 1280, 720), static_cast<int>(e.ui_elements().size()));
+  EXPECT_EQ(render::screen_cover(e, 1280, 720).cover, static_cast<int>(e.ui_elements().size()));
   covered = sig();
   box->transform().local_position.y += 1.0f;
   label->text = "Level 4";
