@@ -3,11 +3,126 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
-int bare_present(int width, int height, double seconds) {
+namespace {
+
+// One lit, textured, fogged mesh: about what any 3D game's simplest material costs the driver.
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_mvp;
+out vec3 v_normal;
+out vec2 v_uv;
+out float v_depth;
+void main() {
+  v_normal = a_normal;
+  v_uv = a_pos.xy + a_pos.z;
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+  v_depth = gl_Position.w;
+}
+)";
+constexpr const char* kFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_normal;
+in vec2 v_uv;
+in float v_depth;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+  float lambert = max(dot(normalize(v_normal), normalize(vec3(0.4, 0.8, 0.3))), 0.0);
+  vec3 c = texture(u_tex, v_uv).rgb * (0.3 + 0.7 * lambert);
+  o_color = vec4(mix(c, vec3(0.6, 0.7, 0.8), clamp(v_depth / 40.0, 0.0, 1.0)), 1.0);
+}
+)";
+
+GLuint compile(GLenum kind, const char* src) {
+  const GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  return s;
+}
+
+struct Cube {
+  GLuint program = 0, vao = 0, vbo = 0, tex = 0;
+  GLint mvp = -1;
+
+  bool make() {
+    program = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex),
+                 fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) return false;
+    mvp = glGetUniformLocation(program, "u_mvp");
+    // Six faces, two triangles each: position and normal.
+    std::vector<float> v;
+    for (int axis = 0; axis < 3; ++axis)
+      for (float side : {-1.0f, 1.0f}) {
+        const float quad[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& q : quad) {
+          float p[3], n[3] = {0, 0, 0};
+          p[axis] = side;
+          p[(axis + 1) % 3] = q[0] * side;
+          p[(axis + 2) % 3] = q[1];
+          n[axis] = side;
+          v.insert(v.end(), {p[0], p[1], p[2], n[0], n[1], n[2]});
+        }
+      }
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    // A 64x64 checker with its mipmaps.
+    std::vector<unsigned> px(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i) px[i] = ((i / 8 + i / 512) & 1) ? 0xff3060c0u : 0xffe0e0e0u;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    return true;
+  }
+
+  void draw(double t, int width, int height) const {
+    // A cube turning about Y, 6 m ahead: projection times translation times the turn,
+    // column-major.
+    const float c = std::cos(static_cast<float>(t)), s = std::sin(static_cast<float>(t));
+    const float f = 1.0f / std::tan(0.5f), n = 0.5f, fa = 50.0f;
+    const float sx = f * static_cast<float>(height) / static_cast<float>(width);
+    const float a = (fa + n) / (n - fa), b = 2.0f * fa * n / (n - fa), z = -6.0f;
+    const float m[16] = {sx * c, 0, -a * s,    s,    // column 0
+                         0,      f, 0,         0,    // column 1
+                         sx * s, 0, a * c,     -c,   // column 2
+                         0,      0, a * z + b, -z};  // column 3
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(program);
+    glUniformMatrix4fv(mvp, 1, GL_FALSE, m);
+    glBindVertexArray(vao);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glDrawArrays(GL_TRIANGLES, 0, 36);
+  }
+};
+
+}  // namespace
+
+int bare_present(int width, int height, double seconds, bool draw_cube) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -20,6 +135,8 @@ int bare_present(int width, int height, double seconds) {
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) return 1;
   SDL_GL_SetSwapInterval(1);
+  Cube cube;
+  if (draw_cube && !cube.make()) return 1;
   const Uint64 start = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
@@ -31,6 +148,7 @@ int bare_present(int width, int height, double seconds) {
     glViewport(0, 0, width, height);
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (draw_cube) cube.draw(frame_start, width, height);
     SDL_GL_SwapWindow(w);
     if (frame == 0) std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n", now());
     // Xvfb's swap does not wait for a display: sleep to 60 Hz as a paced game would.

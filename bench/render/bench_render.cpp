@@ -15,6 +15,7 @@
 // only; it never fails on a time.
 //   usage: bench_render [--busgame PATH] [--no-city] [seconds [city.png]]
 //          bench_render --bare W H SECONDS   (the bare program itself)
+//          bench_render --bare-cube W H SECONDS   (the same drawing one lit, textured cube)
 //   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
 //   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view; BENCH_TOUR_ONLY=1 stops after
 //   the idle figures and the worst frames.
@@ -95,8 +96,10 @@ void print_scene(const char* what, const bench::Run& r) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (argc == 5 && std::strcmp(argv[1], "--bare") == 0)
-    return bench::bare_present(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
+  if (argc == 5 &&
+      (std::strcmp(argv[1], "--bare") == 0 || std::strcmp(argv[1], "--bare-cube") == 0))
+    return bench::bare_present(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]),
+                               argv[1][6] == '-');
   Figures f;
   f.bin = BUSGAME_BIN;
   f.self = "/proc/self/exe";
@@ -168,6 +171,12 @@ int main(int argc, char** argv) {
   }
   const double bare = median(bare_cores), bare_ff = median(bare_first);
   const double bare_mb = median(bare_peak);
+  // The least 3D there is: what the driver costs any program that compiles one shader.
+  std::vector<double> cube_peak;
+  for (int i = 0; i < 3; ++i)
+    cube_peak.push_back(
+        bench::run_child({f.self, "--bare-cube", "1280", "720", "3"}, {}).peak_rss_mb);
+  const double cube_mb = median(cube_peak);
   std::printf(
       "bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.2f cores, peak %.0f MB, first "
       "frame %.0f ms\n",
@@ -236,6 +245,11 @@ int main(int argc, char** argv) {
               level_mb / bare_mb);
   std::printf("  level, 2400x1080             %6.0f MB = %.2fx (target 1.2x)\n", result.peak_rss_mb,
               result.peak_rss_mb / bare_mb);
+  std::printf(
+      "  the bare program drawing one lit, textured cube: %.0f MB; the level at 1280x720 is %.0f "
+      "MB "
+      "above it\n",
+      cube_mb, level_mb - cube_mb);
 
   std::printf("frames per second in a level, no cap (autopilot driving):\n");
   const std::vector<std::string> drive = {"--autoplay", "parking:1", "--seconds", "24"};
