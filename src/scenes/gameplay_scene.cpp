@@ -365,10 +365,11 @@ void build_gameplay_scene(eng::Engine& e) {
   camm.transform().local_position = {0.0f, 7.5f, 17.0f};
   auto& chase = camm.add<veh::ChaseCamera>();
   chase.target = &bus;
-  // In a yard the chase view keeps the bay's lines (and the bus's tail) clear of the controls.
+  // In a yard the chase view keeps the bay's lines, the buses parked either side of it and the
+  // bus's tail clear of the controls: the bay widened by a bus's width and a gap each way.
   for (const lvl::BayGate* gate : e.find_components<lvl::BayGate>(true)) {
     const lvl::Box2& b = gate->bay;
-    const eng::Vec2 across = lvl::right_of(b.heading) * b.half.x;
+    const eng::Vec2 across = lvl::right_of(b.heading) * (b.half.x + 4.5f);
     const eng::Vec2 along = lvl::forward_of(b.heading) * b.half.y;
     for (float i : {-1.0f, 1.0f})
       for (float j : {-1.0f, 1.0f}) chase.goal.push_back(lvl::to3(b.c + across * i + along * j));

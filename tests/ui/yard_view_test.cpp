@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "autopilot/autopilot.h"
+#include "levels/level_checks.h"
 #include "levels/level_data.h"
 #include "levels/level_route.h"
 #include "platform/ui_router.h"
@@ -87,6 +88,17 @@ Tally drive_and_watch(int n, Vec2 size) {
   const lvl::Pose bay = d.parking.bay;
   const Vec2 along = lvl::forward_of(bay.heading) * (d.parking.bay_length * 0.5f);
   const Vec2 across = lvl::right_of(bay.heading) * (d.parking.bay_width * 0.5f);
+  // The buses parked either side of the bay: what the player must not touch on the way in.
+  std::vector<Vec3> neighbours;
+  for (const lvl::Obstacle& o : d.parking.obstacles) {
+    if (o.kind != "bus" || glm::length(o.p - bay.p) > 7.0f) continue;
+    const lvl::Box2 b = lvl::obstacle_box(o);
+    for (float i : {-1.0f, 1.0f})
+      for (float j : {-1.0f, 1.0f})
+        neighbours.push_back(lvl::to3(b.c + lvl::right_of(b.heading) * (b.half.x * i) +
+                                          lvl::forward_of(b.heading) * (b.half.y * j),
+                                      0.02f));
+  }
   Tally t;
   int seen_frames = 0;
   for (int frame = 0; frame < 60 * 240 && !pilot.finished(); ++frame) {
@@ -101,7 +113,7 @@ Tally drive_and_watch(int n, Vec2 size) {
     if (glm::length(Vec2(c.x, c.z) - bay.p) > kApproach) continue;
     const Vec3 f = bus->transform().rotation() * Vec3(0, 0, -1);
     const Vec3 r = bus->transform().rotation() * Vec3(1, 0, 0);
-    const Point pts[] = {
+    std::vector<Point> pts = {
         {"bay corner", lvl::to3(bay.p + along + across, 0.02f)},
         {"bay corner", lvl::to3(bay.p + along - across, 0.02f)},
         {"bay corner", lvl::to3(bay.p - along + across, 0.02f)},
@@ -109,6 +121,7 @@ Tally drive_and_watch(int n, Vec2 size) {
         {"tail", c - f * 6.0f + r * 1.2f + Vec3(0, 0.4f, 0)},
         {"tail", c - f * 6.0f - r * 1.2f + Vec3(0, 0.4f, 0)},
     };
+    for (const Vec3& q : neighbours) pts.push_back({"parked bus", q});
     const auto& cam = *camm->get<eng::Camera>();
     {
       ++t.frames;
@@ -119,7 +132,7 @@ Tally drive_and_watch(int n, Vec2 size) {
         const bool seen = project(cam, p.at, size, at) && at.x >= 0 && at.y >= 0 &&
                           at.x <= size.x && at.y <= size.y;
         if (!seen) {
-          off = off || std::string(p.name) == "bay corner";
+          off = off || std::string(p.name) != "tail";
           continue;
         }
         for (const auto& [name, rect] : rects)
