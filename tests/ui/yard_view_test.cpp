@@ -67,7 +67,7 @@ std::vector<std::pair<std::string, Rect>> covers(eng::Engine& e) {
 struct Tally {
   int frames = 0;     // frames of the approach seen through the chase camera
   int covered = 0;    // of them, frames with a corner or the tail under a control
-  int off = 0;        // frames with a bay corner off the screen
+  int off = 0;        // frames with a corner of the bay or a parked bus off the screen
   std::string first;  // the first covering seen
 };
 
@@ -162,7 +162,7 @@ TEST_P(YardView, TheBayAndTheTailStayClearOfTheControls) {
     const Tally t = drive_and_watch(n, kSizes[s]);
     std::printf(
         "parking %d at %.0fx%.0f: %d frames, %d with a point under a control, %d with a "
-        "bay corner off screen%s%s\n",
+        "corner off screen%s%s\n",
         n, kSizes[s].x, kSizes[s].y, t.frames, t.covered, t.off,
         t.first.empty() ? "" : "; first: ", t.first.c_str());
     EXPECT_GT(t.frames, 60);
