@@ -95,18 +95,12 @@ void ChaseCamera::LateUpdate() {
     const float k = static_cast<float>(engine().time().unscaled_time());
     shake = eng::Vec3(std::sin(k * 53.0f), std::sin(k * 71.0f + 1.3f), 0.0f) * s;
   }
-  transform().set_position(pos + shake);
-  transform().look_at(t.position + dir * look_ahead + eng::Vec3(0, look_height, 0));
-
-  const float w = goal_weight(t.position);
-  eng::Vec3 framed_pos;
-  eng::Quat framed_rot;
-  if (w > 0.0f && frame_goal(t.position, fwd, framed_pos, framed_rot)) {
-    const float k = w * w * (3.0f - 2.0f * w);
-    const eng::Quat chase = transform().rotation();
-    transform().set_position(glm::mix(pos, framed_pos, k) + shake);
-    transform().set_rotation(glm::slerp(chase, framed_rot, k));
-  }
+  eng::Vec3 at = pos, look = t.position + dir * look_ahead + eng::Vec3(0, look_height, 0);
+  // With a goal (a yard) the view is framed all the way: on the target alone while the goal is
+  // far, taking the goal in as it nears, so it never jumps from one view to the other.
+  if (!goal.empty()) frame_goal(t.position, fwd, goal_weight(t.position), at, look);
+  transform().set_position(at + shake);
+  transform().look_at(look);
 }
 
 float ChaseCamera::goal_weight(const eng::Vec3& at) const {
@@ -122,8 +116,8 @@ float ChaseCamera::goal_weight(const eng::Vec3& at) const {
 // every goal point and both tail corners project inside their clear boxes. For a given stand-off
 // each point bounds the camera's sideways and upward offset to an interval; the intervals widen
 // as it stands further off, so the nearest stand-off that fits is found by bisection.
-bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, eng::Vec3& pos,
-                             eng::Quat& rot) {
+bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, eng::Vec3& pos,
+                             eng::Vec3& look) {
   const auto* cam = object().get<eng::Camera>();
   const eng::Vec2 screen = engine().screen_size();
   const float scale = engine().ui_scale();
@@ -141,7 +135,11 @@ bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, eng::Vec
   const float by0 = -1.0f + 2.0f * tail_band.y * scale / screen.y;
   if (gx0 >= gx1 || gy0 >= top) return false;
   std::vector<Pt> pts;
-  for (const eng::Vec3& g : goal) pts.push_back({g, gx0, gx1, gy0, top});
+  // A far goal is drawn in towards the target: its full size only once it is near.
+  const eng::Vec3 ground(at.x, goal.empty() ? at.y : goal.front().y, at.z);
+  const float reach = w * (2.0f - w);  // eased out: the goal comes to its full size early
+  for (const eng::Vec3& g : goal)
+    pts.push_back({ground + (g - ground) * reach, gx0, gx1, gy0, top});
   const eng::Vec3 flat = glm::normalize(eng::Vec3(fwd.x, 0.0f, fwd.z) + eng::Vec3(1e-6f, 0, 0));
   const eng::Vec3 side(-flat.z, 0.0f, flat.x);
   // The tail low in the middle, where the controls leave a column free; the nose with the goal,
@@ -151,8 +149,10 @@ bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, eng::Vec
     pts.push_back({at - flat * tail.x + across, -bx, bx, by0, top});
     pts.push_back({at + flat * tail.x + across, gx0, gx1, gy0, top});
   }
+  // While the goal is far, the way ahead too, as the plain chase view shows it.
+  pts.push_back({at + flat * (tail.x + look_ahead * (1.0f - w)), gx0, gx1, gy0, top});
 
-  const float pitch = glm::radians(goal_pitch);
+  const float pitch = glm::radians(glm::mix(far_pitch, goal_pitch, w));
   const eng::Vec3 dir(-std::sin(yaw_), 0.0f, -std::cos(yaw_));
   const eng::Vec3 f = dir * std::cos(pitch) + eng::Vec3(0, -std::sin(pitch), 0);
   const eng::Vec3 r = glm::normalize(glm::cross(f, eng::Vec3(0, 1, 0)));
@@ -178,7 +178,8 @@ bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, eng::Vec
     b = (blo + bhi) * 0.5f;
     return alo <= ahi && blo <= bhi;
   };
-  float lo = distance * 0.6f, hi = 150.0f, a = 0.0f, b = 0.0f;
+  // Never nearer the target than the plain chase view stands.
+  float lo = std::max(distance * 0.5f, distance - glm::dot(at - c, f)), hi = 150.0f, a = 0, b = 0;
   if (!fit(lo, a, b)) {
     if (!fit(hi, a, b)) return false;
     for (int i = 0; i < 24; ++i) {
@@ -192,11 +193,11 @@ bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, eng::Vec
     fit(hi, a, b);
     lo = hi;
   }
-  pos = c - f * lo + r * a + u * b;
+  look = c + r * a + u * b;
+  pos = look - f * lo;
   // A wall or building between the framed place and the yard pulls the camera in.
   const eng::Vec3 from = c + eng::Vec3(0, 6.0f, 0);
   pos = from + (pos - from) * clear_fraction(from, pos);
-  rot = glm::quatLookAt(f, eng::Vec3(0, 1, 0));
   return true;
 }
 
