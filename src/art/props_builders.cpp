@@ -293,18 +293,26 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
   auto* area = panel.get<eng::RectTransform>();
   area->pivot = {0.0f, 0.5f};
   area->size = {-kRightColumn, 0.0f};
+  // A low, wide card between the driver's display and the gear lever, so the distance to the
+  // gate and the lever stay in sight on every screen shape: the words on the left, the two ways
+  // through on the right.
+  constexpr float kBelowDisplay = 182.0f;  // the display's bottom (166) and a gap
   eng::Image& card =
-      ui::image(panel, "card", ui::kCenter, {kRightColumn * 0.5f, 0}, {600, 440}, kCard, true);
+      ui::image(panel, "card", ui::kTop, {0, kBelowDisplay}, {880, 266}, kCard, true);
   card.corner_radius = 26.0f;
   card.outline = {kGold.r, kGold.g, kGold.b, 0.9f};
   GameObject& c = card.object();
+  constexpr auto kLeft = eng::TextAlign::Left;
 
-  coin_icon(c, "coin_icon", ui::kTop, {-196, 28}, 54);
-  ui::text(c, "title", "Toll 100 coins", ui::kTop, {24, 26}, {380, 58}, 42).bold = true;
-  ui::text(c, "hint", "Pay the toll or watch a short ad to open the gate", ui::kTop, {0, 96},
-           {560, 34}, 22, {0.8f, 0.84f, 0.9f, 1});
+  coin_icon(c, "coin_icon", ui::kTopLeft, {24, 18}, 48);
+  ui::text(c, "title", "Toll 100 coins", ui::kTopLeft, {98, 14}, {330, 56}, 40, ui::color::white,
+           kLeft)
+      .bold = true;
+  ui::text(c, "hint", "Pay the toll or watch a short ad to open the gate", ui::kTopLeft, {24, 76},
+           {400, 60}, 22, {0.8f, 0.84f, 0.9f, 1}, kLeft);
 
-  eng::Text& balance = ui::text(c, "balance", "", ui::kTop, {0, 140}, {560, 36}, 26, kGold);
+  eng::Text& balance =
+      ui::text(c, "balance", "", ui::kTopLeft, {24, 140}, {400, 36}, 26, kGold, kLeft);
   auto& label = c.add<CoinLabel>();
   label.text = &balance;
   label.prefix = "You have ";
@@ -312,16 +320,16 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
 
   toool* b = &booth;
   ui::button(
-      c, "pay_btn", "coin", "Pay 100", ui::kTop, {-140, 190}, {264, 150}, ui::color::primary,
+      c, "pay_btn", "coin", "Pay 100", ui::kTopLeft, {440, 58}, {200, 150}, ui::color::primary,
       [b] { b->coin(); }, 30);
   ui::button(
-      c, "ad_btn", "rewrd", "Watch an ad", ui::kTop, {140, 190}, {264, 150}, ui::color::secondary,
-      [b] { b->rewrd(); }, 28);
+      c, "ad_btn", "rewrd", "Watch an ad", ui::kTopLeft, {656, 58}, {200, 150},
+      ui::color::secondary, [b] { b->rewrd(); }, 24);
 
   eng::Text& cash = ui::text(c, "cash_txt", "Not enough coins \xE2\x80\x94 watch an ad instead",
-                             ui::kTop, {0, 356}, {560, 36}, 24, kNotice);
-  eng::Text& offline =
-      ui::text(c, "ad_txt", "No internet connection", ui::kTop, {0, 356}, {560, 36}, 24, kNotice);
+                             ui::kTopLeft, {24, 184}, {400, 66}, 22, kNotice, kLeft);
+  eng::Text& offline = ui::text(c, "ad_txt", "No internet connection", ui::kTopLeft, {24, 184},
+                                {400, 66}, 22, kNotice, kLeft);
   cash.object().set_active(false);
   offline.object().set_active(false);
 

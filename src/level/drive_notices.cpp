@@ -1,6 +1,7 @@
 #include "level/drive_notices.h"
 
 #include <algorithm>
+#include <string>
 
 namespace lvl {
 
@@ -10,6 +11,7 @@ void DriveNotices::Start() {
 }
 
 void DriveNotices::show(const std::string& message) {
+  lost_ = 0;
   shown_ = message;
   left_ = show_seconds;
   if (text) text->text = message;
@@ -25,7 +27,12 @@ void DriveNotices::OnTriggerEnter(eng::GameObject& other) {
 
 void DriveNotices::OnCollisionEnter(eng::GameObject& other) {
   if (other.tag != "parkingfail") return;
-  show("Touched an obstacle: one chance lost");
+  // A second touch while the first notice is still up adds to it instead of replacing it, so
+  // two chances lost a second apart read as two.
+  const int lost = left_ > 0.0f && lost_ > 0 ? lost_ + 1 : 1;
+  show(lost == 1 ? "Touched an obstacle: one chance lost"
+                 : "Touched an obstacle again: " + std::to_string(lost) + " chances lost");
+  lost_ = lost;
   flash_left_ = flash_seconds;
   if (flash) flash->object().set_active(true);
 }

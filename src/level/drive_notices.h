@@ -28,6 +28,7 @@ class DriveNotices : public eng::Component {
   void show(const std::string& message);
   std::string shown_;
   float left_ = 0.0f, flash_left_ = 0.0f;
+  int lost_ = 0;  // chances lost while the current notice has been up
 };
 
 }  // namespace lvl

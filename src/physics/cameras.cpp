@@ -1,6 +1,7 @@
 // Cameras of the vehicle package: the chase camera behind the bus and the showroom's orbit.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "physics/bullet_world.h"
 #include "physics/convert.h"
@@ -94,8 +95,110 @@ void ChaseCamera::LateUpdate() {
     const float k = static_cast<float>(engine().time().unscaled_time());
     shake = eng::Vec3(std::sin(k * 53.0f), std::sin(k * 71.0f + 1.3f), 0.0f) * s;
   }
-  transform().set_position(pos + shake);
-  transform().look_at(t.position + dir * look_ahead + eng::Vec3(0, look_height, 0));
+  eng::Vec3 at = pos, look = t.position + dir * look_ahead + eng::Vec3(0, look_height, 0);
+  // With a goal (a yard) the view is framed all the way: on the target alone while the goal is
+  // far, taking the goal in as it nears, so it never jumps from one view to the other.
+  if (!goal.empty()) frame_goal(t.position, fwd, goal_weight(t.position), at, look);
+  transform().set_position(at + shake);
+  transform().look_at(look);
+}
+
+float ChaseCamera::goal_weight(const eng::Vec3& at) const {
+  if (goal.empty() || goal_reach <= goal_full) return 0.0f;
+  eng::Vec3 c(0.0f);
+  for (const eng::Vec3& p : goal) c += p;
+  c /= static_cast<float>(goal.size());
+  const float d = glm::length(eng::Vec2(c.x - at.x, c.z - at.z));
+  return std::clamp((goal_reach - d) / (goal_reach - goal_full), 0.0f, 1.0f);
+}
+
+// Looks down at goal_pitch along the camera's bearing and stands off as little as it can while
+// every goal point and both tail corners project inside their clear boxes. For a given stand-off
+// each point bounds the camera's sideways and upward offset to an interval; the intervals widen
+// as it stands further off, so the nearest stand-off that fits is found by bisection.
+bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, eng::Vec3& pos,
+                             eng::Vec3& look) {
+  const auto* cam = object().get<eng::Camera>();
+  const eng::Vec2 screen = engine().screen_size();
+  const float scale = engine().ui_scale();
+  if (!cam || screen.x <= 0 || screen.y <= 0 || scale <= 0) return false;
+  const float ty = std::tan(glm::radians(cam->fov) * 0.5f), tx = ty * screen.x / screen.y;
+  struct Pt {
+    eng::Vec3 p;
+    float x0, x1, y0, y1;  // its box, normalised device coordinates
+  };
+  const float top = 1.0f - 2.0f * clear_margins.y * scale / screen.y;
+  const float gx0 = -1.0f + 2.0f * clear_margins.x * scale / screen.x;
+  const float gx1 = 1.0f - 2.0f * clear_margins.z * scale / screen.x;
+  const float gy0 = -1.0f + 2.0f * clear_margins.w * scale / screen.y;
+  const float bx = 2.0f * tail_band.x * scale / screen.x;
+  const float by0 = -1.0f + 2.0f * tail_band.y * scale / screen.y;
+  if (gx0 >= gx1 || gy0 >= top) return false;
+  std::vector<Pt> pts;
+  // A far goal is drawn in towards the target: its full size only once it is near.
+  const eng::Vec3 ground(at.x, goal.empty() ? at.y : goal.front().y, at.z);
+  const float reach = w * (2.0f - w);  // eased out: the goal comes to its full size early
+  for (const eng::Vec3& g : goal)
+    pts.push_back({ground + (g - ground) * reach, gx0, gx1, gy0, top});
+  const eng::Vec3 flat = glm::normalize(eng::Vec3(fwd.x, 0.0f, fwd.z) + eng::Vec3(1e-6f, 0, 0));
+  const eng::Vec3 side(-flat.z, 0.0f, flat.x);
+  // The tail low in the middle, where the controls leave a column free; the nose with the goal,
+  // so the whole target stays in sight.
+  for (float sgn : {-1.0f, 1.0f}) {
+    const eng::Vec3 across = side * (tail.y * sgn) + eng::Vec3(0, 0.4f, 0);
+    pts.push_back({at - flat * tail.x + across, -bx, bx, by0, top});
+    pts.push_back({at + flat * tail.x + across, gx0, gx1, gy0, top});
+  }
+  // While the goal is far, the way ahead too, as the plain chase view shows it.
+  pts.push_back({at + flat * (tail.x + look_ahead * (1.0f - w)), gx0, gx1, gy0, top});
+
+  const float pitch = glm::radians(glm::mix(far_pitch, goal_pitch, w));
+  const eng::Vec3 dir(-std::sin(yaw_), 0.0f, -std::cos(yaw_));
+  const eng::Vec3 f = dir * std::cos(pitch) + eng::Vec3(0, -std::sin(pitch), 0);
+  const eng::Vec3 r = glm::normalize(glm::cross(f, eng::Vec3(0, 1, 0)));
+  const eng::Vec3 u = glm::cross(r, f);
+  eng::Vec3 c(0.0f);
+  for (const Pt& p : pts) c += p.p;
+  c /= static_cast<float>(pts.size());
+
+  // The offsets (a along r, b along u) that fit at stand-off d; false when none does.
+  auto fit = [&](float d, float& a, float& b) {
+    float alo = -1e9f, ahi = 1e9f, blo = -1e9f, bhi = 1e9f;
+    for (const Pt& p : pts) {
+      const eng::Vec3 q = p.p - c;
+      const float z = glm::dot(q, f) + d;
+      if (z < 2.0f) return false;
+      const float x = glm::dot(q, r), y = glm::dot(q, u);
+      alo = std::max(alo, x - p.x1 * tx * z);
+      ahi = std::min(ahi, x - p.x0 * tx * z);
+      blo = std::max(blo, y - p.y1 * ty * z);
+      bhi = std::min(bhi, y - p.y0 * ty * z);
+    }
+    a = (alo + ahi) * 0.5f;
+    b = (blo + bhi) * 0.5f;
+    return alo <= ahi && blo <= bhi;
+  };
+  // Never nearer the target than the plain chase view stands.
+  float lo = std::max(distance * 0.5f, distance - glm::dot(at - c, f)), hi = 150.0f, a = 0, b = 0;
+  if (!fit(lo, a, b)) {
+    if (!fit(hi, a, b)) return false;
+    for (int i = 0; i < 24; ++i) {
+      const float mid = (lo + hi) * 0.5f;
+      float ma, mb;
+      if (fit(mid, ma, mb))
+        hi = mid;
+      else
+        lo = mid;
+    }
+    fit(hi, a, b);
+    lo = hi;
+  }
+  look = c + r * a + u * b;
+  pos = look - f * lo;
+  // A wall or building between the framed place and the yard pulls the camera in.
+  const eng::Vec3 from = c + eng::Vec3(0, 6.0f, 0);
+  pos = from + (pos - from) * clear_fraction(from, pos);
+  return true;
 }
 
 void OrbitCamera::LateUpdate() {

@@ -21,6 +21,8 @@
 // with "offroad") is off the road: the bus slows down there and its top speed drops.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace hap {
@@ -250,12 +252,30 @@ class ChaseCamera : public eng::Component {
   float look_height = 1.0f;
   float clearance = 0.5f;           // radius of the sphere cast: how near a wall it may come
   hap::Haptics* haptics = nullptr;  // shakes with its fallback shake (found in the scene if unset)
+  // A place to keep in sight as the target nears it (the corners of a parking bay, fixed in the
+  // world). With a goal the camera stays behind the target on the same bearing but aims and
+  // stands off so that the target and the goal lie in the part of the screen the on-screen
+  // controls leave free: the goal and the target's nose inside `clear_margins`, its tail in the
+  // band `tail_band` either side of the centre (reference pixels, scaled as the UI). The goal
+  // counts from `goal_reach` metres and wholly from `goal_full` on; the view tips down from
+  // `far_pitch` to `goal_pitch` meanwhile.
+  std::vector<eng::Vec3> goal;
+  float goal_reach = 36.0f, goal_full = 24.0f;
+  float goal_pitch = 48.0f;    // degrees below the horizon with the goal near
+  float far_pitch = 24.0f;     // and while it is still far
+  eng::Vec2 tail{6.0f, 1.2f};  // metres from the target's origin to its tail (and nose), half width
+  eng::Vec4 clear_margins{348, 182, 348, 272};  // from the left, top, right and bottom edges
+  eng::Vec2 tail_band{110, 30};  // half its width about the centre; from the bottom edge
   void LateUpdate() override;
   float bearing_degrees() const { return glm::degrees(yaw_); }  // 0 looks along -Z
   float pulled_in() const { return pull_; }  // 0..1: share of the distance it stands in now
 
  private:
   float clear_fraction(const eng::Vec3& from, const eng::Vec3& to);
+  // Weight 0..1 of the goal framing for the target at `at`; the framed place and aim point.
+  float goal_weight(const eng::Vec3& at) const;
+  bool frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, eng::Vec3& pos,
+                  eng::Vec3& look);
   float yaw_ = 0.0f, yaw_vel_ = 0.0f;
   float pull_ = 0.0f;
   eng::Vec3 last_target_{0.0f};

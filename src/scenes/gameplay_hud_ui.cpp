@@ -5,6 +5,7 @@
 
 #include "ads/reward.h"
 #include "art/ui_kit.h"
+#include "level/boarding_clock.h"
 #include "level/gameplay.h"
 #include "level/guidance.h"
 #include "level/result_card.h"
@@ -84,6 +85,25 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
                               ui::color::white, eng::TextAlign::Left));
   g.cue = &bold(ui::text(d, "turn_cue", "", ui::kTopLeft, {134, 82}, {132, 60}, 25.0f,
                          ui::color::white, eng::TextAlign::Left));
+
+  // Under the display while passengers board: the seconds until the bus is free again.
+  eng::GameObject& holder = e.create("boarding_holder", &canvs);
+  ui::stretch(holder);
+  eng::Image& sign =
+      ui::image(holder, "boarding_sign", ui::kTop, {0, 182}, {kDisplaySize.x, 58}, kDisplay);
+  sign.corner_radius = 16.0f;
+  sign.outline = {1, 1, 1, 0.25f};
+  auto& clock = holder.add<hud::BoardingClock>();
+  clock.boarding = gp.way_p;
+  clock.sign = &sign.object();
+  clock.text = &bold(
+      ui::text(sign.object(), "boarding_txt", "", ui::kTop, {0, 4}, {250, 34}, 24.0f, kAmber));
+  ui::image(sign.object(), "boarding_track", ui::kBottomLeft, {14, -10}, {240, 8}, {1, 1, 1, 0.15f})
+      .corner_radius = 4.0f;
+  eng::Image& bar =
+      ui::image(sign.object(), "boarding_bar", ui::kBottomLeft, {14, -10}, {240, 8}, kAmber);
+  bar.corner_radius = 4.0f;
+  clock.bar = bar.object().get<eng::RectTransform>();
 
   // The cab view's dashboard: a speedometer and the gear, low in the middle of the view.
   eng::Image& dash = ui::image(canvs, "cab_dash", ui::kBottom, {0, -182}, {270, 150},

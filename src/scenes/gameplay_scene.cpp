@@ -25,6 +25,8 @@
 #include "level/gameplay.h"
 #include "level/gameplay_widgets.h"
 #include "level/spoin.h"
+#include "levels/bay_gate.h"
+#include "levels/level_route.h"
 #include "levels/level_targets.h"
 #include "menu/mainmanu.h"
 #include "scenes/gameplay_scene_parts.h"
@@ -361,7 +363,17 @@ void build_gameplay_scene(eng::Engine& e) {
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
   camm.transform().local_position = {0.0f, 7.5f, 17.0f};
-  camm.add<veh::ChaseCamera>().target = &bus;
+  auto& chase = camm.add<veh::ChaseCamera>();
+  chase.target = &bus;
+  // In a yard the chase view keeps the bay's lines, the buses parked either side of it and the
+  // bus's tail clear of the controls: the bay widened by a bus's width and a gap each way.
+  for (const lvl::BayGate* gate : e.find_components<lvl::BayGate>(true)) {
+    const lvl::Box2& b = gate->bay;
+    const eng::Vec2 across = lvl::right_of(b.heading) * (b.half.x + 4.5f);
+    const eng::Vec2 along = lvl::forward_of(b.heading) * b.half.y;
+    for (float i : {-1.0f, 1.0f})
+      for (float j : {-1.0f, 1.0f}) chase.goal.push_back(lvl::to3(b.c + across * i + along * j));
+  }
   gp->rc_camera = &rc;
   gp->camm = &camm;
   e.create("atmosphere").add<gpw::Atmosphere>().camera = camm.get<eng::Camera>();

@@ -1,4 +1,5 @@
 // The door button: a 15 s cycle at a stop, a 2 s animation anywhere else.
+#include "level/boarding_clock.h"
 #include "level_fixture.h"
 #include "state/keys.h"
 
@@ -148,6 +149,56 @@ TEST_F(DoorCycle, TheLeafStaysOpenWhilePassengersBoardAndClosesAfter) {
     else
       EXPECT_LT(open_by(), 0.01f) << look.at << " s after the press";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sign under the driver's display while passengers board: the seconds left of the 15 s
+// cycle, counting in game time, gone once the bus is free; nothing away from a stop.
+TEST_F(DoorCycle, BoardingShowsTheSecondsLeftUntilTheBusIsFree) {
+  pickup(1);
+  auto sign = [&]() -> std::string {
+    eng::GameObject* o = h().obj("boarding_txt");
+    if (!o) return "(no boarding sign)";
+    return h().active("boarding_sign") ? o->get<eng::Text>()->text : "";
+  };
+  halt_at_stop();
+  h().frames(1);
+  EXPECT_EQ(sign(), "") << "not before the door opens";
+  ASSERT_TRUE(h().press("dooranimation"));
+  h().frames(1);
+  EXPECT_EQ(sign(), "Boarding 15 s");
+  h().advance(3.0);
+  EXPECT_EQ(sign(), "Boarding 12 s");
+  ASSERT_NE(h().obj("boarding_bar"), nullptr);
+  const float bar = h().obj("boarding_bar")->get<eng::RectTransform>()->size.x;
+  EXPECT_NEAR(bar, 240.0f * 12.0f / 15.0f, 240.0f * 0.02f);
+  // Paused, the cycle stands still and so does the sign.
+  ASSERT_TRUE(h().press("pause"));
+  h().advance(4.0);
+  ASSERT_TRUE(h().press("resume"));
+  EXPECT_EQ(sign(), "Boarding 12 s");
+  // It runs out as the bus is freed, not before and not after.
+  std::string last;
+  float left = -1.0f;
+  for (int i = 0; i < 60 * 20 && body().is_kinematic(); ++i) {
+    last = sign();
+    left = h().obj("boarding_holder")->get<hud::BoardingClock>()->seconds_left();
+    h().frames(1);
+  }
+  EXPECT_FALSE(body().is_kinematic());
+  EXPECT_EQ(last, "Boarding 1 s");
+  EXPECT_LT(left, 0.05f);
+  EXPECT_EQ(sign(), "");
+}
+
+TEST_F(DoorCycle, TheDoorAwayFromAStopShowsNoBoardingTime) {
+  parking(1);
+  ASSERT_TRUE(h().press("dooranimation"));
+  h().advance(1.0);
+  EXPECT_FALSE(h().active("boarding_sign"));
 }
 
 }  // namespace

@@ -260,6 +260,22 @@ void expect_good_layout(bt::Harness& h, const std::string& state) {
   h.e().set_screen_size(before);
 }
 
+// The bus waits under the toll card with the level running: the card must leave the driver's
+// display (the distance to the gate) and the gear lever in sight on every screen shape.
+void expect_clear_of(bt::Harness& h, const GameObject& card, const std::vector<std::string>& keep) {
+  const eng::Vec2 before = h.e().screen_size();
+  for (eng::Vec2 s : kSizes) {
+    h.e().set_screen_size(s);
+    for (const std::string& name : keep) {
+      const GameObject* o = h.obj(name);
+      ASSERT_NE(o, nullptr) << name;
+      if (overlap(eng::ui_rect_of(card), eng::ui_rect_of(*o)) >= 1.0f)
+        ADD_FAILURE() << s.x << "x" << s.y << ": " << path_of(card) << " covers " << path_of(*o);
+    }
+  }
+  h.e().set_screen_size(before);
+}
+
 void show(bt::Harness& h, const std::string& name, bool on = true) {
   GameObject* o = h.obj(name);
   ASSERT_NE(o, nullptr) << name;
@@ -340,6 +356,7 @@ TEST_P(LevelLayout, CockpitAndPanels) {
   if (c.mode == 1) {
     show(h, "tool_panel");
     expect_good_layout(h, "toll");
+    expect_clear_of(h, *h.obj("tool_panel")->child("card"), {"drivers_display", "g"});
     show(h, "tool_panel", false);
   }
   press(h, "pause");
