@@ -23,8 +23,6 @@ using eng::Vec4;
 namespace {
 
 const Vec3 kDefaultZenith(0.30f, 0.52f, 0.85f), kDefaultHorizon(0.78f, 0.86f, 0.94f);
-// Texture units: the main texture, the shadow map, the emission map.
-constexpr GLint kShadowUnit = 1, kEmissionUnit = 2;
 const Vec3 kGroundBounce(0.62f, 0.58f, 0.5f);
 constexpr float kSunBounce = 0.14f;
 constexpr float kBlobStrengthDay = 0.5f, kBlobStrengthNight = 0.35f;
@@ -51,134 +49,6 @@ ScenePass::~ScenePass() {
     if (p.id) glDeleteProgram(p.id);
   if (sky_program_) glDeleteProgram(sky_program_);
   if (blob_program_) glDeleteProgram(blob_program_);
-}
-
-namespace {
-constexpr int kSlots[] = {0, 2, 4, 6, 8};
-constexpr int kTaps[] = {0, 1, 4};
-
-int slot_index(int lights) {
-  return lights <= 0 ? 0 : std::min((lights + 1) / 2, 4);
-}
-int tap_index(int taps) {
-  return taps <= 0 ? 0 : taps < 4 ? 1 : 2;
-}
-int variant_of(bool textured, int taps, int lights, bool night) {
-  return (textured ? 1 : 0) + 2 * tap_index(taps) + 6 * slot_index(lights) + (night ? 30 : 0);
-}
-}  // namespace
-
-bool ScenePass::build(MeshProgram& p, int variant, std::string* error) {
-  const bool textured = variant & 1;
-  const int taps = kTaps[(variant / 2) % kTapVariants];
-  const int slots = kSlots[(variant / 6) % kSlotVariants];
-  std::string head = "#version 300 es\n";
-  if (textured) head += "#define TEXTURED 1\n";
-  if (variant >= kVariants / 2) head += "#define NIGHT 1\n";
-  if (taps) head += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-  head += "#define LIGHTS " + std::to_string(slots) + "\n";
-  p.id = build_program((head + shaders::kMeshVertex).c_str(),
-                       (head + shaders::kMeshFragment).c_str(), error);
-  if (!p.id) {
-    p.failed = true;
-    return false;
-  }
-  auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-  p.view_proj = loc("u_view_proj");
-  p.uv_scale = loc("u_uv_scale");
-  p.color = loc("u_color");
-  p.emission = loc("u_emission");
-  p.unlit = loc("u_unlit");
-  p.tex = loc("u_tex");
-  p.light_dir = loc("u_light_dir");
-  p.light_color = loc("u_light_color");
-  p.sky = loc("u_sky");
-  p.ground = loc("u_ground");
-  p.fill = loc("u_fill");
-  p.eye = loc("u_eye");
-  p.fog_color = loc("u_fog_color");
-  p.fog_range = loc("u_fog_range");
-  p.alpha = loc("u_alpha");
-  p.shadow_vp = loc("u_shadow_vp");
-  p.shadow_offset = loc("u_shadow_offset");
-  p.shadow_map = loc("u_shadow_map");
-  p.shadow_texel = loc("u_shadow_texel");
-  p.lpos = loc("u_lpos");
-  p.ldir = loc("u_ldir");
-  p.lcol = loc("u_lcol");
-  p.emission_map = loc("u_emission_map");
-  p.has_emission_map = loc("u_has_emission_map");
-  glUseProgram(p.id);
-  glUniform1i(p.tex, 0);
-  glUniform1i(p.shadow_map, kShadowUnit);
-  glUniform1i(p.emission_map, kEmissionUnit);
-  return true;
-}
-
-ScenePass::MeshProgram* ScenePass::program(int variant) {
-  MeshProgram& p = programs_[static_cast<size_t>(variant)];
-  if (!p.id && !p.failed) {
-    std::string error;
-    build(p, variant, &error);
-  }
-  return p.id ? &p : nullptr;
-}
-
-int ScenePass::programs_built(bool night) const {
-  int n = 0;
-  for (int v = night ? kVariants / 2 : 0; v < (night ? kVariants : kVariants / 2); ++v)
-    n += programs_[static_cast<size_t>(v)].id != 0;
-  return n;
-}
-
-void ScenePass::drop_programs(bool night) {
-  for (int v = night ? kVariants / 2 : 2; v < (night ? kVariants : kVariants / 2); ++v) {
-    MeshProgram& p = programs_[static_cast<size_t>(v)];
-    if (p.id) glDeleteProgram(p.id);
-    p = MeshProgram{};
-  }
-}
-
-void ScenePass::use(MeshProgram& p) {
-  glUseProgram(p.id);
-  if (p.camera == camera_.serial) return;
-  const CameraState& c = camera_;
-  glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(c.view_proj));
-  glUniform3fv(p.eye, 1, glm::value_ptr(c.eye));
-  glUniform3fv(p.light_dir, 1, glm::value_ptr(c.light_dir));
-  glUniform3fv(p.light_color, 1, glm::value_ptr(c.light_color));
-  glUniform3fv(p.sky, 1, glm::value_ptr(c.ambient.sky));
-  glUniform3fv(p.ground, 1, glm::value_ptr(c.ambient.ground));
-  glUniform3fv(p.fill, 1, glm::value_ptr(c.ambient.fill));
-  glUniform3fv(p.fog_color, 1, glm::value_ptr(c.fog_color));
-  glUniform2fv(p.fog_range, 1, glm::value_ptr(c.fog_range));
-  glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(c.shadow_vp));
-  glUniform1f(p.shadow_offset, c.shadow_offset);
-  glUniform1f(p.shadow_texel, c.shadow_texel);
-  p.camera = c.serial;
-  p.lights = ~0u;
-}
-
-void ScenePass::upload_lights(MeshProgram& p, unsigned mask, int slots) {
-  if (slots == 0 || p.lights == mask) return;
-  Vec4 pos[8], dir[8], col[8];
-  int n = 0;
-  for (size_t i = 0; i < locals_.size() && n < slots; ++i)
-    if (mask & (1u << i)) {
-      pos[n] = locals_[i].pos;
-      dir[n] = locals_[i].dir;
-      col[n] = locals_[i].color;
-      ++n;
-    }
-  for (; n < slots; ++n) {  // empty slots: no colour, out of reach
-    pos[n] = Vec4(0, -1e4f, 0, 1.0f);
-    dir[n] = Vec4(0, -1, 0, -2.0f);
-    col[n] = Vec4(0, 0, 0, -1.0f);
-  }
-  glUniform4fv(p.lpos, slots, glm::value_ptr(pos[0]));
-  glUniform4fv(p.ldir, slots, glm::value_ptr(dir[0]));
-  glUniform4fv(p.lcol, slots, glm::value_ptr(col[0]));
-  p.lights = mask;
 }
 
 bool ScenePass::init(std::string* error) {
@@ -472,15 +342,14 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
                             reinterpret_cast<void*>((d.first * 16 + c * 4) * sizeof(float)));
     const GLuint tex = m.main_texture ? textures_->get(*m.main_texture, true) : 0;
     const int lights = std::popcount(d.lights);
-    MeshProgram* chosen =
-        program(variant_of(tex != 0, m.unlit ? 0 : camera_.taps, lights, camera_.graded));
+    MeshProgram* chosen = program_for(tex != 0, m.unlit ? 0 : camera_.taps, lights, camera_.graded);
     if (!chosen) chosen = &programs_[tex ? 1 : 0];  // plain, but drawn
     MeshProgram& p = *chosen;
     if (p.id != bound_program) {
       use(p);
       bound_program = p.id;
     }
-    upload_lights(p, d.lights, kSlots[slot_index(lights)] * (p.lpos >= 0 ? 1 : 0));
+    upload_lights(p, d.lights, light_slots(lights) * (p.lpos >= 0 ? 1 : 0));
     const Vec3 glow = m.unlit ? Vec3(0.0f) : m.emission + (night ? m.night_emission : Vec3(0.0f));
     // Fetched before binding the main texture: a first upload binds on the active unit.
     const GLuint map = tex && m.emission_map && glm::dot(glow, glow) > 0.0f

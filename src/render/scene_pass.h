@@ -110,11 +110,17 @@ class ScenePass {
   // Built on first use (compiling every variant up front would delay the first frame);
   // nullptr when the driver refuses it.
   MeshProgram* program(int variant);
+  // The variant a draw takes (src/render/mesh_programs.cpp lays them out), and the light slots
+  // it has for `lights` local lights.
+  MeshProgram* program_for(bool textured, int taps, int lights, bool night);
+  static int light_slots(int lights);
   // Binds p and gives it the current camera's uniforms if it lacks them.
   void use(MeshProgram& p);
   // The lights of `mask` (bits over locals_) into p's `slots`, the rest empty.
   void upload_lights(MeshProgram& p, unsigned mask, int slots);
 
+  // Texture units: the main texture (0), the shadow map, the emission map.
+  static constexpr GLint kShadowUnit = 1, kEmissionUnit = 2;
   static constexpr int kKinds = 7;
   std::array<MeshProgram, kVariants> programs_;
   // The current camera pass, as the mesh programs take it.
