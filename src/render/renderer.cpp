@@ -32,7 +32,11 @@ bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int
   *h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s)));
   // A window with no depth buffer of its own (one bigger than the 3D's pixel budget) has its 3D
   // drawn through the target whatever the scale, at full size where that is 1.
-  if ((*w != width || *h != height || !has_depth(outer)) && target_.bind(*w, *h)) return true;
+  if (outer != depth_of_) {
+    depth_of_ = outer;
+    has_depth_ = has_depth(outer);
+  }
+  if ((*w != width || *h != height || !has_depth_) && target_.bind(*w, *h)) return true;
   target_.release();  // the menu's backdrop target is not kept through a full-size level
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   *w = width;

@@ -74,6 +74,10 @@ class Renderer {
   std::unique_ptr<Warm> warm_;
   int warm_step_ = 0, night_step_ = 0;
   bool covered_ = false;
+  // Whether the framebuffer frames are drawn into (depth_of_, 0 the window's) has a depth buffer:
+  // asked once, not every frame (a query can hold a phone driver's command thread).
+  GLint depth_of_ = -1;
+  bool has_depth_ = false;
 };
 
 }  // namespace render
