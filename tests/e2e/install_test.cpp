@@ -59,8 +59,8 @@ TEST(InstalledCopy, ABrokenLevelStopsTheGameBeforeItsFirstScene) {
     std::ofstream out(level, std::ios::trunc);
     out << "{\"mode\": \"parking\", \"title\": ";  // cut off mid-file
   }
-  const e2e::RunResult r = e2e::run_program(
-      exe, {"--headless", "--trace", "--seconds", "0.5", "--data-dir", data.path});
+  const e2e::RunResult r =
+      e2e::run_program(exe, {"--headless", "--trace", "--seconds", "0.5", "--data-dir", data.path});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("parking_9.json"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("trace: load boot"), std::string::npos) << r.err;
