@@ -21,7 +21,7 @@ void BoardingClock::Update() {
   if (sign && sign->active_self() != shown) sign->set_active(shown);
   if (!shown) return;
   if (text) text->text = "Boarding " + std::to_string(static_cast<int>(std::ceil(left_))) + " s";
-  if (bar) bar->size.x = bar_width * left_ / cycle_seconds;
+  if (bar && cycle_seconds > 0.0f) bar->size.x = bar_width * left_ / cycle_seconds;
 }
 
 }  // namespace hud

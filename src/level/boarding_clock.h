@@ -14,7 +14,7 @@ class BoardingClock : public eng::Component {
   eng::GameObject* sign = nullptr;      // shown while boarding runs
   eng::Text* text = nullptr;            // "Boarding 12 s"
   eng::RectTransform* bar = nullptr;    // its width drains with the time left
-  float cycle_seconds = 15.0f;          // the door cycle at a stop, press to release
+  float cycle_seconds = 0.0f;           // the door cycle at a stop, press to release (the scene's)
   float bar_width = 0.0f;               // the bar's full width (taken at start)
   float seconds_left() const { return left_; }
 

@@ -190,6 +190,9 @@ class gameplay : public eng::Component {
 
   // Timed sequences, each returned new.
   eng::Sequence loadeng();
+  // The door cycle: kDoorSeconds of door animation, then at a stop kBoardingSeconds more before
+  // the bus is free (the boarding clock shows their sum).
+  static constexpr double kDoorSeconds = 2.0, kBoardingSeconds = 13.0;
   eng::Sequence loaddoor();
   eng::Sequence loadgear();
   eng::Sequence loadpick_last();

@@ -145,10 +145,10 @@ void gameplay::dooranimation() {
 // A full stop lasts 15 s from the press: 2 s of door animation, 13 s of boarding. Away from a
 // stop only the 2 s run.
 eng::Sequence gameplay::loaddoor() {
-  co_await eng::seconds(2);
+  co_await eng::seconds(kDoorSeconds);
   if (door == door_at_stop) {
     if (anim) anim->set_enabled(false);
-    co_await eng::seconds(13);
+    co_await eng::seconds(kBoardingSeconds);
     set_bus_kinematic(false);
     if (cam_bt) cam_bt->interactable = true;
     if (born_bt) born_bt->interactable = true;

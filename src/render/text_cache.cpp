@@ -108,32 +108,34 @@ const TextImage* TextCache::get(const std::string& text, int px, bool bold, int 
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(wrap_px));
   if (!s) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return nullptr;
   // White text is all in its coverage: one channel, a quarter of the memory, read back as white
-  // with that alpha (the texture's swizzle), as the RGBA image was.
-  std::vector<std::uint8_t> coverage(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
-  for (int y = 0; y < rgba->h; ++y) {
-    const std::uint8_t* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x)
-      coverage[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) + static_cast<size_t>(x)] =
-          row[x * 4 + 3];
+  // with that alpha (the texture's swizzle), as the RGBA image was. The alpha is taken straight
+  // from the rendered surface (blended text is always 32-bit ARGB; the mask finds its byte).
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  const SDL_PixelFormat& fmt = *s->format;
+  std::vector<std::uint8_t> coverage(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      coverage[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] =
+          static_cast<std::uint8_t>((row[x] & fmt.Amask) >> fmt.Ashift);
   }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  const int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, rgba->w, rgba->h, 0, GL_RED, GL_UNSIGNED_BYTE,
-               coverage.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   set_text_swizzle();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  e.image = {tex, rgba->w, rgba->h};
-  SDL_FreeSurface(rgba);
+  e.image = {tex, w, h};
   return &e.image;
 }
 

@@ -95,6 +95,7 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   sign.outline = {1, 1, 1, 0.25f};
   auto& clock = holder.add<hud::BoardingClock>();
   clock.boarding = gp.way_p;
+  clock.cycle_seconds = static_cast<float>(gameplay::kDoorSeconds + gameplay::kBoardingSeconds);
   clock.sign = &sign.object();
   clock.text = &bold(
       ui::text(sign.object(), "boarding_txt", "", ui::kTop, {0, 4}, {250, 34}, 24.0f, kAmber));
