@@ -86,7 +86,17 @@ bool ScenePass::init(std::string* error) {
       glEnableVertexAttribArray(3 + c);
       glVertexAttribDivisor(3 + c, 1);
     }
+    // Mesa gives a vertex array re-pointed more than four times another layout of its
+    // attributes, and a vertex program compiled for the one layout does not serve the other.
+    // Ours are re-pointed at every draw: re-pointed now with empty draws, they take the lasting
+    // layout before the warm-up's first draw, and no program is compiled for both.
+    glUseProgram(sky_program_);
+    for (int i = 0; i < 6; ++i) {
+      point_instances(static_cast<size_t>(i));
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 0, 1);
+    }
   }
+  glUseProgram(0);
   glBindVertexArray(0);
   glGenVertexArrays(1, &sky_vao_);
   return true;
@@ -142,12 +152,16 @@ void ScenePass::upload(const std::vector<float>& matrices) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), matrices.data());
 }
 
-void ScenePass::bind_instances(int kind, size_t first) {
-  glBindVertexArray(vao_[kind]);
-  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+void ScenePass::point_instances(size_t first) {
   for (int c = 0; c < 4; ++c)
     glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
                           reinterpret_cast<void*>((first * 16 + c * 4) * sizeof(float)));
+}
+
+void ScenePass::bind_instances(int kind, size_t first) {
+  glBindVertexArray(vao_[kind]);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  point_instances(first);
 }
 
 void ScenePass::cull(const Vec4 planes[6], Vec3 eye, std::vector<Draw>& opaque,
@@ -337,9 +351,7 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
       glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
       bound_kind = k;
     }
-    for (int c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                            reinterpret_cast<void*>((d.first * 16 + c * 4) * sizeof(float)));
+    point_instances(d.first);
     const GLuint tex = m.main_texture ? textures_->get(*m.main_texture, true) : 0;
     const int lights = std::popcount(d.lights);
     MeshProgram* chosen = program_for(tex != 0, m.unlit ? 0 : camera_.taps, lights, camera_.graded);

@@ -140,6 +140,8 @@ class ScenePass {
   std::array<GLsizei, kKinds> vertex_count_{};
   GLuint instance_vbo_ = 0, sky_vao_ = 0;
   size_t instance_capacity_ = 0;
+  // Points the instance attributes (the bound vertex array's) at instance `first`.
+  void point_instances(size_t first);
   GLint s_inv_view_proj_ = -1, s_eye_ = -1, s_zenith_ = -1, s_horizon_ = -1;
   GLuint blob_program_ = 0;
   bool blob_failed_ = false;

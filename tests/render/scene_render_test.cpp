@@ -183,6 +183,33 @@ TEST_F(RenderScene, AFinelyRepeatedTextureShowsItsAverageAndItsNewPixels) {
   EXPECT_COLOR_NEAR(rt::rgb(img, 160, 90), Vec3(0, 1, 0), 0.05f) << "the mips follow new pixels";
 }
 
+TEST_F(RenderScene, AnOddSizedTextureIsResizedWithItsPictureInPlace) {
+  // Three texels across, one high: drawn from a power-of-two copy, each still fills its third.
+  eng::Texture& t = engine_->assets().texture("thirds");
+  t.width = 3;
+  t.height = 1;
+  t.rgba = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};  // red, green, blue
+  ++t.version;
+  eng::Material& m = material("thirds", {1, 1, 1, 1});
+  m.set_main_texture(&t);
+  eng::Camera& cam = camera({0, 0, 0}, {0, 0, -10});
+  mesh("face", MeshKind::Box, {0, 0, -2}, Vec3(1.5f, 1.5f, 0.1f), m);
+  rt::Image img = shot();
+  auto at = [&](float x) {
+    const eng::Vec2 p = rt::project(cam, {x, 0, -1.95f}, 320, 180);
+    return rt::rgb(img, static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  const Vec3 left = at(-0.5f), middle = at(0.0f), right = at(0.5f);
+  EXPECT_GT(left.x, std::max(left.y, left.z)) << rt::describe(left, {1, 0, 0});
+  EXPECT_GT(middle.y, std::max(middle.x, middle.z)) << rt::describe(middle, {0, 1, 0});
+  EXPECT_GT(right.z, std::max(right.x, right.y)) << rt::describe(right, {0, 0, 1});
+
+  t.rgba.assign(3, 0xFF00FF00u);
+  ++t.version;
+  img = shot();
+  EXPECT_COLOR_NEAR(at(-0.5f), Vec3(0, 1, 0), 0.05f) << "the copy follows new pixels";
+}
+
 TEST_F(RenderScene, TransparentMaterialsBlendOverWhatIsBehind) {
   camera({0, 0, 0}, {0, 0, -10});
   mesh("wall", MeshKind::Box, {0, 0, -6}, Vec3(10, 10, 1), material("red", {1, 0, 0, 1}));
