@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,21 @@ const char* arg_str(int argc, char** argv, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Flags come in pairs (name, value); anything else is a mistake worth saying.
+  static const char* const kFlags[] = {"--pairs", "--block", "--cpu", "--only", "--steps"};
+  for (int i = 1; i < argc; i += 2) {
+    const bool known = std::any_of(std::begin(kFlags), std::end(kFlags),
+                                   [&](const char* f) { return std::strcmp(argv[i], f) == 0; });
+    if (!known || i + 1 >= argc) {
+      const bool help = std::strcmp(argv[i], "--help") == 0;
+      if (!help)
+        std::fprintf(stderr, "bench_physics: unknown or incomplete argument %s\n", argv[i]);
+      std::fprintf(help ? stdout : stderr,
+                   "usage: bench_physics [--pairs N] [--block K] [--cpu C] "
+                   "[--only ours|matched [--steps N]]\n");
+      return help ? 0 : 2;
+    }
+  }
   const int pairs = std::max(2, arg_int(argc, argv, "--pairs", 1000));
   const int k = std::max(1, arg_int(argc, argv, "--block", 25));
   const int cpu = arg_int(argc, argv, "--cpu", -1);

@@ -94,6 +94,16 @@ void print_scene(const char* what, const bench::Run& r) {
 
 }  // namespace
 
+// `--help` or anything unknown: the usage, and a failure unless help was asked for.
+static int usage(const char* arg) {
+  const bool help = std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+  if (!help) std::fprintf(stderr, "bench_render: unknown argument %s\n", arg);
+  std::fprintf(help ? stdout : stderr,
+               "usage: bench_render [--busgame PATH] [--no-city] [SECONDS [CITY.png]]\n"
+               "       bench_render --bare W H SECONDS | --bare-cube W H SECONDS\n");
+  return help ? 0 : 2;
+}
+
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc == 5 &&
@@ -114,10 +124,13 @@ int main(int argc, char** argv) {
       f.bin = argv[++i];
     else if (std::strcmp(argv[i], "--no-city") == 0)
       city = false;
+    else if (argv[i][0] == '-' || rest.size() == 2)
+      return usage(argv[i]);
     else
       rest.push_back(argv[i]);
   }
   const double seconds = !rest.empty() ? std::atof(rest[0]) : 5.0;
+  if (!rest.empty() && !(seconds > 0.0)) return usage(rest[0]);
 
   std::unique_ptr<rt::Xvfb> x;
   const char* display = std::getenv("DISPLAY");
