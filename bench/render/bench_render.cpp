@@ -203,10 +203,11 @@ int main(int argc, char** argv) {
     if (t >= 0) firsts.push_back(t * 1000.0);
   }
   const double ff = median(firsts);
-  std::printf(
-      "process start to first presented frame: median %.0f ms = %.2fx the bare "
-      "program's (target 1.3x)\n",
-      ff, bare_ff > 0 ? ff / bare_ff : -1.0);
+  if (!tour_only)
+    std::printf(
+        "process start to first presented frame: median %.0f ms = %.2fx the bare "
+        "program's (target 1.3x)\n",
+        ff, bare_ff > 0 ? ff / bare_ff : -1.0);
 
   // The tour: splash, 24 s untouched on the main menu (its attract motion, then at rest), the
   // level picker, the loading panel, the level, its pause panel, its loading panel, back to the
