@@ -175,14 +175,13 @@ int main(int argc, char** argv) {
   }
 
   // The bare program: CPU at 60 Hz, memory, first frame.
-  std::vector<double> bare_cores, bare_first, bare_peak;
+  std::vector<double> bare_cores, bare_peak;
   for (int i = 0; i < 3; ++i) {
     const bench::Run b = bench::run_child({f.self, "--bare", "1280", "720", "4"}, {});
     bare_cores.push_back(b.cores(1.0, 3.8));
-    bare_first.push_back(b.when("first frame presented") * 1000.0);
     bare_peak.push_back(b.peak_rss_mb);
   }
-  const double bare = median(bare_cores), bare_ff = median(bare_first);
+  const double bare = median(bare_cores);
   const double bare_mb = median(bare_peak);
   // The least 3D there is: what the driver costs any program that compiles one shader.
   std::vector<double> cube_peak;
@@ -190,24 +189,26 @@ int main(int argc, char** argv) {
     cube_peak.push_back(
         bench::run_child({f.self, "--bare-cube", "1280", "720", "3"}, {}).peak_rss_mb);
   const double cube_mb = median(cube_peak);
-  std::printf(
-      "bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.2f cores, peak %.0f MB, first "
-      "frame %.0f ms\n",
-      bare, bare_mb, bare_ff);
+  std::printf("bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.2f cores, peak %.0f MB\n", bare,
+              bare_mb);
 
+  // First frames: the bare program's runs and the game's alternate, so that the machine's drift
+  // falls on both alike.
   const bool tour_only = std::getenv("BENCH_TOUR_ONLY") != nullptr;
-  std::vector<double> firsts;
-  for (int i = 0; i < (tour_only ? 0 : 5); ++i) {
-    const bench::Run r = game(f, {"--seconds", "0.5"}, {});
-    const double t = r.when("first frame presented");
+  std::vector<double> firsts, bare_firsts;
+  for (int i = 0; i < (tour_only ? 0 : 9); ++i) {
+    const double b = bench::run_child({f.self, "--bare", "1280", "720", "0.5"}, {})
+                         .when("first frame presented");
+    if (b >= 0) bare_firsts.push_back(b * 1000.0);
+    const double t = game(f, {"--seconds", "0.5"}, {}).when("first frame presented");
     if (t >= 0) firsts.push_back(t * 1000.0);
   }
-  const double ff = median(firsts);
+  const double ff = median(firsts), bare_ff = median(bare_firsts);
   if (!tour_only)
     std::printf(
         "process start to first presented frame: median %.0f ms = %.2fx the bare "
-        "program's (target 1.3x)\n",
-        ff, bare_ff > 0 ? ff / bare_ff : -1.0);
+        "program's %.0f ms, 9 runs each in turn (target 1.3x)\n",
+        ff, bare_ff > 0 ? ff / bare_ff : -1.0, bare_ff);
 
   // The tour: splash, 24 s untouched on the main menu (its attract motion, then at rest), the
   // level picker, the loading panel, the level, its pause panel, its loading panel, back to the
