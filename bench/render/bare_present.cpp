@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "render/shader.h"
 
 namespace bench {
 
@@ -40,29 +43,14 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* src) {
-  const GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  return s;
-}
-
 struct Cube {
   GLuint program = 0, vao = 0, vbo = 0, tex = 0;
   GLint mvp = -1;
 
   bool make() {
-    program = glCreateProgram();
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex),
-                 fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) return false;
+    std::string error;
+    program = render::build_program(kVertex, kFragment, &error);
+    if (!program) return false;
     mvp = glGetUniformLocation(program, "u_mvp");
     // Six faces, two triangles each: position and normal.
     std::vector<float> v;
