@@ -195,20 +195,25 @@ int main(int argc, char** argv) {
   // First frames: the bare program's runs and the game's alternate, so that the machine's drift
   // falls on both alike.
   const bool tour_only = std::getenv("BENCH_TOUR_ONLY") != nullptr;
-  std::vector<double> firsts, bare_firsts;
+  std::vector<double> firsts, bare_firsts, splashes;
   for (int i = 0; i < (tour_only ? 0 : 9); ++i) {
     const double b = bench::run_child({f.self, "--bare", "1280", "720", "0.5"}, {})
                          .when("first frame presented");
     if (b >= 0) bare_firsts.push_back(b * 1000.0);
-    const double t = game(f, {"--seconds", "0.5"}, {}).when("first frame presented");
+    const bench::Run g = game(f, {"--seconds", "0.5"}, {});
+    const double t = g.when("first frame presented"), s = g.when("first scene frame presented");
     if (t >= 0) firsts.push_back(t * 1000.0);
+    if (s >= 0) splashes.push_back(s * 1000.0);
   }
-  const double ff = median(firsts), bare_ff = median(bare_firsts);
-  if (!tour_only)
+  const double ff = median(firsts), bare_ff = median(bare_firsts), sf = median(splashes);
+  if (!tour_only) {
     std::printf(
-        "process start to first presented frame: median %.0f ms = %.2fx the bare "
-        "program's %.0f ms, 9 runs each in turn (target 1.3x)\n",
+        "process start to first presented frame (the launch backdrop): median %.0f ms = %.2fx "
+        "the bare program's %.0f ms, 9 runs each in turn (target 1.3x)\n",
         ff, bare_ff > 0 ? ff / bare_ff : -1.0, bare_ff);
+    std::printf("process start to the splash picture: median %.0f ms = %.2fx the bare program's\n",
+                sf, bare_ff > 0 ? sf / bare_ff : -1.0);
+  }
 
   // The tour: splash, 24 s untouched on the main menu (its attract motion, then at rest), the
   // level picker, the loading panel, the level, its pause panel, its loading panel, back to the

@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kTitle = "City Bus Driver";
 // The scene that is a level (drawn at up to 60 frames a second; 30 with the battery saver).
 constexpr const char* kLevelScene = "gameplay";
+// The first picture, shown before anything is compiled: the navy behind the splash, which the
+// phone's launch window (android/app/src/main/res/values/colors.xml) shows before it.
+constexpr float kLaunchBackdrop[3] = {0.06f, 0.09f, 0.16f};
 
 // BUSGAME_FRAME_STATS=1 prints when the first frame is on screen, per scene the frames drawn and
 // the slowest ones, and the worst frame of the run; 2 also every frame over 33 ms (the
@@ -148,6 +151,13 @@ bool SdlFrontend::open(std::string* error) {
       GlWindow::open(kTitle, p.o.width, p.o.height, platform_window_flags(p.o.fullscreen), error);
   if (!p.window) return false;
   p.window->set_vsync(p.o.vsync);
+  // Compiling the splash's shaders starts the driver's compiler (15 ms or more): the window
+  // shows its backdrop first instead of nothing.
+  p.stats = frame_stats_level() > 0;
+  p.window->present_clear(kLaunchBackdrop[0], kLaunchBackdrop[1], kLaunchBackdrop[2]);
+  if (p.stats)
+    std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n",
+                 p.engine.time().unscaled_time());
 
   p.graphics = std::make_unique<RenderHost>(p.engine, *p.window);
   std::string err;
@@ -179,7 +189,6 @@ bool SdlFrontend::open(std::string* error) {
     p.refresh_size();
   };
   p.engine.set_render_callback([&p] { p.draw(false); });
-  p.stats = frame_stats_level() > 0;
   p.report = std::make_unique<FrameReport>(frame_stats_level() >= 2);
   p.last = p.loop_start = p.frame_start = p.next_tick = SDL_GetPerformanceCounter();
   p.cpu_start = p.stats ? FrameReport::thread_cpu_ms() : 0.0;
@@ -253,7 +262,7 @@ void SdlFrontend::present() {
     p.window->swap();
     ++p.frames;
     if (p.frames == 1 && p.stats)
-      std::fprintf(stderr, "[%.3f] frame-stats: first frame presented\n",
+      std::fprintf(stderr, "[%.3f] frame-stats: first scene frame presented\n",
                    p.engine.time().unscaled_time());
     renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0,
                                 FramePacer::interval(p.level, false) * 1000.0);

@@ -1,5 +1,6 @@
 #include "sdl/gl_window.h"
 
+#include "render/gl.h"
 #include "render/render_target.h"
 
 namespace sdlfe {
@@ -89,6 +90,14 @@ eng::Vec2 GlWindow::pixel_ratio() const {
 void GlWindow::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GlWindow::present_clear(float r, float g, float b) const {
+  const eng::Vec2 d = drawable_size();
+  glViewport(0, 0, static_cast<GLsizei>(d.x), static_cast<GLsizei>(d.y));
+  glClearColor(r, g, b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  swap();
 }
 
 bool GlWindow::set_vsync(bool on) {

@@ -39,6 +39,8 @@ class GlWindow {
   eng::Vec2 drawable_size() const;
   eng::Vec2 pixel_ratio() const;  // drawable pixels per window point
   void swap() const { SDL_GL_SwapWindow(window_); }
+  // Clears the whole window to one colour and shows it: a picture that needs no shader.
+  void present_clear(float r, float g, float b) const;
   void toggle_fullscreen();
   // True when the driver accepted a swap interval of 1.
   bool set_vsync(bool on);
