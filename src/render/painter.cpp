@@ -156,7 +156,8 @@ void Painter::text(const eng::Rect& rect, const std::string& s, float px, bool b
   if (align == eng::TextAlign::Right) x = rect.x + rect.w - w;
   const float y = rect.y + (rect.h - h) * 0.5f;
   Box2D b;
-  b.rect = {std::round(x), std::round(y), w, h};
+  b.rect = {std::round(x), std::round(y), static_cast<float>(img->tex_width),
+            static_cast<float>(img->tex_height)};
   b.color = color;
   b.texture = img->texture;
   box(b);

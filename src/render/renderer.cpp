@@ -36,7 +36,14 @@ bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int
     depth_of_ = outer;
     has_depth_ = has_depth(outer);
   }
-  if ((*w != width || *h != height || !has_depth_) && target_.bind(*w, *h)) return true;
+  const bool scaled = *w != width || *h != height;
+  if (scaled) {
+    // Sides that are never powers of two: a step of the dynamic scale keeps the stretch's
+    // shader variant (texture_cache.h).
+    *w = off_power_of_two(*w);
+    *h = off_power_of_two(*h);
+  }
+  if ((scaled || !has_depth_) && target_.bind(*w, *h)) return true;
   target_.release();  // the menu's backdrop target is not kept through a full-size level
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   *w = width;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/texture_cache.h"
+
 namespace render {
 
 namespace {
@@ -111,31 +113,32 @@ const TextImage* TextCache::get(const std::string& text, int px, bool bold, int 
   // White text is all in its coverage: one channel, a quarter of the memory, read back as white
   // with that alpha (the texture's swizzle), as the RGBA image was. The alpha is taken straight
   // from the rendered surface (blended text is always 32-bit ARGB; the mask finds its byte).
+  // A side that is a power of two gets an empty row or column (texture_cache.h says why).
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   const SDL_PixelFormat& fmt = *s->format;
-  std::vector<std::uint8_t> coverage(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-  for (int y = 0; y < s->h; ++y) {
+  const int w = s->w, h = s->h, tw = off_power_of_two(w), th = off_power_of_two(h);
+  std::vector<std::uint8_t> coverage(static_cast<size_t>(tw) * static_cast<size_t>(th), 0);
+  for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(
         static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      coverage[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] =
+    for (int x = 0; x < w; ++x)
+      coverage[static_cast<size_t>(y) * static_cast<size_t>(tw) + static_cast<size_t>(x)] =
           static_cast<std::uint8_t>((row[x] & fmt.Amask) >> fmt.Ashift);
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  const int w = s->w, h = s->h;
   SDL_FreeSurface(s);
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tw, th, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   set_text_swizzle();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  e.image = {tex, w, h};
+  e.image = {tex, w, h, tw, th};
   return &e.image;
 }
 

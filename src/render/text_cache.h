@@ -22,7 +22,8 @@ void set_text_swizzle();
 
 struct TextImage {
   GLuint texture = 0;
-  int width = 0, height = 0;  // pixels
+  int width = 0, height = 0;          // pixels of text
+  int tex_width = 0, tex_height = 0;  // the texture's, a row or column more where needed
 };
 
 class TextCache {

@@ -38,10 +38,6 @@ void upload_mips(const std::uint32_t* base, int w, int h) {
   }
 }
 
-bool power_of_two(int n) {
-  return n > 0 && (n & (n - 1)) == 0;
-}
-
 int next_power_of_two(int n) {
   int p = 1;
   while (p < n) p *= 2;
@@ -81,6 +77,14 @@ std::vector<std::uint32_t> stretched(const std::vector<std::uint32_t>& src, int 
 }
 
 }  // namespace
+
+bool power_of_two(int n) {
+  return n > 0 && (n & (n - 1)) == 0;
+}
+
+int off_power_of_two(int n) {
+  return power_of_two(n) ? n + 1 : n;
+}
 
 TextureCache::~TextureCache() {
   for (auto& [t, e] : entries_) glDeleteTextures(1, &e.id);

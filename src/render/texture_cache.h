@@ -9,6 +9,13 @@
 
 namespace render {
 
+// A software rasteriser compiles a shader variant of its own for each mix of power-of-two and
+// other sides among the textures a draw samples. The UI's texts and the scene's off-screen
+// target always have sides that are not powers of two, so that they share one variant.
+bool power_of_two(int n);
+// n, or one more where n is a power of two.
+int off_power_of_two(int n);
+
 class TextureCache {
  public:
   TextureCache() = default;

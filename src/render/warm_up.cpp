@@ -15,7 +15,7 @@ namespace render {
 
 namespace {
 constexpr int kWarmWidth = 160, kWarmHeight = 90;  // pixels the warm-up's 3D steps draw
-constexpr int kUiTextureKinds = 12;                // see warm_ui_texture
+constexpr int kUiTextureKinds = 5;                 // see warm_ui_texture
 }  // namespace
 
 struct Renderer::Warm {
@@ -216,24 +216,26 @@ bool Renderer::warm_ui(Warm& w) {
   return true;
 }
 
-// The UI programs with a texture of one kind: the driver's variants follow whether each side is a
-// power of two, how it wraps (sprites repeat) and its format (texts are one channel, clamped), so
-// a HUD's first texts and icons would each compile one.
+// The UI's plain program with a texture of one kind: the driver's variants follow whether each
+// side is a power of two, how it wraps and its format. Sprites repeat and come in any size; texts
+// are one channel, clamped, and never have a power-of-two side (texture_cache.h). No screen
+// draws a texture in a rounded box.
 bool Renderer::warm_ui_texture(int kind) {
-  const int w = kind & 1 ? 12 : 16, h = kind & 2 ? 12 : 16;
-  const bool text = kind >= 8;
-  const GLint wrap = kind & 4 && !text ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  const bool text = kind == 4;
+  const int w = text || kind & 1 ? 13 : 16, h = text || kind & 2 ? 13 : 16;
   const std::vector<std::uint32_t> px(static_cast<size_t>(w * h), 0xffffffffu);
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (text) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
     set_text_swizzle();
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  const GLint wrap = text ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -242,8 +244,6 @@ bool Renderer::warm_ui_texture(int kind) {
   Box2D b;
   b.rect = {0, 0, 32, 32};
   b.texture = tex;
-  painter_.box(b);
-  b.radius = 8;
   painter_.box(b);
   painter_.end();
   glDeleteTextures(1, &tex);

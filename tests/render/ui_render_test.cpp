@@ -7,6 +7,8 @@
 
 #include "adsdk/network.h"
 #include "render/ad_overlay.h"
+#include "render/text_cache.h"
+#include "render/texture_cache.h"
 #include "render/ui_pass.h"
 #include "sdl/input.h"
 #include "support/gl_fixture.h"
@@ -168,6 +170,32 @@ TEST_F(RenderUi, TextAtMixedSizesLooksAsWhenDrawnAlone) {
     EXPECT_GT(ink, 20) << labels[i].text;
     EXPECT_EQ(differ, 0) << labels[i].text;
   }
+}
+
+// Texts go up with no side a power of two (the driver would compile the UI program again for
+// each mix of sides), one empty row or column more where the words alone would have one.
+TEST_F(RenderUi, TextTexturesNeverHaveAPowerOfTwoSide) {
+  shot(64, 64);  // a current GL context
+  render::TextCache texts(engine_->assets().dir());
+  std::string err;
+  ASSERT_TRUE(texts.init(&err)) << err;
+  int padded = 0;
+  std::string s;
+  for (int n = 1; n <= 40; ++n) {
+    s += n % 3 ? 'i' : 'W';
+    for (int px : {12, 16, 21, 32}) {
+      const render::TextImage* img = texts.get(s, px, n % 2 == 0, 0, eng::TextAlign::Left);
+      ASSERT_NE(img, nullptr) << s;
+      EXPECT_FALSE(render::power_of_two(img->tex_width)) << s << " at " << px;
+      EXPECT_FALSE(render::power_of_two(img->tex_height)) << s << " at " << px;
+      EXPECT_GE(img->tex_width - img->width, 0);
+      EXPECT_LE(img->tex_width - img->width, 1);
+      EXPECT_GE(img->tex_height - img->height, 0);
+      EXPECT_LE(img->tex_height - img->height, 1);
+      padded += img->tex_width != img->width || img->tex_height != img->height;
+    }
+  }
+  EXPECT_GT(padded, 0) << "no text had a power-of-two side: the padding went untried";
 }
 
 TEST_F(RenderUi, CornerAnchoredControlsStayInTheirCornersAtEveryAspect) {
