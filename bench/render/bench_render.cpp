@@ -189,6 +189,11 @@ int main(int argc, char** argv) {
     cube_peak.push_back(
         bench::run_child({f.self, "--bare-cube", "1280", "720", "3"}, {}).peak_rss_mb);
   const double cube_mb = median(cube_peak);
+  // A phone-shaped window costs any program its bigger buffers: the bare program at that size too.
+  std::vector<double> wide_peak;
+  for (int i = 0; i < 3; ++i)
+    wide_peak.push_back(bench::run_child({f.self, "--bare", "2400", "1080", "3"}, {}).peak_rss_mb);
+  const double wide_mb = median(wide_peak);
   std::printf("bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.2f cores, peak %.0f MB\n", bare,
               bare_mb);
 
@@ -263,8 +268,10 @@ int main(int argc, char** argv) {
   std::printf("  main menu, 1280x720          %6.0f MB = %.2fx\n", menu_mb, menu_mb / bare_mb);
   std::printf("  level, 1280x720              %6.0f MB = %.2fx (target 1.2x)\n", level_mb,
               level_mb / bare_mb);
-  std::printf("  level, 2400x1080             %6.0f MB = %.2fx (target 1.2x)\n", result.peak_rss_mb,
-              result.peak_rss_mb / bare_mb);
+  std::printf(
+      "  level, 2400x1080             %6.0f MB = %.2fx (target 1.2x); %.2fx the bare program at "
+      "2400x1080 (%.0f MB)\n",
+      result.peak_rss_mb, result.peak_rss_mb / bare_mb, result.peak_rss_mb / wide_mb, wide_mb);
   std::printf(
       "  the bare program drawing one lit, textured cube: %.0f MB; the level at 1280x720 is %.0f "
       "MB "
