@@ -35,9 +35,9 @@ constexpr const char* kLevelScene = "gameplay";
 // phone's launch window (android/app/src/main/res/values/colors.xml) shows before it.
 constexpr float kLaunchBackdrop[3] = {0.06f, 0.09f, 0.16f};
 
-// BUSGAME_FRAME_STATS=1 prints when the first frame is on screen, per scene the frames drawn and
-// the slowest ones, and the worst frame of the run; 2 also every frame over 33 ms (the
-// benchmarks read these lines).
+// BUSGAME_FRAME_STATS=1 prints when the first frame (the backdrop) and the first scene frame are
+// on screen, per scene the frames drawn and the slowest ones, and the worst frame of the run; 2
+// also every frame over 33 ms (the benchmarks read these lines).
 int frame_stats_level() {
   const char* v = std::getenv("BUSGAME_FRAME_STATS");
   return v && *v ? std::atoi(v) : 0;
