@@ -123,11 +123,11 @@ void RenderScale::frame_took(double ms, double budget_ms) {
   busy_ = average_ > budget_ms ? busy_ + 1 : 0;
   calm_ = average_ < budget_ms * 0.66 ? calm_ + 1 : 0;
   if (busy_ >= 60) {
-    factor_ = std::max(factor_ * 0.9f, 0.5f);
+    factor_ = std::max(factor_ * kStep, 0.5f);
     busy_ = 0;
     average_ = -1;
   } else if (calm_ >= 300 && factor_ < 1.0f) {
-    factor_ = std::min(factor_ / 0.9f, 1.0f);
+    factor_ = std::min(factor_ / kStep, 1.0f);
     calm_ = 0;
     average_ = -1;
   }

@@ -44,10 +44,12 @@ class RenderScale {
   static constexpr double kPixelBudget = 1600.0 * 720.0;
   static constexpr float kMin = 0.5f;
   static constexpr float kBackdrop = 0.6f;
+  static constexpr float kStep = 0.9f;  // of the scale, each step of the dynamic mode
 
   // fixed > 0: always that scale (1 = native), no dynamic changes.
   explicit RenderScale(float fixed = 0) : fixed_(fixed) {}
   static float default_for(int width, int height);
+  bool dynamic() const { return fixed_ <= 0; }
   float scale_for(int width, int height) const;
   // A drawn frame took `ms` of its `budget_ms`.
   void frame_took(double ms, double budget_ms);

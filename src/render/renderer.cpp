@@ -14,17 +14,21 @@ bool Renderer::init(std::string* error) {
   return painter_.init(error);
 }
 
-namespace {
-
-// Whether the bound draw framebuffer (`outer`: 0 is the window's) has a depth buffer.
-bool has_depth(GLint outer) {
-  GLint type = GL_NONE;
-  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, outer ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
-                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-  return type != GL_NONE;
+bool Renderer::has_depth(GLint outer) {
+  if (outer != depth_of_) {
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER,
+                                          outer ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    depth_of_ = outer;
+    has_depth_ = type != GL_NONE;
+  }
+  return has_depth_;
 }
 
-}  // namespace
+bool Renderer::level_may_leave(GLint outer, int width, int height) {
+  return scale_.dynamic() && RenderScale::default_for(width, height) >= 1.0f && has_depth(outer);
+}
 
 bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int* h) {
   const float s = scale_.scale_for(width, height);
@@ -32,10 +36,7 @@ bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int
   *h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s)));
   // A window with no depth buffer of its own (one bigger than the 3D's pixel budget) has its 3D
   // drawn through the target whatever the scale, at full size where that is 1.
-  if (outer != depth_of_) {
-    depth_of_ = outer;
-    has_depth_ = has_depth(outer);
-  }
+  const bool depth = has_depth(outer);
   const bool scaled = *w != width || *h != height;
   if (scaled) {
     // Sides that are never powers of two: a step of the dynamic scale keeps the stretch's
@@ -43,7 +44,7 @@ bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int
     *w = off_power_of_two(*w);
     *h = off_power_of_two(*h);
   }
-  if ((scaled || !has_depth_) && target_.bind(*w, *h)) return true;
+  if ((scaled || !depth) && target_.bind(*w, *h)) return true;
   target_.release();  // the menu's backdrop target is not kept through a full-size level
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   *w = width;

@@ -52,9 +52,10 @@ class Renderer {
  private:
   struct Warm;
   // Where a warm-up step draws: into the target (or window) a dimmed backdrop's 3D goes, the
-  // menu's undimmed 3D, or a running level's. They may differ in format: the driver's variants
-  // follow it.
-  enum class Where { Backdrop, Screen, Level };
+  // menu's undimmed 3D, a running level's, or a running level's after the dynamic scale's first
+  // step down (the target, also where the level draws straight to the window). They may differ
+  // in format: the driver's variants follow it.
+  enum class Where { Backdrop, Screen, Level, LevelScaled };
   // Binds where the 3D of `where` goes in a width x height frame, as bind_scene_target does.
   bool bind_warm_target(Where where, GLint outer, int width, int height, int* w, int* h);
   bool warm_stretch(Where where, GLint outer, int width, int height);
@@ -65,6 +66,11 @@ class Renderer {
   // Binds where the 3D of a width x height frame goes and sets *w, *h to its size; true when
   // that is the off-screen target.
   bool bind_scene_target(GLint outer, int width, int height, int* w, int* h);
+  // Whether the framebuffer `outer` (0: the window) has a depth buffer; asked once for each.
+  bool has_depth(GLint outer);
+  // Whether a running level draws its 3D straight into `outer` but the dynamic scale may move it
+  // into the target.
+  bool level_may_leave(GLint outer, int width, int height);
 
   TextureCache textures_;
   ScenePass scene_;

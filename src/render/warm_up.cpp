@@ -114,7 +114,10 @@ bool Renderer::warm_up_step(int width, int height, bool night_ahead) {
   const int days = stages * 2;
   const int day_steps = 2 + 1 + kUiTextureKinds + 2 * (stages + 1) + n_sizes + 1 + days;
   // The night's variants (each material under every lamp count, by moonlight), about 8 MB of
-  // the driver's, only once a loading panel leads to a night level.
+  // the driver's, only once a loading panel leads to a night level. Where the level draws
+  // straight to the window (a desktop window within the pixel budget), the same again into the
+  // target: the dynamic scale's first step down would otherwise compile them all in one frame
+  // of the level (a third of a second and more on a slow machine).
   const int nights = stages * Warm::kLampCounts;
   // A night level draws none of the day's variants, nor a day screen the night's: the ones of the
   // other lighting are dropped as a loading panel leads to it (and prepared again when one leads
@@ -129,12 +132,20 @@ bool Renderer::warm_up_step(int width, int height, bool night_ahead) {
     night_step_ = 0;
     return true;
   }
-  if (night_ahead ? night_step_ >= nights : warm_step_ >= day_steps) return false;
+  // Done: no GL query either (idle iterations keep asking).
+  if (night_ahead ? night_step_ >= 2 * nights : warm_step_ >= day_steps) return false;
 
   GLint outer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
-  if (night_ahead)
-    return warm_scene(w, nights + night_step_++, false, Where::Level, outer, width, height);
+  if (night_ahead) {
+    if (night_step_ >= nights && !level_may_leave(outer, width, height)) {
+      night_step_ = 2 * nights;
+      return false;
+    }
+    const int at = night_step_++;
+    return warm_scene(w, nights + at % nights, false,
+                      at < nights ? Where::Level : Where::LevelScaled, outer, width, height);
+  }
   int at = warm_step_++;
   // The menu's 3D: sharp on the main menu and in the showroom, a backdrop under the pickers.
   if (at < 2) return warm_stretch(at == 0 ? Where::Screen : Where::Backdrop, outer, width, height);
@@ -157,6 +168,13 @@ bool Renderer::warm_up_step(int width, int height, bool night_ahead) {
 }
 
 bool Renderer::bind_warm_target(Where where, GLint outer, int width, int height, int* w, int* h) {
+  if (where == Where::LevelScaled) {
+    // The variants follow the target's format, not its size: a small one does (the level's first
+    // frame lets it go again).
+    *w = kWarmWidth;
+    *h = kWarmHeight;
+    return target_.bind(*w, *h);
+  }
   const bool now_level = scale_.level(), now_dimmed = scale_.dimmed();
   scale_.set_level(where == Where::Level);
   scale_.set_dimmed(where == Where::Backdrop);

@@ -11,9 +11,9 @@
 namespace {
 
 // Steps until the warm-up has nothing left (bounded, so a fault cannot hang the test).
-int steps_until_warm(render::Renderer& r, bool night_ahead) {
+int steps_until_warm(render::Renderer& r, bool night_ahead, int width = 640, int height = 360) {
   int n = 0;
-  while (n < 1000 && r.warm_up_step(640, 360, night_ahead)) ++n;
+  while (n < 1000 && r.warm_up_step(width, height, night_ahead)) ++n;
   return n;
 }
 
@@ -43,6 +43,29 @@ TEST(WarmUp, TheNightVariantsWaitForANightLevelAheadAndTakeTheDaysPlace) {
   EXPECT_GT(steps_until_warm(r, true), 0);
   EXPECT_EQ(r.scene().programs_built(true), nights);
   EXPECT_EQ(r.scene().programs_built(false), 2);
+}
+
+// A night level drawn straight into the window (one within the pixel budget, with a depth
+// buffer) moves into the off-screen target at the dynamic scale's first step down: its night
+// variants are prepared there too. Not with a fixed scale, nor where the level always goes through
+// the target (a window over the budget).
+TEST(WarmUp, ANightLevelThatMayLeaveTheWindowIsAlsoWarmedInTheTarget) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string err;
+  auto window = sdlfe::GlWindow::open("warm-up", 640, 360, SDL_WINDOW_HIDDEN, &err);
+  ASSERT_TRUE(window) << err;
+  render::Renderer dynamic(""), fixed("", 1.0f), wide("");
+  for (render::Renderer* r : {&dynamic, &fixed, &wide}) ASSERT_TRUE(r->init(&err)) << err;
+  auto night_steps = [](render::Renderer& r, int width, int height) {
+    steps_until_warm(r, false, width, height);  // the day's first, as a session goes
+    return steps_until_warm(r, true, width, height);
+  };
+  const int straight = night_steps(dynamic, 640, 360);
+  const int fixed_steps = night_steps(fixed, 640, 360);
+  const int over_budget = night_steps(wide, 2400, 1080);
+  EXPECT_GT(fixed_steps, 1);
+  EXPECT_EQ(over_budget, fixed_steps);
+  EXPECT_EQ(straight - 1, 2 * (fixed_steps - 1)) << "the first step drops the day's programs";
 }
 
 }  // namespace
