@@ -183,17 +183,17 @@ int main(int argc, char** argv) {
   }
   const double bare = median(bare_cores);
   const double bare_mb = median(bare_peak);
+  // The median peak memory of three 3 s runs of a reference program.
+  auto reference_mb = [&](const char* which, const char* w, const char* h) {
+    std::vector<double> peaks;
+    for (int i = 0; i < 3; ++i)
+      peaks.push_back(bench::run_child({f.self, which, w, h, "3"}, {}).peak_rss_mb);
+    return median(peaks);
+  };
   // The least 3D there is: what the driver costs any program that compiles one shader.
-  std::vector<double> cube_peak;
-  for (int i = 0; i < 3; ++i)
-    cube_peak.push_back(
-        bench::run_child({f.self, "--bare-cube", "1280", "720", "3"}, {}).peak_rss_mb);
-  const double cube_mb = median(cube_peak);
+  const double cube_mb = reference_mb("--bare-cube", "1280", "720");
   // A phone-shaped window costs any program its bigger buffers: the bare program at that size too.
-  std::vector<double> wide_peak;
-  for (int i = 0; i < 3; ++i)
-    wide_peak.push_back(bench::run_child({f.self, "--bare", "2400", "1080", "3"}, {}).peak_rss_mb);
-  const double wide_mb = median(wide_peak);
+  const double wide_mb = reference_mb("--bare", "2400", "1080");
   std::printf("bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.2f cores, peak %.0f MB\n", bare,
               bare_mb);
 
