@@ -277,6 +277,14 @@ int main(int argc, char** argv) {
       "MB "
       "above it\n",
       cube_mb, level_mb - cube_mb);
+  // The rest is the driver's (compiled shaders, the rasteriser's working memory) and the
+  // game's own CPU side.
+  auto gl_objects = [](const bench::Run& r) {
+    return number_after(r.line("frame-stats: GL objects of scene gameplay:"), "at most ");
+  };
+  std::printf(
+      "  the game's own GL objects in the level: %.1f MB at 1280x720, %.1f MB at 2400x1080\n",
+      gl_objects(tour), gl_objects(result));
 
   std::printf("frames per second in a level, no cap (autopilot driving):\n");
   const std::vector<std::string> drive = {"--autoplay", "parking:1", "--seconds", "24"};

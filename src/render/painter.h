@@ -38,6 +38,7 @@ class Painter {
             eng::TextAlign align);
   void end();
   TextCache& texts() { return texts_; }
+  const TextCache& texts() const { return texts_; }
 
  private:
   TextCache texts_;

@@ -3,6 +3,8 @@
 // call, but software GL compiles a program of its own for it on first use: a 100 ms frame).
 #pragma once
 
+#include <cstddef>
+
 #include "render/gl.h"
 
 namespace render {
@@ -22,6 +24,10 @@ class RenderTarget {
   void blit_to(GLuint dest, int dest_w, int dest_h) const;
   int width() const { return width_; }
   int height() const { return height_; }
+  // What its colour and depth hold (nothing while released).
+  size_t bytes() const {
+    return fbo_ ? static_cast<size_t>(width_) * static_cast<size_t>(height_) * 8 : 0;
+  }
   // Gives the target's memory back (the 3D went straight to the window); bind() makes it anew.
   void release();
 

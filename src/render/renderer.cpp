@@ -52,6 +52,15 @@ bool Renderer::bind_scene_target(GLint outer, int width, int height, int* w, int
   return false;
 }
 
+GpuMemory Renderer::gpu_memory() const {
+  GpuMemory m;
+  m.textures = textures_.bytes();
+  m.text = painter_.texts().bytes();
+  m.targets = target_.bytes() + scene_.shadow_bytes();
+  m.buffers = scene_.buffer_bytes();
+  return m;
+}
+
 FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   GLint outer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "render/gpu_memory.h"
 #include "render/painter.h"
 #include "render/render_target.h"
 #include "render/scene_pass.h"
@@ -48,6 +49,8 @@ class Renderer {
   Painter& painter() { return painter_; }
   const ScenePass& scene() const { return scene_; }
   RenderScale& scale() { return scale_; }
+  // What the GL objects it owns hold now.
+  GpuMemory gpu_memory() const;
 
  private:
   struct Warm;

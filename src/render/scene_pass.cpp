@@ -141,6 +141,12 @@ void ScenePass::collect(eng::Engine& engine) {
   }
 }
 
+size_t ScenePass::buffer_bytes() const {
+  size_t n = instance_capacity_;
+  for (GLsizei count : vertex_count_) n += static_cast<size_t>(count) * sizeof(Vertex);
+  return n;
+}
+
 void ScenePass::upload(const std::vector<float>& matrices) {
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   const size_t bytes = matrices.size() * sizeof(float);

@@ -54,6 +54,9 @@ class ScenePass {
   // Deletes the night's or the day's variants (the day's two plain ones stay: every draw can
   // fall back on them); they are built again on first use.
   void drop_programs(bool night);
+  // What the meshes' and the instance data's buffers hold, and the shadow map.
+  size_t buffer_bytes() const;
+  size_t shadow_bytes() const { return shadow_.bytes(); }
 
  private:
   // Instances of one (primitive, material) pair, contiguous in matrices_.

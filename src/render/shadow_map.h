@@ -3,6 +3,7 @@
 // taps: a soft edge). Owns its GL objects; needs a current context for its whole life.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/engine.h"
@@ -35,6 +36,10 @@ class ShadowMap {
 
   GLuint texture() const { return depth_; }
   int size() const { return size_; }
+  // Its 16-bit depth texels.
+  size_t bytes() const {
+    return depth_ ? static_cast<size_t>(size_) * static_cast<size_t>(size_) * 2 : 0;
+  }
 
  private:
   GLuint program_ = 0, fbo_ = 0, depth_ = 0;

@@ -149,6 +149,14 @@ void set_text_swizzle() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
 }
 
+size_t TextCache::bytes() const {
+  size_t n = 0;  // one byte a texel: the words' coverage
+  for (const auto& [k, e] : images_)
+    if (e.image.texture)
+      n += static_cast<size_t>(e.image.tex_width) * static_cast<size_t>(e.image.tex_height);
+  return n;
+}
+
 void TextCache::end_frame() {
   ++frame_;
   for (auto it = images_.begin(); it != images_.end();) {

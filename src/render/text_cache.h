@@ -45,6 +45,8 @@ class TextCache {
   // Call once a frame: drops images not used for a while.
   void end_frame();
   size_t cached() const { return images_.size(); }
+  // What the cached images' GL textures hold.
+  size_t bytes() const;
 
  private:
   TTF_Font* font(int px, bool bold);

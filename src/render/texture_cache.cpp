@@ -10,8 +10,9 @@ namespace {
 
 // The mip chain made on the CPU with a 2x2 box filter (odd edges clamp): the textures are small,
 // and a driver's glGenerateMipmap compiles a blit program of its own on first use, a long frame
-// on software GL.
-void upload_mips(const std::uint32_t* base, int w, int h) {
+// on software GL. Returns the bytes of the levels below the base.
+size_t upload_mips(const std::uint32_t* base, int w, int h) {
+  size_t bytes = 0;
   std::vector<std::uint32_t> src(base, base + static_cast<size_t>(w) * static_cast<size_t>(h)), dst;
   for (int level = 1; w > 1 || h > 1; ++level) {
     const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
@@ -32,10 +33,12 @@ void upload_mips(const std::uint32_t* base, int w, int h) {
         dst[static_cast<size_t>(y * nw + x)] = out;
       }
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+    bytes += dst.size() * sizeof(std::uint32_t);
     src.swap(dst);
     w = nw;
     h = nh;
   }
+  return bytes;
 }
 
 int next_power_of_two(int n) {
@@ -90,6 +93,12 @@ TextureCache::~TextureCache() {
   for (auto& [t, e] : entries_) glDeleteTextures(1, &e.id);
 }
 
+size_t TextureCache::bytes() const {
+  size_t n = 0;
+  for (const auto& [t, e] : entries_) n += e.bytes;
+  return n;
+}
+
 GLuint TextureCache::get(const eng::Texture& t, bool mipmaps) {
   const size_t pixels = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
   if (t.width <= 0 || t.height <= 0 || t.rgba.size() < pixels) return 0;
@@ -117,7 +126,8 @@ GLuint TextureCache::get(const eng::Texture& t, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  if (mipmapped) upload_mips(px, w, h);
+  e.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(std::uint32_t);
+  if (mipmapped) e.bytes += upload_mips(px, w, h);
   e.version = t.version;
   e.width = t.width;
   e.height = t.height;

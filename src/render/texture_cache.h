@@ -1,6 +1,7 @@
 // GL copies of the registry's textures, re-uploaded when a texture's version changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -27,6 +28,8 @@ class TextureCache {
   // first use that asks for them (textures repeated across the world); UI sprites drawn near
   // 1:1 skip them, which keeps a big splash picture's first upload cheap.
   GLuint get(const eng::Texture& t, bool mipmaps);
+  // What the GL copies hold, mipmaps included.
+  size_t bytes() const;
 
  private:
   struct Entry {
@@ -34,6 +37,7 @@ class TextureCache {
     std::uint64_t version = 0;
     int width = 0, height = 0;
     bool mipmapped = false;
+    size_t bytes = 0;  // as uploaded: a power-of-two size where mipmapped
   };
   std::unordered_map<const eng::Texture*, Entry> entries_;
 };

@@ -36,6 +36,10 @@ void FrameReport::frame(double now, double work_ms, double cpu_ms, bool drew,
   }
 }
 
+void FrameReport::memory(const render::GpuMemory& m) {
+  if (m.total() > most_.total()) most_ = m;
+}
+
 void FrameReport::flush(double now) {
   if (!times_.empty()) {
     std::vector<double> t = times_;
@@ -48,7 +52,16 @@ void FrameReport::flush(double now) {
                  "worst %.1f ms, p99 %.1f ms, %ld over 33 ms, worst main-thread CPU %.1f ms\n",
                  now, scene_.c_str(), drawn_, span, span > 0 ? drawn_ / span : 0.0, t.back(), p99,
                  slow, worst_cpu_);
+    constexpr double kMb = 1024.0 * 1024.0;
+    std::fprintf(stderr,
+                 "[%.3f] frame-stats: GL objects of scene %s: at most %.1f MB (textures %.1f, "
+                 "texts %.1f, targets %.1f, buffers %.1f)\n",
+                 now, scene_.c_str(), static_cast<double>(most_.total()) / kMb,
+                 static_cast<double>(most_.textures) / kMb, static_cast<double>(most_.text) / kMb,
+                 static_cast<double>(most_.targets) / kMb,
+                 static_cast<double>(most_.buffers) / kMb);
   }
+  most_ = {};
   times_.clear();
   drawn_ = 0;
   worst_cpu_ = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "render/gpu_memory.h"
+
 namespace sdlfe {
 
 class FrameReport {
@@ -16,6 +18,8 @@ class FrameReport {
   // now: unscaled seconds at the end of the iteration; work_ms: its duration; cpu_ms: the main
   // thread's CPU time in it (a figure a busy machine does not inflate).
   void frame(double now, double work_ms, double cpu_ms, bool drew, const std::string& scene);
+  // What the renderer's GL objects hold after this iteration: each scene's most is printed with it.
+  void memory(const render::GpuMemory& m);
   // The main thread's CPU time so far, in milliseconds.
   static double thread_cpu_ms();
   // Prints the last scene's line and the run's worst frame.
@@ -28,7 +32,8 @@ class FrameReport {
   double from_ = 0;
   long drawn_ = 0;
   std::vector<double> times_;
-  double worst_cpu_ = 0;  // this scene's
+  double worst_cpu_ = 0;      // this scene's
+  render::GpuMemory most_{};  // this scene's, by total
   double worst_ = 0, worst_at_ = 0, worst_cpu_run_ = 0, worst_cpu_at_ = 0;
   std::string worst_scene_;
 };

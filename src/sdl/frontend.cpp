@@ -272,10 +272,12 @@ void SdlFrontend::present() {
     // never a moving menu, where a step of shader compiling would show.
     renderer.warm_up_step(p.width(), p.height(), p.engine.render_settings().night_ahead);
   }
-  if (p.stats)
+  if (p.stats) {
     p.report->frame(p.engine.time().unscaled_time(), seconds_since(p.frame_start) * 1000.0,
                     FrameReport::thread_cpu_ms() - p.cpu_start, p.drew,
                     p.engine.scenes().active_name());
+    p.report->memory(renderer.gpu_memory());
+  }
   if (!p.sound_tried && p.frames > 0) p.open_sound();
   if (p.uncapped()) return;
   // One iteration per tick on a fixed schedule, never faster whatever the display's rate; a
