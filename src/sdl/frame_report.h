@@ -18,7 +18,7 @@ class FrameReport {
   // now: unscaled seconds at the end of the iteration; work_ms: its duration; cpu_ms: the main
   // thread's CPU time in it (a figure a busy machine does not inflate).
   void frame(double now, double work_ms, double cpu_ms, bool drew, const std::string& scene);
-  // What the renderer's GL objects hold after this iteration: each scene's most is printed with it.
+  // What the renderer's GL objects hold after a drawn frame: each scene's most is printed with it.
   void memory(const render::GpuMemory& m);
   // The main thread's CPU time so far, in milliseconds.
   static double thread_cpu_ms();

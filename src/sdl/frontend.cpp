@@ -276,7 +276,8 @@ void SdlFrontend::present() {
     p.report->frame(p.engine.time().unscaled_time(), seconds_since(p.frame_start) * 1000.0,
                     FrameReport::thread_cpu_ms() - p.cpu_start, p.drew,
                     p.engine.scenes().active_name());
-    p.report->memory(renderer.gpu_memory());
+    // The renderer's objects change as it draws: idle iterations need not count them again.
+    if (p.drew) p.report->memory(renderer.gpu_memory());
   }
   if (!p.sound_tried && p.frames > 0) p.open_sound();
   if (p.uncapped()) return;
