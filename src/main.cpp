@@ -17,7 +17,7 @@
 #include "app/runner.h"
 #include "autopilot/autopilot.h"
 #include "cli.h"
-#include "levels/level_targets.h"
+#include "driving/level_targets.h"
 #include "physics/world.h"
 #include "platform/engine.h"
 #include "scenes/operations.h"

@@ -16,20 +16,21 @@ int main(int argc, char** argv) {
       continue;
     }
     try {
-      const lvl::LevelData d = lvl::load_level_file(arg);
+      const levels::LevelData d = levels::load_level_file(arg);
       if (d.mode == 1) {
         const auto& p = d.pickup;
         int stops = 0;
-        for (const auto& f : p.features) stops += f.kind == lvl::Feature::Stop;
+        for (const auto& f : p.features) stops += f.kind == levels::Feature::Stop;
         std::printf("%-18s ok  %-24s %6.0f m  %d stops  %zu features\n", d.file.c_str(),
                     d.title.c_str(), p.route.length(), stops, p.features.size());
         if (pieces)
           for (const auto& pc : p.route.pieces())
-            std::printf("    %-8s %7.1f .. %7.1f  heading %6.1f  at (%.0f, %.0f)\n",
-                        pc.kind == lvl::Piece::Arc ? (pc.turn > 0 ? "left" : "right") : "straight",
-                        pc.s0, pc.s0 + pc.length, pc.start.heading, pc.start.p.x, pc.start.p.y);
+            std::printf(
+                "    %-8s %7.1f .. %7.1f  heading %6.1f  at (%.0f, %.0f)\n",
+                pc.kind == levels::Piece::Arc ? (pc.turn > 0 ? "left" : "right") : "straight",
+                pc.s0, pc.s0 + pc.length, pc.start.heading, pc.start.p.x, pc.start.p.y);
       } else {
-        const auto pts = lvl::sample_drive(d.parking, 0.5f);
+        const auto pts = levels::sample_drive(d.parking, 0.5f);
         float len = 0;
         for (std::size_t k = 1; k < pts.size(); ++k)
           len += glm::length(pts[k].pose.p - pts[k - 1].pose.p);

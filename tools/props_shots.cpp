@@ -11,7 +11,7 @@
 #include <string>
 
 #include "adsdk/network.h"
-#include "levels/level_targets.h"
+#include "driving/level_targets.h"
 #include "menu/mainmanu.h"
 #include "physics/world.h"
 #include "platform/engine.h"

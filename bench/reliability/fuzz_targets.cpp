@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli.h"
+#include "driving/level_targets.h"
 #include "levels/level_data.h"
-#include "levels/level_targets.h"
 
 namespace fuzz {
 
@@ -23,7 +23,7 @@ void level_file(const std::uint8_t* data, std::size_t size) {
   // The name decides which kind of level the reader expects; use both.
   for (const char* name : {"pickup_3.json", "parking_4.json"}) {
     try {
-      lvl::LevelData d = lvl::parse_level(text, name);
+      levels::LevelData d = levels::parse_level(text, name);
       (void)d;
     } catch (const LevelError& e) {
       const std::string msg = e.what();

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "autopilot/autopilot_drive.h"
-#include "level/gameplay.h"
-#include "levels/level_targets.h"
+#include "driving/gameplay.h"
+#include "driving/level_targets.h"
 #include "menu/mainmanu.h"
 #include "platform/ui_router.h"
 #include "platform/vehicle.h"

@@ -1,7 +1,7 @@
 // World props of the routes and the placements of the ad components, for the scene builders.
 #pragma once
 
-#include "levels/level_targets.h"
+#include "driving/level_targets.h"
 #include "platform/engine.h"
 
 namespace path {

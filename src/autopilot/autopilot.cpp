@@ -9,9 +9,9 @@
 #include <map>
 
 #include "autopilot/autopilot_drive.h"
-#include "level/gameplay.h"
-#include "level/level_parts.h"
-#include "levels/level_targets.h"
+#include "driving/gameplay.h"
+#include "driving/level_parts.h"
+#include "driving/level_targets.h"
 #include "platform/vehicle.h"
 #include "state/keys.h"
 
@@ -291,7 +291,7 @@ float Autopilot::State::halt_speed(float s_front) {
       case RouteMark::Zebra: {
         bool busy = false;
         for (eng::GameObject* m2 : level_info->movers)
-          if (auto* w = m2->get<lvl::ZebraWalker>())
+          if (auto* w = m2->get<driving::ZebraWalker>())
             busy = busy || (w->on_road() &&
                             glm::length(flat(m2->transform().position()) - flat(m.pos)) < 8.0f);
         if (d < -1.0f)

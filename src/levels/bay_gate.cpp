@@ -4,7 +4,7 @@
 
 #include "platform/vehicle.h"
 
-namespace lvl {
+namespace levels {
 
 Box2 bus_footprint(const eng::GameObject& bus) {
   const eng::Vec3 p = bus.transform().position(), f = bus.transform().forward();
@@ -25,4 +25,4 @@ void BayGate::FixedUpdate() {
   open_ = in;
 }
 
-}  // namespace lvl
+}  // namespace levels

@@ -7,7 +7,7 @@
 #include "levels/level_checks.h"
 #include "platform/engine.h"
 
-namespace lvl {
+namespace levels {
 
 class BayGate : public eng::Component {
  public:
@@ -26,4 +26,4 @@ class BayGate : public eng::Component {
 // The ground footprint of a bus from its object's pose.
 Box2 bus_footprint(const eng::GameObject& bus);
 
-}  // namespace lvl
+}  // namespace levels

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "driving/level_targets.h"
 #include "levels/level_checks.h"
 #include "levels/level_data.h"
-#include "levels/level_targets.h"
 
-namespace lvl {
+namespace levels {
 
 struct BuildCtx {
   BuildCtx(eng::Engine& e, const LevelTargets& t, const LevelData& d, LevelBuildResult& r);
@@ -58,4 +58,4 @@ inline float lane_offset(const PickupLevel& p) {
 }
 eng::Vec2 lane_point(const PickupLevel& p, float s);
 
-}  // namespace lvl
+}  // namespace levels

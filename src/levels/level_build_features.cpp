@@ -6,11 +6,11 @@
 
 #include "art/prefabs.h"
 #include "art/props_builders.h"
-#include "level/level_parts.h"
+#include "driving/level_parts.h"
 #include "levels/level_build.h"
 #include "platform/pathfollow.h"
 
-namespace lvl {
+namespace levels {
 
 namespace {
 
@@ -68,7 +68,7 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   dress_stop(c, q);
 
   // Waiting passengers.
-  auto& board = stop.add<StopBoarding>();
+  auto& board = stop.add<driving::StopBoarding>();
   board.way_p = c.t.way_p;
   RouteStop rs;
   for (int i = 0; i < f.count; ++i) {
@@ -147,7 +147,7 @@ void build_junction(BuildCtx& c, const Feature& f, int index) {
       c.node("junction_" + std::to_string(index + 1), nullptr, to3(mid.p, 2.5f), mid.heading);
   sign.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(p.road_width + 2.0f, 5.0f, to - from),
                           true);
-  auto& signal = sign.add<JunctionSignal>();
+  auto& signal = sign.add<driving::JunctionSignal>();
   c.r.route.marks.push_back({RouteMark::Junction, f.at - half - 3.0f, to3(q.p), index});
   c.r.route.junctions.push_back({to3(q.p), q.heading, {}});
 
@@ -227,7 +227,7 @@ void build_zebra(BuildCtx& c, const Feature& f, int index) {
     col.center = {0, 0.9f, 0};
     prefab::passenger(c.e, &walker, index * 2 + i + 7);
     c.count += 8;
-    auto& w = walker.add<ZebraWalker>();
+    auto& w = walker.add<driving::ZebraWalker>();
     const bool start_right = (index + i) % 2 == 1;
     const eng::Vec3 a = to3(q.p - u * (half + 1.2f) + fw * along, 0.15f);
     const eng::Vec3 b = to3(q.p + u * (half + 1.2f) + fw * along, 0.15f);
@@ -415,4 +415,4 @@ void build_route_info(BuildCtx& c) {
             [](const RouteMark& a, const RouteMark& b) { return a.s < b.s; });
 }
 
-}  // namespace lvl
+}  // namespace levels

@@ -9,7 +9,7 @@
 #include "platform/pathfollow.h"
 #include "props/walk_cycle.h"
 
-namespace lvl {
+namespace levels {
 
 void dress_stop(BuildCtx& c, const Pose& q) {
   const PickupLevel& p = c.d.pickup;
@@ -81,4 +81,4 @@ void build_street_life(BuildCtx& c) {
   }
 }
 
-}  // namespace lvl
+}  // namespace levels

@@ -8,7 +8,7 @@
 #include "levels/bay_gate.h"
 #include "levels/level_build.h"
 
-namespace lvl {
+namespace levels {
 
 namespace {
 
@@ -227,4 +227,4 @@ void build_parking(BuildCtx& c) {
   ri.marks.push_back({RouteMark::End, s, to3(p.bay.p), 0});
 }
 
-}  // namespace lvl
+}  // namespace levels

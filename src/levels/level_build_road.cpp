@@ -6,7 +6,7 @@
 #include "art/prefabs.h"
 #include "levels/level_build.h"
 
-namespace lvl {
+namespace levels {
 
 BuildCtx::BuildCtx(eng::Engine& eng_, const LevelTargets& t_, const LevelData& d_,
                    LevelBuildResult& r_)
@@ -287,4 +287,4 @@ void build_road(BuildCtx& c) {
   build_backdrop(c);
 }
 
-}  // namespace lvl
+}  // namespace levels

@@ -8,7 +8,7 @@
 #include "art/props_builders.h"
 #include "levels/level_build.h"
 
-namespace lvl {
+namespace levels {
 
 namespace {
 
@@ -296,4 +296,4 @@ void build_scenery(BuildCtx& c) {
   }
 }
 
-}  // namespace lvl
+}  // namespace levels

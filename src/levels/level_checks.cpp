@@ -9,7 +9,7 @@
 
 #include "levels/level_json.h"
 
-namespace lvl {
+namespace levels {
 
 namespace {
 
@@ -278,4 +278,4 @@ void check_parking(LevelData& d) {
   }
 }
 
-}  // namespace lvl
+}  // namespace levels

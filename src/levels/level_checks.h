@@ -4,7 +4,7 @@
 
 #include "levels/level_data.h"
 
-namespace lvl {
+namespace levels {
 
 // Layout along the route, metres relative to a feature's station `at`.
 namespace layout {
@@ -44,4 +44,4 @@ bool inside(const Box2& inner, const Box2& outer, float slack = 0.0f);
 void check_pickup(LevelData& d);
 void check_parking(LevelData& d);
 
-}  // namespace lvl
+}  // namespace levels

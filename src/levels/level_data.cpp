@@ -6,12 +6,12 @@
 #include <set>
 #include <sstream>
 
+#include "driving/zone_tags.h"
 #include "levels/level_checks.h"
 #include "levels/level_json.h"
-#include "levels/zone_tags.h"
 #include "state/modes.h"
 
-namespace lvl {
+namespace levels {
 
 using nlohmann::json;
 
@@ -113,9 +113,9 @@ Feature read_feature(const JsonObj& o) {
     o.allow({"type", "at", "tag", "offset"});
     f.kind = Feature::Zone;
     f.tag = o.string("tag");
-    const ZoneTag* known = find_zone_tag(f.tag);
+    const driving::ZoneTag* known = driving::find_zone_tag(f.tag);
     if (!known) o.fail("tag", "unknown tag " + cut_quote(f.tag));
-    if (known->source != TagSource::Zone)
+    if (known->source != driving::TagSource::Zone)
       o.fail("tag", cut_quote(f.tag) + " is made by its own feature, not by a zone");
     f.offset = o.number("offset", 0.0f);
   } else if (type == "reset") {
@@ -362,4 +362,4 @@ std::vector<DrivePoint> sample_drive(const ParkingLevel& p, float step) {
   return out;
 }
 
-}  // namespace lvl
+}  // namespace levels

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "driving/bus_size.h"
+#include "driving/level_targets.h"
 #include "levels/level_route.h"
-#include "levels/level_targets.h"
 #include "state/modes.h"
 
-namespace lvl {
+namespace levels {
 
 // Where a route feature stands, and what the builder makes of it.
 struct Feature {
@@ -84,9 +85,8 @@ struct LevelData {
   ParkingLevel parking;
 };
 
-// The bus's footprint as the checks and the autopilot assume it (metres).
-inline constexpr float kBusLength = 12.0f;
-inline constexpr float kBusWidth = 2.55f;
+using driving::kBusLength;
+using driving::kBusWidth;
 // Radius of the circle the bus's centre drives at full lock (half of bench_handling's
 // turning_circle_m). A road's bend needs half as much again, so the bus takes it in its lane.
 inline constexpr float kBusTurnRadius = 11.0f;
@@ -107,4 +107,4 @@ struct DrivePoint {
 };
 std::vector<DrivePoint> sample_drive(const ParkingLevel& p, float step);
 
-}  // namespace lvl
+}  // namespace levels

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace lvl {
+namespace levels {
 
 std::string cut_quote(const std::string& text) {
   if (text.size() <= kMaxQuoted) return "'" + text + "'";
@@ -122,4 +122,4 @@ eng::Vec2 JsonObj::pair(const char* key) const {
   return {checked(*this, key, v[0]), checked(*this, key, v[1])};
 }
 
-}  // namespace lvl
+}  // namespace levels

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "levels/level_targets.h"
+#include "driving/level_targets.h"
 
-namespace lvl {
+namespace levels {
 
 // Limits of a level file: a file, a list or a number beyond them is refused, so a damaged or
 // hostile file cannot make the checks or the build crawl.
@@ -58,4 +58,4 @@ class JsonObj {
 [[noreturn]] void level_fail(const std::string& file, const std::string& field,
                              const std::string& problem);
 
-}  // namespace lvl
+}  // namespace levels

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace lvl {
+namespace levels {
 
 eng::Vec2 forward_of(float heading_deg) {
   const float h = glm::radians(heading_deg);
@@ -101,4 +101,4 @@ float RoutePath::station_of(eng::Vec2 p) const {
   return best_s;
 }
 
-}  // namespace lvl
+}  // namespace levels

@@ -7,7 +7,7 @@
 
 #include "platform/engine.h"
 
-namespace lvl {
+namespace levels {
 
 struct Pose {
   eng::Vec2 p{0.0f};     // x, z
@@ -58,4 +58,4 @@ class RoutePath {
 // the pose moves backwards; `turn` then names the side the wheels are turned to.
 Pose advance(Pose from, const Piece& piece, float distance, bool reverse = false);
 
-}  // namespace lvl
+}  // namespace levels

@@ -2,7 +2,7 @@
 #include "menu/mainmanu.h"
 
 #include "ads/GoogleAdMobController.h"
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/web_address.h"
 #include "platform/vehicle.h"
 #include "state/coins.h"

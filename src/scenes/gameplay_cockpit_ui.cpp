@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "art/ui_kit.h"
-#include "level/gameplay.h"
-#include "level/gameplay_widgets.h"
+#include "driving/gameplay.h"
+#include "driving/gameplay_widgets.h"
 #include "menu/levellock.h"
 #include "scenes/gameplay_scene_parts.h"
 
@@ -66,7 +66,7 @@ class Builder {
                               Vec2 pos) {
     eng::Text& t =
         ui::text(parent, name, "\u25BC", anchor, pos, {56, 56}, 48.0f, ui::color::primary);
-    t.object().add<gpw::Bobber>();
+    t.object().add<driving::Bobber>();
     return t.object();
   }
 
@@ -169,7 +169,7 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
     ui::image(stop.object(), "rib" + std::to_string(i), ui::kTop, {0, 24.0f + 28.0f * i}, {116, 10},
               {0.4f, 0.42f, 0.46f, 1});
   ui::text(stop.object(), "label", "BRAKE", ui::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
-  auto& p2 = stop.object().add<gpw::BrakePedal>();
+  auto& p2 = stop.object().add<driving::BrakePedal>();
   p2.kind = veh::Pedal::Kind::Brake;
   p2.vehicle = &vehicle;
   p2.on_press = b.call("breek");
@@ -215,7 +215,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   eng::Image& frame =
       ui::image(holder, "mirror_frame", ui::kTopLeft, {0, 0}, {10, 10}, {0, 0, 0, 0});
   outlined(frame, {0.08f, 0.08f, 0.1f, 1.0f}, 12.0f);
-  auto& mf = holder.add<gpw::MirrorFrame>();
+  auto& mf = holder.add<driving::MirrorFrame>();
   mf.mirror = gp.cam_cube ? gp.cam_cube->get<eng::Camera>() : nullptr;
   mf.frame = &frame.object();
   frame.object().set_active(false);
@@ -253,7 +253,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
     eng::GameObject& lamp = b.e_.create(side ? "rght_ind_light" : "lft_ind_light", &ind.object());
     ui::place(lamp, ui::kCenter, {0, 0}, kKey);
     ui::text(lamp, "arrow", arrow, ui::kCenter, {0, 0}, kKey, 84.0f, kLamp);
-    lamp.add<gpw::Blinker>();
+    lamp.add<driving::Blinker>();
     lamp.set_active(false);
     (side ? gp.rght_ind_light : gp.lft_ind_light) = &lamp;
   }

@@ -1,14 +1,14 @@
 // The driver's display at the top centre of the in-level UI, the cab view's dashboard, and the
-// reports on the result panels. The widgets are laid out here; hud::Guidance and hud::ResultCard
-// keep them current.
+// reports on the result panels. The widgets are laid out here; driving::Guidance and
+// driving::ResultCard keep them current.
 #include <string>
 
 #include "ads/reward.h"
 #include "art/ui_kit.h"
-#include "level/boarding_clock.h"
-#include "level/gameplay.h"
-#include "level/guidance.h"
-#include "level/result_card.h"
+#include "driving/boarding_clock.h"
+#include "driving/gameplay.h"
+#include "driving/guidance.h"
+#include "driving/result_card.h"
 #include "levels/level_data.h"
 #include "menu/mainmanu.h"
 #include "scenes/gameplay_scene_parts.h"
@@ -45,7 +45,7 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   bg.corner_radius = 22.0f;
   bg.outline = {1, 1, 1, 0.25f};
   eng::GameObject& d = bg.object();
-  auto& g = d.add<hud::Guidance>();
+  auto& g = d.add<driving::Guidance>();
   g.gp = &gp;
   g.route = staged_route(e);
   g.parking = mainmanu::pk_levelno < 1 && mainmanu::pr_levelno >= 1;
@@ -93,7 +93,7 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
       ui::image(holder, "boarding_sign", ui::kTop, {0, 182}, {kDisplaySize.x, 58}, kDisplay);
   sign.corner_radius = 16.0f;
   sign.outline = {1, 1, 1, 0.25f};
-  auto& clock = holder.add<hud::BoardingClock>();
+  auto& clock = holder.add<driving::BoardingClock>();
   clock.boarding = gp.way_p;
   clock.cycle_seconds = static_cast<float>(gameplay::kDoorSeconds + gameplay::kBoardingSeconds);
   clock.sign = &sign.object();
@@ -131,7 +131,7 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
 
 void build_result_reports(eng::Engine& e, gameplay& gp) {
   if (!gp.myplayer) return;
-  auto& record = gp.myplayer->add<hud::DriveRecord>();
+  auto& record = gp.myplayer->add<driving::DriveRecord>();
   record.gp = &gp;
   const RouteInfo* route = staged_route(e);
   const bool parking = mainmanu::pk_levelno < 1 && mainmanu::pr_levelno >= 1;
@@ -140,9 +140,9 @@ void build_result_reports(eng::Engine& e, gameplay& gp) {
   std::string next_title;
   if (level >= 1 && level < 10) {
     try {
-      next_title =
-          lvl::load_level_file(e.assets().path("levels/" + lvl::level_file_name(mode, level + 1)))
-              .title;
+      next_title = levels::load_level_file(
+                       e.assets().path("levels/" + levels::level_file_name(mode, level + 1)))
+                       .title;
     } catch (const std::exception&) {
       // The next level's file is checked when it is played; the panel just leaves its name out.
     }
@@ -151,7 +151,7 @@ void build_result_reports(eng::Engine& e, gameplay& gp) {
   auto report = [&](eng::GameObject* panel, bool won) {
     if (!panel) return;
     eng::GameObject& card = *panel->child("card");
-    auto& rc = panel->add<hud::ResultCard>();
+    auto& rc = panel->add<driving::ResultCard>();
     rc.record = &record;
     rc.route = route;
     rc.parking = parking;

@@ -1,14 +1,14 @@
 // The notices canvas of the driving scene: a banner under the top edge for what just happened to
 // the bus, and a red tint for a lost parking chance. Above the cockpit, taking no touches.
 #include "art/ui_kit.h"
-#include "level/drive_notices.h"
+#include "driving/drive_notices.h"
 #include "scenes/gameplay_scene_parts.h"
 
 namespace gp_scene {
 
 void build_notices(eng::Engine& e, eng::GameObject& bus) {
   eng::GameObject& canvas = ui::canvas(e, "notices", 20);
-  auto& notices = bus.add<lvl::DriveNotices>();
+  auto& notices = bus.add<driving::DriveNotices>();
   eng::Image& tint = ui::image(canvas, "chance_flash", ui::kCenter, {0, 0}, {1280, 720},
                                {0.9f, 0.1f, 0.08f, 0.45f});
   ui::stretch(tint.object());

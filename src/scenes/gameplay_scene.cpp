@@ -19,15 +19,15 @@
 
 #include "art/prefabs.h"
 #include "art/props_builders.h"
-#include "level/arrival_framing.h"
-#include "level/bus_lights.h"
-#include "level/drive_sounds.h"
-#include "level/gameplay.h"
-#include "level/gameplay_widgets.h"
-#include "level/spoin.h"
+#include "driving/arrival_framing.h"
+#include "driving/bus_lights.h"
+#include "driving/drive_sounds.h"
+#include "driving/gameplay.h"
+#include "driving/gameplay_widgets.h"
+#include "driving/level_targets.h"
+#include "driving/spoin.h"
 #include "levels/bay_gate.h"
 #include "levels/level_route.h"
-#include "levels/level_targets.h"
 #include "menu/mainmanu.h"
 #include "scenes/gameplay_scene_parts.h"
 #include "scenes/registry.h"
@@ -109,8 +109,8 @@ void build_sounds(eng::Engine& e, gameplay& gp) {
   gp.parkingend_sound = &sound_object(e, sounds, "parkingend_sound", "parking_success");
   gp.seat_belt_sound = &sound_object(e, sounds, "seat_belt_sound", "belt_chime", true);
   // The per-stop messages switch themselves off so that the next stop plays them again.
-  gp.drive_safe_sound->add<gpw::OneShot>();
-  gp.please_door_sound->add<gpw::OneShot>();
+  gp.drive_safe_sound->add<driving::OneShot>();
+  gp.please_door_sound->add<driving::OneShot>();
 }
 
 GameObject& camera_object(eng::Engine& e, const std::string& name, GameObject* parent, float fov) {
@@ -146,7 +146,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   // First set of indicator lamps: front and rear of each side, blinking together.
   auto lamp_set = [&](const char* name, std::array<GameObject*, 2> lamps) {
     GameObject& set = e.create(name, &bus);
-    set.add<gpw::Blinker>();
+    set.add<driving::Blinker>();
     for (GameObject* l : lamps) {
       if (!l) continue;
       l->set_parent(&set, true);
@@ -158,7 +158,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp.left_ind_light = lamp_set("left_ind_light", {parts.left_lamps[0], parts.left_lamps[1]});
   gp.right_ind_light = lamp_set("right_ind_light", {parts.right_lamps[0], parts.right_lamps[1]});
 
-  auto& lights = bus.add<gpw::BusLights>();
+  auto& lights = bus.add<driving::BusLights>();
   lights.vehicle = &vehicle;
   lights.head_light = parts.head_light;
   for (GameObject* c : parts.body ? parts.body->children() : std::vector<GameObject*>{})
@@ -182,7 +182,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
         {1.0f, open, Vec3(0.0f), parts.door->transform().local_scale},
         {2.0f, open, Vec3(0.0f), parts.door->transform().local_scale}};
     door_anim.tracks.push_back(std::move(track));
-    auto& leaf = bus.add<gpw::DoorLeaf>();
+    auto& leaf = bus.add<driving::DoorLeaf>();
     leaf.leaf = parts.door;
     leaf.opening = &door_anim;
     leaf.closed = door_pos;
@@ -190,7 +190,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp.anim = &door_anim;
 
   // The boarding walk stands at the door: while it shows, the stop's waiting passengers walk in
-  // through the open door (StopBoarding), so no stand-ins of its own walk about.
+  // through the open door (driving::StopBoarding), so no stand-ins of its own walk about.
   GameObject& way = e.create("way_p", &bus);
   way.transform().local_position = {door_pos.x, 0.0f, door_pos.z};
   way.set_active(false);
@@ -240,7 +240,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   auto effect = [&](const char* name, const char* clip, Vec3 origin, float speed, int sparks,
                     std::array<Vec4, 3> colors) {
     GameObject& fx = e.create(name, &bus);
-    auto& burst = fx.add<gpw::Burst>();
+    auto& burst = fx.add<driving::Burst>();
     burst.origin = origin;
     burst.speed = speed;
     if (clip) fx.add<eng::AudioSource>(clip, false, true);
@@ -345,9 +345,9 @@ void build_gameplay_scene(eng::Engine& e) {
   auto& vehicle = *bus.get<veh::VehicleController>();
   build_sounds(e, *gp);
   // The door stays open while its sound object marks a cycle, and slides home after.
-  if (auto* leaf = bus.get<gpw::DoorLeaf>()) leaf->cycle_sound = gp->door_sound;
+  if (auto* leaf = bus.get<driving::DoorLeaf>()) leaf->cycle_sound = gp->door_sound;
   GameObject& sounds = *e.find("sounds", true);
-  auto& drive = sounds.add<gpw::DriveSounds>();
+  auto& drive = sounds.add<driving::DriveSounds>();
   drive.vehicle = &vehicle;
   drive.engine[0] = &sound_source(e, sounds, "engine_hum", "engine_loop", true);
   drive.engine[1] = &sound_source(e, sounds, "engine_hum_mid", "engine_mid", true);
@@ -355,7 +355,7 @@ void build_gameplay_scene(eng::Engine& e) {
   drive.tyres = &sound_source(e, sounds, "tyre_roll", "tyre_roll", true);
   drive.squeal = &sound_source(e, sounds, "brake_squeal", "brake_squeal_loop", true);
   drive.air_hiss = &sound_source(e, sounds, "air_hiss", "air_hiss");
-  auto& bed = sounds.add<gpw::AmbientBed>();
+  auto& bed = sounds.add<driving::AmbientBed>();
   bed.city = targets.city;
   bed.city_bed = &sound_source(e, sounds, "city_bed", "city_bed", true);
   bed.country_bed = &sound_source(e, sounds, "country_bed", "country_bed", true);
@@ -367,16 +367,16 @@ void build_gameplay_scene(eng::Engine& e) {
   chase.target = &bus;
   // In a yard the chase view keeps the bay's lines, the buses parked either side of it and the
   // bus's tail clear of the controls: the bay widened by a bus's width and a gap each way.
-  for (const lvl::BayGate* gate : e.find_components<lvl::BayGate>(true)) {
-    const lvl::Box2& b = gate->bay;
-    const eng::Vec2 across = lvl::right_of(b.heading) * (b.half.x + 4.5f);
-    const eng::Vec2 along = lvl::forward_of(b.heading) * b.half.y;
+  for (const levels::BayGate* gate : e.find_components<levels::BayGate>(true)) {
+    const levels::Box2& b = gate->bay;
+    const eng::Vec2 across = levels::right_of(b.heading) * (b.half.x + 4.5f);
+    const eng::Vec2 along = levels::forward_of(b.heading) * b.half.y;
     for (float i : {-1.0f, 1.0f})
-      for (float j : {-1.0f, 1.0f}) chase.goal.push_back(lvl::to3(b.c + across * i + along * j));
+      for (float j : {-1.0f, 1.0f}) chase.goal.push_back(levels::to3(b.c + across * i + along * j));
   }
   gp->rc_camera = &rc;
   gp->camm = &camm;
-  e.create("atmosphere").add<gpw::Atmosphere>().camera = camm.get<eng::Camera>();
+  e.create("atmosphere").add<driving::Atmosphere>().camera = camm.get<eng::Camera>();
 
   // The finale circles the bus close and low, so the bus itself fills the shot.
   GameObject& last = camera_object(e, "last_camera", nullptr, 60.0f);
@@ -386,7 +386,7 @@ void build_gameplay_scene(eng::Engine& e) {
   orbit.focus_height = 1.8f;
   orbit.set_orbit_angles(200.0f, 5.0f);
   orbit.auto_spin = 4.0f;  // slowly round towards the side, staying over the road
-  last.add<hud::ArrivalFraming>().bus = &bus;
+  last.add<driving::ArrivalFraming>().bus = &bus;
   last.set_active(false);
   gp->last_camera = &last;
 

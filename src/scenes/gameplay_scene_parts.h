@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "levels/level_targets.h"
+#include "driving/level_targets.h"
 #include "platform/engine.h"
 #include "platform/vehicle.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 
 namespace scenes {
 

@@ -1,7 +1,7 @@
 #include "state/game_state.h"
 
 #include "ads/GoogleAdMobController.h"
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "state/modes.h"
 

@@ -1,6 +1,6 @@
 // Definitions of the game-wide class-level fields, at their process-start values.
 #include "ads/GoogleAdMobController.h"
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "state/modes.h"
 

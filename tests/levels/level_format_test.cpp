@@ -6,8 +6,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "driving/level_targets.h"
 #include "levels/level_data.h"
-#include "levels/level_targets.h"
 #include "support/run_support.h"
 
 namespace {
@@ -246,14 +246,14 @@ TEST(LevelFile, MissingFileIsNamed) {
 TEST(LevelFile, ResetZonesAreNumberedInFileOrderUpToSix) {
   json j = good_pickup();
   for (int i = 0; i < 6; ++i) j["features"].push_back({{"type", "reset"}, {"at", 50 + 80 * i}});
-  const lvl::LevelData d = lvl::parse_level(j.dump(), "pickup_2.json");
+  const levels::LevelData d = levels::parse_level(j.dump(), "pickup_2.json");
   int n = 0;
   for (const auto& f : d.pickup.features) {
-    if (f.kind != lvl::Feature::Reset) continue;
+    if (f.kind != levels::Feature::Reset) continue;
     EXPECT_EQ(f.cube, ++n);
   }
   j["features"].push_back({{"type", "reset"}, {"at", 580}});
-  EXPECT_THROW(lvl::parse_level(j.dump(), "pickup_2.json"), LevelError);
+  EXPECT_THROW(levels::parse_level(j.dump(), "pickup_2.json"), LevelError);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <map>
 #include <memory>
 
-#include "level/drive_notices.h"
-#include "level/gameplay.h"
+#include "driving/drive_notices.h"
+#include "driving/gameplay.h"
+#include "driving/level_targets.h"
 #include "levels/level_checks.h"
 #include "levels/level_data.h"
-#include "levels/level_targets.h"
 #include "menu/mainmanu.h"
 #include "platform/vehicle.h"
 #include "support/scene_fixture.h"
@@ -50,14 +50,14 @@ class LevelScene : public ::testing::Test {
   std::unique_ptr<bt::Harness> h_;
 };
 
-lvl::LevelData data(int mode, int n) {
-  return lvl::load_level_file(std::string(LEVELS_DIR) + "/" + lvl::level_file_name(mode, n));
+levels::LevelData data(int mode, int n) {
+  return levels::load_level_file(std::string(LEVELS_DIR) + "/" + levels::level_file_name(mode, n));
 }
 
-int arcs_to_announce(const lvl::PickupLevel& p) {
+int arcs_to_announce(const levels::PickupLevel& p) {
   int n = 0;
   for (const auto& piece : p.route.pieces())
-    n += piece.kind == lvl::Piece::Arc && glm::degrees(piece.length / piece.radius) >= 25.0f;
+    n += piece.kind == levels::Piece::Arc && glm::degrees(piece.length / piece.radius) >= 25.0f;
   return n;
 }
 
@@ -65,15 +65,15 @@ TEST_F(LevelScene, EveryPickupRouteHoldsItsZonesOnTheRoad) {
   for (int n = 1; n <= 10; ++n) {
     SCOPED_TRACE("pick-up level " + std::to_string(n));
     stage(1, n);
-    const lvl::LevelData d = data(1, n);
+    const levels::LevelData d = data(1, n);
     int stops = 0, crossings = 0, resets = 0, zebras = 0, rocks = 0, cars = 0;
     for (const auto& f : d.pickup.features) {
-      stops += f.kind == lvl::Feature::Stop;
-      crossings += f.kind == lvl::Feature::Crossing;
-      resets += f.kind == lvl::Feature::Reset;
-      zebras += f.kind == lvl::Feature::Zebra ? f.count : 0;
-      rocks += f.kind == lvl::Feature::Rocks ? f.count : 0;
-      cars += f.kind == lvl::Feature::Junction ? f.count : 0;
+      stops += f.kind == levels::Feature::Stop;
+      crossings += f.kind == levels::Feature::Crossing;
+      resets += f.kind == levels::Feature::Reset;
+      zebras += f.kind == levels::Feature::Zebra ? f.count : 0;
+      rocks += f.kind == levels::Feature::Rocks ? f.count : 0;
+      cars += f.kind == levels::Feature::Junction ? f.count : 0;
     }
     eng::GameObject* root = set_piece(1, n);
     ASSERT_NE(root, nullptr);
@@ -138,7 +138,7 @@ TEST_F(LevelScene, Level3UsesItsOwnResetPointsAndTheOthersShareSp7ToSp12) {
   EXPECT_TRUE(placed(7));
   EXPECT_TRUE(placed(8));
   // A reset point lies on the road, before its zone.
-  const lvl::LevelData d = data(1, 5);
+  const levels::LevelData d = data(1, 5);
   const eng::Vec3 p = h_->obj("sp7")->transform().position();
   EXPECT_LE(d.pickup.route.distance_to({p.x, p.z}), d.pickup.road_width / 2);
 }
@@ -147,7 +147,7 @@ TEST_F(LevelScene, ParkingYardHasSolidOutlinedObstaclesAndABayTrigger) {
   for (int n : {1, 4, 8}) {
     SCOPED_TRACE("parking level " + std::to_string(n));
     stage(2, n);
-    const lvl::LevelData d = data(2, n);
+    const levels::LevelData d = data(2, n);
     eng::GameObject* root = set_piece(2, n);
     std::vector<eng::GameObject*> fails, bays, outlines;
     with_tag(*root, "parkingfail", fails);
@@ -234,7 +234,7 @@ TEST_F(LevelScene, NoSolidPropStandsWithinAMetreAndAHalfOfTheRoad) {
   for (int n = 1; n <= 10; ++n) {
     SCOPED_TRACE("pick-up level " + std::to_string(n));
     stage(1, n);
-    const lvl::LevelData d = data(1, n);
+    const levels::LevelData d = data(1, n);
     const float edge = d.pickup.road_width / 2 + 1.5f;
     const eng::GameObject* bus = h_->obj("bus");
     for (eng::Collider* col : e().find_components<eng::Collider>(true)) {
@@ -269,7 +269,7 @@ TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
   with_tag(*set_piece(1, 1), "cube1", cubes);
   ASSERT_EQ(cubes.size(), 1u);
   auto* bus = h_->obj("bus");
-  auto* notices = bus->get<lvl::DriveNotices>();
+  auto* notices = bus->get<driving::DriveNotices>();
   ASSERT_NE(notices, nullptr);
   h_->advance(0.5);
   EXPECT_FALSE(h_->active("notice_banner"));
@@ -287,18 +287,18 @@ TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
 
 TEST_F(LevelScene, TheBayCountsOnlyABusStandingWhollyInIt) {
   stage(2, 1);
-  const lvl::LevelData d = data(2, 1);
+  const levels::LevelData d = data(2, 1);
   auto* bus = h_->obj("bus");
   auto* body = bus->get<eng::RigidBody>();
   h_->advance(0.5);
-  const lvl::Pose bay = d.parking.bay;
+  const levels::Pose bay = d.parking.bay;
   auto put = [&](eng::Vec2 at, float heading) {
-    bus->transform().set_position(lvl::to3(at, 0.05f));
-    bus->transform().set_rotation(lvl::heading_rotation(heading));
+    bus->transform().set_position(levels::to3(at, 0.05f));
+    bus->transform().set_rotation(levels::heading_rotation(heading));
     h_->advance(0.3);
     return body->is_kinematic();
   };
-  const eng::Vec2 along = lvl::forward_of(bay.heading), across = lvl::right_of(bay.heading);
+  const eng::Vec2 along = levels::forward_of(bay.heading), across = levels::right_of(bay.heading);
   // Over the bay's middle but across it, half out of its end, and over a side line: not parked.
   EXPECT_FALSE(put(bay.p, bay.heading + 90.0f));
   EXPECT_FALSE(put(bay.p + along * 4.0f, bay.heading));
@@ -323,12 +323,12 @@ TEST_F(LevelScene, ConesToppleAndOnePushCostsOneChanceWithAFlash) {
   ASSERT_NE(cone, nullptr);
   ASSERT_NE(cone->get<eng::RigidBody>(), nullptr) << "a cone is a light body";
   bus->transform().set_position({12.0f, 0.05f, -22.0f});
-  bus->transform().set_rotation(lvl::heading_rotation(90.0f));
+  bus->transform().set_rotation(levels::heading_rotation(90.0f));
   h_->advance(0.5);
   const int chances = gp->fail_count;
   vc->engine_running = true;
   vc->throttle = 0.4f;
-  ASSERT_TRUE(h_->comp<lvl::DriveNotices>() != nullptr);
+  ASSERT_TRUE(h_->comp<driving::DriveNotices>() != nullptr);
   for (int i = 0; i < 600 && gp->fail_count == chances; ++i) h_->frames(1);
   EXPECT_EQ(gp->fail_count, chances - 1);
   EXPECT_TRUE(h_->active("chance_flash"));
@@ -350,7 +350,7 @@ namespace {
 // they do walk. Pick-up 1 is a town route.
 TEST_F(LevelScene, WalkersStrollThePavementsAndAreNotSolid) {
   stage(1, 1);
-  const lvl::PickupLevel route = data(1, 1).pickup;
+  const levels::PickupLevel route = data(1, 1).pickup;
   const float half = route.road_width / 2;
   std::vector<eng::GameObject*> walkers;
   for (eng::GameObject* o : e().objects())
@@ -366,7 +366,7 @@ TEST_F(LevelScene, WalkersStrollThePavementsAndAreNotSolid) {
     moved = std::max(moved, glm::length(at - before[i]));
     const float d = route.route.distance_to({at.x, at.z});
     EXPECT_GT(d, half + 0.5f) << "on the road at " << at.x << ", " << at.z;
-    EXPECT_LT(d, half + 0.25f + lvl::layout::kPavement + 0.3f) << "off the pavement";
+    EXPECT_LT(d, half + 0.25f + levels::layout::kPavement + 0.3f) << "off the pavement";
     std::function<bool(const eng::GameObject&)> solid = [&](const eng::GameObject& o) {
       if (o.get<eng::Collider>() || o.get<eng::RigidBody>()) return true;
       for (const eng::GameObject* c : o.children())

@@ -8,11 +8,11 @@
 
 namespace {
 
-lvl::LevelData load(int mode, int n) {
-  return lvl::load_level_file(std::string(LEVELS_DIR) + "/" + lvl::level_file_name(mode, n));
+levels::LevelData load(int mode, int n) {
+  return levels::load_level_file(std::string(LEVELS_DIR) + "/" + levels::level_file_name(mode, n));
 }
 
-int count(const lvl::PickupLevel& p, lvl::Feature::Kind k, const std::string& tag = "") {
+int count(const levels::PickupLevel& p, levels::Feature::Kind k, const std::string& tag = "") {
   int n = 0;
   for (const auto& f : p.features) n += f.kind == k && (tag.empty() || f.tag == tag);
   return n;
@@ -20,17 +20,18 @@ int count(const lvl::PickupLevel& p, lvl::Feature::Kind k, const std::string& ta
 
 TEST(ShippedLevels, EveryFileIsSound) {
   for (int mode = 1; mode <= 2; ++mode)
-    for (int n = 1; n <= 10; ++n) EXPECT_NO_THROW(load(mode, n)) << lvl::level_file_name(mode, n);
+    for (int n = 1; n <= 10; ++n)
+      EXPECT_NO_THROW(load(mode, n)) << levels::level_file_name(mode, n);
 }
 
 TEST(ShippedLevels, PickupRoutesGrowFromAboutOneToAboutFourKilometres) {
   float last = 0.0f;
   for (int n = 1; n <= 10; ++n) {
-    const lvl::LevelData d = load(1, n);
+    const levels::LevelData d = load(1, n);
     const float len = d.pickup.route.length();
     EXPECT_GT(len, last) << "level " << n;
     last = len;
-    const int stops = count(d.pickup, lvl::Feature::Stop);
+    const int stops = count(d.pickup, levels::Feature::Stop);
     EXPECT_GE(stops, 1) << n;
     EXPECT_LE(stops, 4) << n;
   }
@@ -40,19 +41,20 @@ TEST(ShippedLevels, PickupRoutesGrowFromAboutOneToAboutFourKilometres) {
 
 TEST(ShippedLevels, TollsCrossingsAndSwitchZonesStandWhereTheTablesNeedThem) {
   for (int n = 1; n <= 10; ++n) {
-    const lvl::PickupLevel p = load(1, n).pickup;
-    EXPECT_EQ(count(p, lvl::Feature::Toll), n <= 9 ? 1 : 0) << "toll gate table, level " << n;
+    const levels::PickupLevel p = load(1, n).pickup;
+    EXPECT_EQ(count(p, levels::Feature::Toll), n <= 9 ? 1 : 0) << "toll gate table, level " << n;
     if (n == 1 || n == 5 || n == 7 || n == 8) {
-      EXPECT_EQ(count(p, lvl::Feature::Crossing), 1) << "crossing scenery, level " << n;
+      EXPECT_EQ(count(p, levels::Feature::Crossing), 1) << "crossing scenery, level " << n;
     }
-    EXPECT_EQ(count(p, lvl::Feature::Zone, "mcars"), (n == 2 || n == 4) ? 1 : 0) << n;
-    EXPECT_EQ(count(p, lvl::Feature::Zone, "cammcube"), (n == 1 || n == 4) ? 1 : 0) << n;
+    EXPECT_EQ(count(p, levels::Feature::Zone, "mcars"), (n == 2 || n == 4) ? 1 : 0) << n;
+    EXPECT_EQ(count(p, levels::Feature::Zone, "cammcube"), (n == 1 || n == 4) ? 1 : 0) << n;
     // Every cityhide is followed by a cityshow, or the level never needs the city again.
-    EXPECT_GE(count(p, lvl::Feature::Zone, "cityhide"), count(p, lvl::Feature::Zone, "cityshow"))
+    EXPECT_GE(count(p, levels::Feature::Zone, "cityhide"),
+              count(p, levels::Feature::Zone, "cityshow"))
         << n;
   }
   // Level 3 brings its own six reset points.
-  EXPECT_EQ(count(load(1, 3).pickup, lvl::Feature::Reset), 6);
+  EXPECT_EQ(count(load(1, 3).pickup, levels::Feature::Reset), 6);
 }
 
 TEST(ShippedLevels, ScenerySitsInGroupsThatStagingShowsOnThatLevel) {
@@ -81,7 +83,7 @@ TEST(ShippedLevels, ParkingLevelsGetHarder) {
   EXPECT_TRUE(load(2, 2).parking.drive.back().reverse);
   int reverse_levels = 0;
   for (int n = 1; n <= 10; ++n) {
-    const lvl::ParkingLevel p = load(2, n).parking;
+    const levels::ParkingLevel p = load(2, n).parking;
     EXPECT_FALSE(p.obstacles.empty()) << n;
     reverse_levels += p.drive.back().reverse ? 1 : 0;
   }

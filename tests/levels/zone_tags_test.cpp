@@ -1,6 +1,6 @@
 // The one list of zone and obstacle tags against what else names them: the level schema, and the
 // zones the builder puts into the twenty shipped levels.
-#include "levels/zone_tags.h"
+#include "driving/zone_tags.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-std::set<std::string> listed(lvl::TagSource source) {
+std::set<std::string> listed(driving::TagSource source) {
   std::set<std::string> out;
-  for (const auto& t : lvl::kZoneTags)
+  for (const auto& t : driving::kZoneTags)
     if (t.source == source) out.emplace(t.tag);
   return out;
 }
@@ -29,12 +29,12 @@ TEST(ZoneTags, TheSchemaOffersExactlyTheTagsAZoneMayCarry) {
   const auto schema = nlohmann::json::parse(in);
   const auto& tag = schema.at("$defs").at("feature").at("properties").at("tag").at("enum");
   const std::set<std::string> in_schema(tag.begin(), tag.end());
-  EXPECT_EQ(in_schema, listed(lvl::TagSource::Zone));
+  EXPECT_EQ(in_schema, listed(driving::TagSource::Zone));
 }
 
 TEST(ZoneTags, EveryTaggedColliderOfTheShippedLevelsIsListed) {
   std::set<std::string> all;
-  for (const auto& t : lvl::kZoneTags) all.emplace(t.tag);
+  for (const auto& t : driving::kZoneTags) all.emplace(t.tag);
   std::set<std::string> seen;
   for (int mode : {modes::pickup, modes::parking})
     for (int n = 1; n <= 10; ++n) {
@@ -57,8 +57,8 @@ TEST(ZoneTags, EveryTaggedColliderOfTheShippedLevelsIsListed) {
         if (!collider || o->tag.empty()) continue;
         seen.insert(o->tag);
         EXPECT_TRUE(all.count(o->tag))
-            << lvl::level_file_name(mode, n) << ": " << o->name() << " carries '" << o->tag
-            << "', which levels/zone_tags.h does not list";
+            << levels::level_file_name(mode, n) << ": " << o->name() << " carries '" << o->tag
+            << "', which driving/zone_tags.h does not list";
       }
     }
   // The walk did reach the features' own zones and obstacles.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/GoogleAdMobController.h"
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/attract_rest.h"
 #include "menu/mainmanu.h"
 #include "menu_test_util.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "support/scene_fixture.h"
 

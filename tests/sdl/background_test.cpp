@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "sdl/frontend.h"
 #include "support/scene_fixture.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "ads/GoogleAdMobController.h"
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "state/game_state.h"
 #include "state/keys.h"

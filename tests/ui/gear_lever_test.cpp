@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "platform/ui_router.h"
 #include "platform/vehicle.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "adsdk/network.h"
-#include "level/gameplay.h"
+#include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "platform/ad_overlay.h"
 #include "platform/ui_router.h"

@@ -83,21 +83,21 @@ Tally drive_and_watch(int n, Vec2 size) {
   h.e().set_screen_size(size);
   h.boot();
   Autopilot pilot(h.e(), Autopilot::Mode::Parking, n);
-  const lvl::LevelData d = lvl::load_level_file(std::string(BUS_SOURCE_DIR) + "/assets/levels/" +
-                                                lvl::level_file_name(2, n));
-  const lvl::Pose bay = d.parking.bay;
-  const Vec2 along = lvl::forward_of(bay.heading) * (d.parking.bay_length * 0.5f);
-  const Vec2 across = lvl::right_of(bay.heading) * (d.parking.bay_width * 0.5f);
+  const levels::LevelData d = levels::load_level_file(
+      std::string(BUS_SOURCE_DIR) + "/assets/levels/" + levels::level_file_name(2, n));
+  const levels::Pose bay = d.parking.bay;
+  const Vec2 along = levels::forward_of(bay.heading) * (d.parking.bay_length * 0.5f);
+  const Vec2 across = levels::right_of(bay.heading) * (d.parking.bay_width * 0.5f);
   // The buses parked either side of the bay: what the player must not touch on the way in.
   std::vector<Vec3> neighbours;
-  for (const lvl::Obstacle& o : d.parking.obstacles) {
+  for (const levels::Obstacle& o : d.parking.obstacles) {
     if (o.kind != "bus" || glm::length(o.p - bay.p) > 7.0f) continue;
-    const lvl::Box2 b = lvl::obstacle_box(o);
+    const levels::Box2 b = levels::obstacle_box(o);
     for (float i : {-1.0f, 1.0f})
       for (float j : {-1.0f, 1.0f})
-        neighbours.push_back(lvl::to3(b.c + lvl::right_of(b.heading) * (b.half.x * i) +
-                                          lvl::forward_of(b.heading) * (b.half.y * j),
-                                      0.02f));
+        neighbours.push_back(levels::to3(b.c + levels::right_of(b.heading) * (b.half.x * i) +
+                                             levels::forward_of(b.heading) * (b.half.y * j),
+                                         0.02f));
   }
   Tally t;
   int seen_frames = 0;
@@ -114,10 +114,10 @@ Tally drive_and_watch(int n, Vec2 size) {
     const Vec3 f = bus->transform().rotation() * Vec3(0, 0, -1);
     const Vec3 r = bus->transform().rotation() * Vec3(1, 0, 0);
     std::vector<Point> pts = {
-        {"bay corner", lvl::to3(bay.p + along + across, 0.02f)},
-        {"bay corner", lvl::to3(bay.p + along - across, 0.02f)},
-        {"bay corner", lvl::to3(bay.p - along + across, 0.02f)},
-        {"bay corner", lvl::to3(bay.p - along - across, 0.02f)},
+        {"bay corner", levels::to3(bay.p + along + across, 0.02f)},
+        {"bay corner", levels::to3(bay.p + along - across, 0.02f)},
+        {"bay corner", levels::to3(bay.p - along + across, 0.02f)},
+        {"bay corner", levels::to3(bay.p - along - across, 0.02f)},
         {"tail", c - f * 6.0f + r * 1.2f + Vec3(0, 0.4f, 0)},
         {"tail", c - f * 6.0f - r * 1.2f + Vec3(0, 0.4f, 0)},
     };
