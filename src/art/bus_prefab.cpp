@@ -6,7 +6,7 @@
 #include "art/pixel_font.h"
 #include "art/prefab_helpers.h"
 
-namespace prefab {
+namespace art {
 
 using eng::Engine;
 using eng::GameObject;
@@ -237,4 +237,4 @@ BusParts bus(Engine& e, GameObject* parent, Material* livery, bool interior) {
   return p;
 }
 
-}  // namespace prefab
+}  // namespace art

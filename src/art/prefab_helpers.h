@@ -5,7 +5,7 @@
 
 #include "art/prefabs.h"
 
-namespace prefab {
+namespace art {
 
 eng::Quat yaw_pitch_roll(float yaw, float pitch, float roll);
 // A self-lit material (lamps, signals, beams) made on first use.
@@ -25,4 +25,4 @@ eng::Light& night_spot(eng::Engine& e, eng::GameObject* parent, const std::strin
 eng::GameObject& wheel(eng::Engine& e, eng::GameObject* parent, const std::string& name,
                        eng::Vec3 hub, float diameter, float width, float outboard);
 
-}  // namespace prefab
+}  // namespace art

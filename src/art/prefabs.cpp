@@ -8,7 +8,7 @@
 
 #include "art/prefab_helpers.h"
 
-namespace prefab {
+namespace art {
 
 using eng::Engine;
 using eng::GameObject;
@@ -553,4 +553,4 @@ GameObject& farm_animal(Engine& e, GameObject* parent, int variant) {
   return root;
 }
 
-}  // namespace prefab
+}  // namespace art

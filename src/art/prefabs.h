@@ -6,7 +6,7 @@
 
 #include "platform/engine.h"
 
-namespace prefab {
+namespace art {
 
 // A named colour material from the registry (made on first use).
 eng::Material& color_material(eng::Engine& e, const std::string& name, eng::Vec4 color);
@@ -73,4 +73,4 @@ eng::GameObject& pitched_roof(eng::Engine& e, eng::GameObject* building, eng::Ve
 // A grazing animal: 0 a sheep, 1 a brown cow, 2 a black-and-white cow.
 eng::GameObject& farm_animal(eng::Engine& e, eng::GameObject* parent, int variant);
 
-}  // namespace prefab
+}  // namespace art

@@ -26,7 +26,7 @@
 #include "props/whel.h"
 #include "state/settings.h"
 
-namespace props {
+namespace art {
 
 using eng::Engine;
 using eng::GameObject;
@@ -47,7 +47,7 @@ GameObject& node(Engine& e, GameObject* parent, const std::string& name, Vec3 po
   return g;
 }
 
-// A lifting animation for a prefab::barrier: its arm turns from down to 85 degrees about Z.
+// A lifting animation for a art::barrier: its arm turns from down to 85 degrees about Z.
 void add_lift_track(eng::Animator& anim, GameObject& barrier, float seconds) {
   GameObject* arm = barrier.child("arm");
   if (!arm) return;
@@ -90,19 +90,19 @@ eng::Texture& sleeper_texture(Engine& e) {
 
 // A white cross on a post, the sign that stands at every level crossing.
 void crossbuck(Engine& e, GameObject* parent, Vec3 pos, float yaw_degrees) {
-  eng::Material& white = prefab::color_material(e, "props_crossbuck", {0.97f, 0.97f, 0.97f, 1});
-  eng::Material& red = prefab::color_material(e, "props_crossbuck_red", {0.85f, 0.1f, 0.1f, 1});
-  eng::Material& metal = prefab::color_material(e, "props_post", {0.55f, 0.57f, 0.6f, 1});
+  eng::Material& white = art::color_material(e, "props_crossbuck", {0.97f, 0.97f, 0.97f, 1});
+  eng::Material& red = art::color_material(e, "props_crossbuck_red", {0.85f, 0.1f, 0.1f, 1});
+  eng::Material& metal = art::color_material(e, "props_post", {0.55f, 0.57f, 0.6f, 1});
   GameObject& root = node(e, parent, "crossbuck", pos);
   root.transform().local_rotation = yaw(yaw_degrees);
-  prefab::shape(e, &root, "post", eng::MeshKind::Cylinder, Vec3(0, 1.4f, 0), Vec3(0.1f, 2.8f, 0.1f),
+  art::shape(e, &root, "post", eng::MeshKind::Cylinder, Vec3(0, 1.4f, 0), Vec3(0.1f, 2.8f, 0.1f),
                 &metal);
   for (int i = 0; i < 2; ++i) {
-    GameObject& board = prefab::box(e, &root, i ? "board_b" : "board_a", Vec3(0, 2.7f, -0.06f),
+    GameObject& board = art::box(e, &root, i ? "board_b" : "board_a", Vec3(0, 2.7f, -0.06f),
                                     Vec3(1.5f, 0.22f, 0.03f), &white);
     board.transform().local_rotation =
         glm::angleAxis(glm::radians(i ? -40.0f : 40.0f), Vec3(0, 0, 1));
-    prefab::box(e, &board, "band", Vec3(0), Vec3(0.5f, 1.04f, 1.4f), &red);
+    art::box(e, &board, "band", Vec3(0), Vec3(0.5f, 1.04f, 1.4f), &red);
   }
 }
 
@@ -118,7 +118,7 @@ TollGateParts toll_gate(Engine& e, GameObject* parent, float road_width) {
   parts.root = &root;
 
   // The booth stands on its island left of the road; its canopy spans the whole road.
-  GameObject& booth = prefab::toll_booth(e, &root);
+  GameObject& booth = art::toll_booth(e, &root);
   const float booth_x = -0.95f;
   booth.transform().local_position = Vec3(booth_x, 0, 0);
   const float span = road_width + 2.4f;
@@ -132,14 +132,14 @@ TollGateParts toll_gate(Engine& e, GameObject* parent, float road_width) {
     sign->transform().local_position.x = road_width * 0.5f - booth_x;
 
   // A big coin over the canopy turns like a shop sign.
-  GameObject& coin = prefab::coin(e, &root);
+  GameObject& coin = art::coin(e, &root);
   coin.transform().local_position = Vec3(road_width * 0.5f, 4.6f, 0);
   coin.transform().local_scale = Vec3(2.0f);
   auto& spin = coin.add<roratee>();
   spin.rotateY = true;
   spin.rotateSpeed = 1.5f;
 
-  GameObject& bar = prefab::barrier(e, &root, road_width + 0.15f);
+  GameObject& bar = art::barrier(e, &root, road_width + 0.15f);
   bar.set_name("toll_barrier");
   bar.transform().local_position = Vec3(-0.35f, 0, 2.6f);
   eng::Animator& opening = disabled_animator(bar);
@@ -157,32 +157,32 @@ CrossingParts crossing(Engine& e, GameObject* parent, float road_width) {
   parts.root = &root;
 
   // Track: gravel and sleepers beside the road, a smooth deck on it, two rails all along.
-  eng::Material& bed = prefab::color_material(e, "props_track_bed", {1, 1, 1, 1});
+  eng::Material& bed = art::color_material(e, "props_track_bed", {1, 1, 1, 1});
   if (!bed.main_texture) {
     bed.set_main_texture(&sleeper_texture(e));
     bed.texture_scale = Vec2((reach - half_road) / 0.65f, 1.0f);
   }
-  eng::Material& deck = prefab::color_material(e, "props_crossing_deck", {0.2f, 0.2f, 0.22f, 1});
-  eng::Material& steel = prefab::color_material(e, "props_rail", {0.62f, 0.63f, 0.66f, 1});
+  eng::Material& deck = art::color_material(e, "props_crossing_deck", {0.2f, 0.2f, 0.22f, 1});
+  eng::Material& steel = art::color_material(e, "props_rail", {0.62f, 0.63f, 0.66f, 1});
   const float bed_len = reach - half_road - 0.5f;
   for (int side = -1; side <= 1; side += 2) {
     const float x = static_cast<float>(side) * (half_road + 0.5f + bed_len * 0.5f);
-    prefab::box(e, &root, side < 0 ? "track_bed_w" : "track_bed_e", Vec3(x, 0.06f, 0),
+    art::box(e, &root, side < 0 ? "track_bed_w" : "track_bed_e", Vec3(x, 0.06f, 0),
                 Vec3(bed_len, 0.12f, 3.0f), &bed);
   }
-  prefab::box(e, &root, "deck", Vec3(0, 0.02f, 0), Vec3(road_width + 1.0f, 0.04f, 3.2f), &deck);
+  art::box(e, &root, "deck", Vec3(0, 0.02f, 0), Vec3(road_width + 1.0f, 0.04f, 3.2f), &deck);
   for (int r = -1; r <= 1; r += 2)
-    prefab::box(e, &root, r < 0 ? "rail_n" : "rail_s",
+    art::box(e, &root, r < 0 ? "rail_n" : "rail_s",
                 Vec3(0, 0.15f, 0.72f * static_cast<float>(r)), Vec3(reach * 2.0f, 0.1f, 0.08f),
                 &steel);
 
   // Stop lines and barriers for both directions of the road.
-  eng::Material& paint = prefab::color_material(e, "props_stop_line", {0.95f, 0.95f, 0.92f, 1});
+  eng::Material& paint = art::color_material(e, "props_stop_line", {0.95f, 0.95f, 0.92f, 1});
   for (int dir = 0; dir < 2; ++dir) {
     const float s = dir == 0 ? -1.0f : 1.0f;  // -1: the side of traffic going +Z
-    prefab::box(e, &root, dir == 0 ? "stop_line_a" : "stop_line_b", Vec3(0, 0.01f, s * 7.5f),
+    art::box(e, &root, dir == 0 ? "stop_line_a" : "stop_line_b", Vec3(0, 0.01f, s * 7.5f),
                 Vec3(road_width, 0.02f, 0.4f), &paint);
-    GameObject& bar = prefab::barrier(e, &root, road_width + 0.2f);
+    GameObject& bar = art::barrier(e, &root, road_width + 0.2f);
     bar.set_name(dir == 0 ? "barrier_1" : "barrier_2");
     bar.transform().local_position = Vec3(s * (half_road + 0.5f), 0, s * 5.5f);
     bar.transform().local_rotation = yaw(dir == 0 ? 0.0f : 180.0f);
@@ -198,7 +198,7 @@ CrossingParts crossing(Engine& e, GameObject* parent, float road_width) {
     GameObject& g = node(e, &root, name, Vec3(0));
     for (int dir = 0; dir < 2; ++dir) {
       const float s = dir == 0 ? -1.0f : 1.0f;
-      GameObject& post = prefab::signal_light(e, &g, color);
+      GameObject& post = art::signal_light(e, &g, color);
       post.transform().local_position = Vec3(s * (half_road + 1.6f), 0, s * 6.6f);
       post.transform().local_rotation = yaw(dir == 0 ? 0.0f : 180.0f);
     }
@@ -213,11 +213,11 @@ CrossingParts crossing(Engine& e, GameObject* parent, float road_width) {
   constexpr int coaches = 5;
   constexpr float pitch = 15.6f;  // car length plus coupling
   for (int i = 0; i <= coaches; ++i) {
-    GameObject& car = prefab::train_car(e, &tr, i == 0);
+    GameObject& car = art::train_car(e, &tr, i == 0);
     car.transform().local_position = Vec3(-pitch * static_cast<float>(i), 0, 0);
     car.transform().local_rotation = yaw(-90.0f);  // model forward (-Z) along +X
   }
-  auto& run = tr.add<TrainRun>();
+  auto& run = tr.add<props::TrainRun>();
   run.start = Vec3(-half_road - 40.0f, 0.2f, 0);
   run.direction = Vec3(1, 0, 0);
   run.speed = 9.0f;
@@ -232,7 +232,7 @@ CrossingParts crossing(Engine& e, GameObject* parent, float road_width) {
 }
 
 GameObject& road_rock(Engine& e, GameObject* parent) {
-  GameObject& rock = prefab::rock(e, parent);
+  GameObject& rock = art::rock(e, parent);
   rock.tag = "rock";
   auto& zone = rock.add<eng::Collider>(eng::ColliderShape::Box, Vec3(1.0f, 0.6f, 0.8f), true);
   zone.center = Vec3(0, 0.3f, 0);
@@ -258,7 +258,7 @@ GameObject& hold_zone(Engine& e, GameObject* parent, path::SplineFollower& car, 
 }
 
 GameObject& spinning_turbine(Engine& e, GameObject* parent, float degrees_per_frame) {
-  GameObject& t = prefab::wind_turbine(e, parent);
+  GameObject& t = art::wind_turbine(e, parent);
   if (GameObject* rotor = t.child("rotor")) {
     auto& spin = rotor->add<roratee>();
     spin.rotateZ = true;
@@ -278,7 +278,7 @@ constexpr Vec4 kNotice{1.0f, 0.45f, 0.4f, 1.0f};
 
 // A round gold coin icon.
 void coin_icon(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, float size) {
-  eng::Image& img = ui::image(parent, name, anchor, pos, {size, size}, kGold);
+  eng::Image& img = art::image(parent, name, anchor, pos, {size, size}, kGold);
   img.corner_radius = size * 0.5f;
   img.outline = {0.7f, 0.45f, 0.0f, 1.0f};
 }
@@ -289,7 +289,7 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
   // The bus waits at the gate while it shows, so the panel dims the cockpit and takes its
   // touches, all but the right-hand column (pause on top): the level can still be paused here.
   constexpr float kRightColumn = 182.0f;
-  GameObject& panel = ui::panel(canvas, "tool_panel", {0.0f, 0.0f, 0.0f, 0.35f});
+  GameObject& panel = art::panel(canvas, "tool_panel", {0.0f, 0.0f, 0.0f, 0.35f});
   auto* area = panel.get<eng::RectTransform>();
   area->pivot = {0.0f, 0.5f};
   area->size = {-kRightColumn, 0.0f};
@@ -298,37 +298,37 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
   // through on the right.
   constexpr float kBelowDisplay = 182.0f;  // the display's bottom (166) and a gap
   eng::Image& card =
-      ui::image(panel, "card", ui::kTop, {0, kBelowDisplay}, {880, 266}, kCard, true);
+      art::image(panel, "card", art::kTop, {0, kBelowDisplay}, {880, 266}, kCard, true);
   card.corner_radius = 26.0f;
   card.outline = {kGold.r, kGold.g, kGold.b, 0.9f};
   GameObject& c = card.object();
   constexpr auto kLeft = eng::TextAlign::Left;
 
-  coin_icon(c, "coin_icon", ui::kTopLeft, {24, 18}, 48);
-  ui::text(c, "title", "Toll 100 coins", ui::kTopLeft, {98, 14}, {330, 56}, 40, ui::color::white,
+  coin_icon(c, "coin_icon", art::kTopLeft, {24, 18}, 48);
+  art::text(c, "title", "Toll 100 coins", art::kTopLeft, {98, 14}, {330, 56}, 40, art::color::white,
            kLeft)
       .bold = true;
-  ui::text(c, "hint", "Pay the toll or watch a short ad to open the gate", ui::kTopLeft, {24, 76},
+  art::text(c, "hint", "Pay the toll or watch a short ad to open the gate", art::kTopLeft, {24, 76},
            {400, 60}, 22, {0.8f, 0.84f, 0.9f, 1}, kLeft);
 
   eng::Text& balance =
-      ui::text(c, "balance", "", ui::kTopLeft, {24, 140}, {400, 36}, 26, kGold, kLeft);
-  auto& label = c.add<CoinLabel>();
+      art::text(c, "balance", "", art::kTopLeft, {24, 140}, {400, 36}, 26, kGold, kLeft);
+  auto& label = c.add<props::CoinLabel>();
   label.text = &balance;
   label.prefix = "You have ";
   label.suffix = " coins";
 
   toool* b = &booth;
-  ui::button(
-      c, "pay_btn", "coin", "Pay 100", ui::kTopLeft, {440, 58}, {200, 150}, ui::color::primary,
+  art::button(
+      c, "pay_btn", "coin", "Pay 100", art::kTopLeft, {440, 58}, {200, 150}, art::color::primary,
       [b] { b->coin(); }, 30);
-  ui::button(
-      c, "ad_btn", "rewrd", "Watch an ad", ui::kTopLeft, {656, 58}, {200, 150},
-      ui::color::secondary, [b] { b->rewrd(); }, 24);
+  art::button(
+      c, "ad_btn", "rewrd", "Watch an ad", art::kTopLeft, {656, 58}, {200, 150},
+      art::color::secondary, [b] { b->rewrd(); }, 24);
 
-  eng::Text& cash = ui::text(c, "cash_txt", "Not enough coins \xE2\x80\x94 watch an ad instead",
-                             ui::kTopLeft, {24, 184}, {400, 66}, 22, kNotice, kLeft);
-  eng::Text& offline = ui::text(c, "ad_txt", "No internet connection", ui::kTopLeft, {24, 184},
+  eng::Text& cash = art::text(c, "cash_txt", "Not enough coins \xE2\x80\x94 watch an ad instead",
+                             art::kTopLeft, {24, 184}, {400, 66}, 22, kNotice, kLeft);
+  eng::Text& offline = art::text(c, "ad_txt", "No internet connection", art::kTopLeft, {24, 184},
                                 {400, 66}, 22, kNotice, kLeft);
   cash.object().set_active(false);
   offline.object().set_active(false);
@@ -342,17 +342,17 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
 // The won panels pay 500 coins each time they open and show the new balance.
 void add_reward_display(GameObject& panel) {
   GameObject& badge = panel.engine().create("reward_display", &panel);
-  ui::place(badge, ui::kCenter, {0, -28}, {360, 64});  // in the band the result card leaves for it
+  art::place(badge, art::kCenter, {0, -28}, {360, 64});  // in the band the result card leaves for it
   auto& bg = badge.add<eng::Image>();
   bg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   bg.corner_radius = 20.0f;
   bg.raycast_target = false;
-  ui::text(badge, "grant", "+500", ui::kLeft, {18, 0}, {110, 50}, 30, ui::color::good,
+  art::text(badge, "grant", "+500", art::kLeft, {18, 0}, {110, 50}, 30, art::color::good,
            eng::TextAlign::Left)
       .bold = true;
-  coin_icon(badge, "coin_icon", ui::kCenter, {-24, 0}, 38);
+  coin_icon(badge, "coin_icon", art::kCenter, {-24, 0}, 38);
   eng::Text& txt =
-      ui::text(badge, "txt", "", ui::kCenter, {74, 0}, {150, 50}, 32, kGold, eng::TextAlign::Left);
+      art::text(badge, "txt", "", art::kCenter, {74, 0}, {150, 50}, 32, kGold, eng::TextAlign::Left);
   txt.bold = true;
   badge.add<reward>().txt = &txt;
 }
@@ -427,8 +427,8 @@ constexpr std::array<Promo, 5> kPromos = {{
 void build_promotions(Engine& e, GameObject& main_panel) {
   GameObject& group = e.create("more_games", &main_panel);
   // In the bottom right corner, clear of the main buttons in the left column.
-  ui::place(group, ui::kBottomRight, {-16, -16}, {300, 186});
-  ui::text(group, "caption", "MORE GAMES", ui::kTop, {0, 0}, {300, 28}, 20, {1, 1, 1, 0.85f}).bold =
+  art::place(group, art::kBottomRight, {-16, -16}, {300, 186});
+  art::text(group, "caption", "MORE GAMES", art::kTop, {0, 0}, {300, 28}, 20, {1, 1, 1, 0.85f}).bold =
       true;
   auto& rotation = group.add<GamesAdBtnz>();
   std::array<GameObject**, 5> fields = {&rotation.AD1, &rotation.AD2, &rotation.AD3, &rotation.AD4,
@@ -436,17 +436,17 @@ void build_promotions(Engine& e, GameObject& main_panel) {
   for (std::size_t i = 0; i < kPromos.size(); ++i) {
     const Promo& p = kPromos[i];
     Engine* eng = &e;
-    eng::Button& b = ui::button(group, "AD" + std::to_string(i + 1), "moregames", "", ui::kTop,
+    eng::Button& b = art::button(group, "AD" + std::to_string(i + 1), "moregames", "", art::kTop,
                                 {0, 34}, {300, 152}, p.color, [eng] {
                                   const GameSettings* s = eng->service<GameSettings>();
                                   if (s && !s->store_page_url.empty())
                                     eng->app().open_url(s->store_page_url);
                                 });
     GameObject& tile = b.object();
-    ui::text(tile, "title", p.title, ui::kTop, {0, 14}, {290, 40}, 28, ui::color::white).bold =
+    art::text(tile, "title", p.title, art::kTop, {0, 14}, {290, 40}, 28, art::color::white).bold =
         true;
-    ui::text(tile, "tagline", p.tagline, ui::kTop, {0, 54}, {290, 28}, 20, {1, 1, 1, 0.85f});
-    ui::text(tile, "play", "PLAY FREE", ui::kBottom, {0, -10}, {290, 26}, 18, kGold).bold = true;
+    art::text(tile, "tagline", p.tagline, art::kTop, {0, 54}, {290, 28}, 20, {1, 1, 1, 0.85f});
+    art::text(tile, "play", "PLAY FREE", art::kBottom, {0, -10}, {290, 26}, 18, kGold).bold = true;
     tile.set_active(i == 0);
     *fields[i] = &tile;
   }
@@ -454,27 +454,27 @@ void build_promotions(Engine& e, GameObject& main_panel) {
 
 void build_menu_spinners(Engine& e, GameObject& showroom) {
   // Coins turning over a plinth and a turning sign, in the corners the orbit passes.
-  eng::Material& stone = prefab::color_material(e, "props_plinth", {0.85f, 0.84f, 0.8f, 1});
+  eng::Material& stone = art::color_material(e, "props_plinth", {0.85f, 0.84f, 0.8f, 1});
   const Vec3 plinth_at(8.0f, 0, -7.5f);
-  prefab::box(e, &showroom, "coin_plinth", plinth_at + Vec3(0, 0.5f, 0), Vec3(1.4f, 1.0f, 1.4f),
+  art::box(e, &showroom, "coin_plinth", plinth_at + Vec3(0, 0.5f, 0), Vec3(1.4f, 1.0f, 1.4f),
               &stone);
   for (int i = 0; i < 3; ++i) {
-    GameObject& c = prefab::coin(e, &showroom);
+    GameObject& c = art::coin(e, &showroom);
     c.transform().local_position = plinth_at + Vec3(0, 0.4f + 1.0f * static_cast<float>(i), 0);
     auto& spin = c.add<roratee>();
     spin.rotateY = true;
     spin.rotateSpeed = 1.2f + 0.6f * static_cast<float>(i);
   }
 
-  eng::Material& metal = prefab::color_material(e, "props_post", {0.55f, 0.57f, 0.6f, 1});
-  eng::Material& board = prefab::color_material(e, "props_sign_board", ui::color::secondary);
-  eng::Material& band = prefab::color_material(e, "props_sign_band", ui::color::primary);
+  eng::Material& metal = art::color_material(e, "props_post", {0.55f, 0.57f, 0.6f, 1});
+  eng::Material& board = art::color_material(e, "props_sign_board", art::color::secondary);
+  eng::Material& band = art::color_material(e, "props_sign_band", art::color::primary);
   GameObject& pole = node(e, &showroom, "spinning_sign", Vec3(-8.0f, 0, 7.5f));
-  prefab::shape(e, &pole, "pole", eng::MeshKind::Cylinder, Vec3(0, 1.5f, 0),
+  art::shape(e, &pole, "pole", eng::MeshKind::Cylinder, Vec3(0, 1.5f, 0),
                 Vec3(0.16f, 3.0f, 0.16f), &metal);
   GameObject& head = node(e, &pole, "head", Vec3(0, 3.6f, 0));
-  prefab::box(e, &head, "board", Vec3(0), Vec3(2.6f, 1.2f, 0.12f), &board);
-  prefab::box(e, &head, "band", Vec3(0, -0.3f, 0), Vec3(2.62f, 0.22f, 0.14f), &band);
+  art::box(e, &head, "board", Vec3(0), Vec3(2.6f, 1.2f, 0.12f), &board);
+  art::box(e, &head, "band", Vec3(0, -0.3f, 0), Vec3(2.62f, 0.22f, 0.14f), &band);
   auto& spin = head.add<roratee>();
   spin.rotateY = true;
   spin.rotateSpeed = 1.0f;
@@ -500,7 +500,7 @@ void build_menu_orbit(Engine& e, const MenuHooks& hooks) {
   rig.set_active(false);
 
   GameObject& sw = e.create("menu_view_switch");
-  auto& view = sw.add<ViewSwitch>();
+  auto& view = sw.add<props::ViewSwitch>();
   view.panel = hooks.main_panel;
   view.view = &rig;
   view.replaces = hooks.menu_camera ? hooks.menu_camera->get<eng::Camera>() : nullptr;
@@ -515,4 +515,4 @@ void add_menu_props(Engine& e, const MenuHooks& hooks) {
   build_menu_orbit(e, hooks);
 }
 
-}  // namespace props
+}  // namespace art

@@ -9,7 +9,7 @@ class GroundPathFollower;
 class SplineFollower;
 }  // namespace path
 
-namespace props {
+namespace art {
 
 // A toll gate across a road of `road_width` (arm along +X from the left side): returns its
 // disabled opening animation.
@@ -76,4 +76,4 @@ struct MenuHooks {
 // orbiting camera that shows the showroom while the main panel is up.
 void add_menu_props(eng::Engine& e, const MenuHooks& hooks);
 
-}  // namespace props
+}  // namespace art

@@ -9,19 +9,19 @@
 #include "art/prefabs.h"
 #include "art/texels.h"
 
-namespace prefab {
+namespace art {
 
 namespace {
 
-using texels::hash;
-using texels::Pixel;
-using texels::rgba;
+using art::hash;
+using art::Pixel;
+using art::rgba;
 
 template <class F>
 eng::Texture& paint(eng::Engine& e, const std::string& name, int w, int h, F&& shade) {
   eng::Texture& t = e.assets().texture(name);
   if (!t.rgba.empty()) return t;
-  texels::fill(t, w, h, shade);
+  art::fill(t, w, h, shade);
   return t;
 }
 
@@ -111,4 +111,4 @@ eng::Material& stop_lettering(eng::Engine& e) {
   return m;
 }
 
-}  // namespace prefab
+}  // namespace art

@@ -9,7 +9,7 @@
 
 #include "platform/engine.h"
 
-namespace prefab {
+namespace art {
 
 // Paints every surface material that exists (and makes the missing ones); repeatable.
 void dress_surfaces(eng::Engine& e);
@@ -21,4 +21,4 @@ inline constexpr eng::Vec4 kAsphaltColor{1.0f, 1.0f, 1.0f, 1.0f};  // the textur
 // "BUS STOP" lettering for the lane of a stop box: a clear texture but for the letters.
 eng::Material& stop_lettering(eng::Engine& e);
 
-}  // namespace prefab
+}  // namespace art

@@ -7,7 +7,7 @@
 
 #include "platform/engine_models.h"
 
-namespace texels {
+namespace art {
 
 using Pixel = std::uint32_t;
 
@@ -36,4 +36,4 @@ void fill(eng::Texture& t, int w, int h, F&& shade) {
   ++t.version;
 }
 
-}  // namespace texels
+}  // namespace art

@@ -1,6 +1,6 @@
 #include "art/ui_kit.h"
 
-namespace ui {
+namespace art {
 
 eng::GameObject& canvas(eng::Engine& e, const std::string& name, int sort_order) {
   eng::GameObject& o = e.create(name);
@@ -89,4 +89,4 @@ eng::Button& button(eng::GameObject& parent, const std::string& name, const std:
   return b;
 }
 
-}  // namespace ui
+}  // namespace art

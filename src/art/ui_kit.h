@@ -7,7 +7,7 @@
 
 #include "platform/engine.h"
 
-namespace ui {
+namespace art {
 
 // Common anchors (x, y in 0..1 of the parent, y down).
 inline constexpr eng::Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kLeft{0, 0.5f},
@@ -55,4 +55,4 @@ eng::Button& button(eng::GameObject& parent, const std::string& name, const std:
                     const std::string& label, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
                     eng::Vec4 color, std::function<void()> on_click, float font_size = 26.0f);
 
-}  // namespace ui
+}  // namespace art

@@ -42,7 +42,7 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
 
   // Shelter on the pavement, open to the road, beside where the front door halts.
   const eng::Vec2 shelter_at = q.p + right * (half + 2.6f) - fw * 2.5f;
-  auto& shelter = prefab::bus_shelter(c.e, c.t.set_piece);
+  auto& shelter = art::bus_shelter(c.e, c.t.set_piece);
   shelter.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(4.0f, 2.6f, 1.8f)).center = {
       0, 1.3f, 0};
   shelter.transform().local_position = to3(shelter_at, 0.15f);
@@ -72,7 +72,7 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   board.way_p = c.t.way_p;
   RouteStop rs;
   for (int i = 0; i < f.count; ++i) {
-    auto& man = prefab::passenger(c.e, c.t.set_piece, index * 3 + i);
+    auto& man = art::passenger(c.e, c.t.set_piece, index * 3 + i);
     const float along = -1.0f - 1.1f * static_cast<float>(i) + c.rand(-0.2f, 0.2f);
     const float across = half + 1.3f + c.rand(-0.3f, 0.6f);
     man.transform().local_position = to3(q.p + right * across + fw * along, 0.15f);
@@ -99,7 +99,7 @@ void build_toll(BuildCtx& c, const Feature& f) {
   const PickupLevel& p = c.d.pickup;
   const float half = p.road_width / 2;
   const Pose q = p.route.at(f.at);
-  auto gate = props::toll_gate(c.e, c.t.set_piece, p.road_width);
+  auto gate = art::toll_gate(c.e, c.t.set_piece, p.road_width);
   gate.root->transform().local_position = to3(q.p - right_of(q.heading) * half);
   gate.root->transform().local_rotation = heading_rotation(q.heading);
   c.count += 30;
@@ -120,7 +120,7 @@ void build_toll(BuildCtx& c, const Feature& f) {
 void build_crossing(BuildCtx& c, const Feature& f) {
   const PickupLevel& p = c.d.pickup;
   const Pose q = p.route.at(f.at);
-  CrossingParts parts = props::crossing(c.e, c.t.set_piece, p.road_width);
+  CrossingParts parts = art::crossing(c.e, c.t.set_piece, p.road_width);
   parts.root->transform().local_position = to3(q.p);
   parts.root->transform().local_rotation = heading_rotation(q.heading);
   c.count += 80;
@@ -163,7 +163,7 @@ void build_junction(BuildCtx& c, const Feature& f, int index) {
                                   to3(q.p + u * far + lane_out),   to3(q.p + u * far + lane_back),
                                   to3(q.p + u * stop + lane_back), to3(q.p - u * far + lane_back)};
     if (k == 1) std::rotate(pts.begin(), pts.begin() + 3, pts.end());
-    auto& car = prefab::traffic_car(c.e, g, index * 2 + k + 1);
+    auto& car = art::traffic_car(c.e, g, index * 2 + k + 1);
     car.set_name("traffic_car");
     car.tag = "backcube";
     car.transform().local_position = pts[0];
@@ -187,7 +187,7 @@ void build_junction(BuildCtx& c, const Feature& f, int index) {
       fol.speed = 7.0f;
       signal.spline_cars.push_back(&fol);
       for (eng::Vec2 at : {line_a, line_b}) {
-        auto& z = props::hold_zone(c.e, c.t.set_piece, fol, zone_size);
+        auto& z = art::hold_zone(c.e, c.t.set_piece, fol, zone_size);
         z.transform().local_position = to3(at, 1.5f);
         z.transform().local_rotation = heading_rotation(q.heading - 90.0f);
       }
@@ -197,7 +197,7 @@ void build_junction(BuildCtx& c, const Feature& f, int index) {
       fol.speed = 7.0f;
       signal.cars.push_back(&fol);
       for (eng::Vec2 at : {line_a, line_b}) {
-        auto& z = props::hold_zone(c.e, c.t.set_piece, fol, zone_size);
+        auto& z = art::hold_zone(c.e, c.t.set_piece, fol, zone_size);
         z.transform().local_position = to3(at, 1.5f);
         z.transform().local_rotation = heading_rotation(q.heading - 90.0f);
       }
@@ -225,7 +225,7 @@ void build_zebra(BuildCtx& c, const Feature& f, int index) {
     body.set_kinematic(true);
     auto& col = walker.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(0.7f, 1.8f, 0.7f));
     col.center = {0, 0.9f, 0};
-    prefab::passenger(c.e, &walker, index * 2 + i + 7);
+    art::passenger(c.e, &walker, index * 2 + i + 7);
     c.count += 8;
     auto& w = walker.add<driving::ZebraWalker>();
     const bool start_right = (index + i) % 2 == 1;
@@ -245,7 +245,7 @@ void build_rocks(BuildCtx& c, const Feature& f) {
   for (int i = 0; i < f.count; ++i) {
     const float s = f.at + f.spacing * static_cast<float>(i);
     const Pose q = p.route.at(s);
-    auto& rock = props::road_rock(c.e, c.t.set_piece);
+    auto& rock = art::road_rock(c.e, c.t.set_piece);
     const float wheel = (i % 2 == 0 ? 0.9f : -0.9f);  // under one wheel track, then the other
     rock.transform().local_position = to3(lane_point(p, s) + right_of(q.heading) * wheel);
     rock.transform().local_rotation = heading_rotation(q.heading + 15.0f * static_cast<float>(i));
@@ -297,9 +297,9 @@ void build_parked(BuildCtx& c, const Feature& f) {
     c.flat("lot_line", nullptr, centre + fw * (off - 1.5f), q.heading, {depth - 1.0f, 0.01f, 0.12f},
            white, 0.03f);
     if (c.pick(5) == 0) continue;  // a free space here and there
-    auto& car = prefab::traffic_car(c.e, g, i + f.count);
+    auto& car = art::traffic_car(c.e, g, i + f.count);
     car.set_name("parked_car");
-    prefab::park_car(car);
+    art::park_car(car);
     car.transform().local_position = to3(centre + fw * off);
     car.transform().local_rotation = heading_rotation(q.heading + (f.side > 0 ? -90.0f : 90.0f));
     c.count += 18;
@@ -325,7 +325,7 @@ void build_terminal(BuildCtx& c) {
   c.flat("terminal_sign", nullptr, cq.p + forward_of(cq.heading) * -9.6f, cq.heading,
          {4.0f, 0.8f, 0.1f}, c.lit("terminal_sign", {0.98f, 0.66f, 0.12f, 1}), 3.6f);
   // The station building closes the road.
-  auto& b = prefab::building(c.e, c.t.set_piece, {p.road_width + 14.0f, 9.0f, 10.0f}, 3);
+  auto& b = art::building(c.e, c.t.set_piece, {p.road_width + 14.0f, 9.0f, 10.0f}, 3);
   b.transform().local_position = to3(end.p + fw * 9.0f);
   b.transform().local_rotation = heading_rotation(end.heading);
   auto& col =

@@ -19,7 +19,7 @@ void dress_stop(BuildCtx& c, const Pose& q) {
   // driver looks.
   const float box = layout::kStopBox;
   c.flat("stop_lettering", nullptr, q.p + right * lane + fw * (box * 0.5f), q.heading,
-         {2.6f, 0.012f, box - 0.6f}, &prefab::stop_lettering(c.e), 0.022f);
+         {2.6f, 0.012f, box - 0.6f}, &art::stop_lettering(c.e), 0.022f);
   // A zebra crossing a few metres ahead of the box, for the passengers who got off.
   eng::Material* white = c.mat("zebra", {0.95f, 0.95f, 0.93f, 1});
   const eng::Vec2 at = q.p + fw * (box + 2.5f);
@@ -68,7 +68,7 @@ void build_street_life(BuildCtx& c) {
         std::vector<eng::Vec3> path = stroll(c, s, c.rand(20, 32), side, across);
         if (path.size() < 4) continue;
         auto& walker = c.node("walker", c.group(sc.group), path.front());
-        prefab::passenger(c.e, &walker, walkers * 5 + 1);
+        art::passenger(c.e, &walker, walkers * 5 + 1);
         auto& follow = walker.add<path::GroundPathFollower>();
         follow.waypoints = std::move(path);
         follow.speed = c.rand(1.1f, 1.5f);

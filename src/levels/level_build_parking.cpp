@@ -40,13 +40,13 @@ void obstacle(BuildCtx& c, const Obstacle& o, int index, eng::Material* red) {
     body.mass = 4.0f;
     body.center_of_mass = {0, 0.25f, 0};
     body.angular_damping = 0.3f;
-    prefab::cone(c.e, &root);
+    art::cone(c.e, &root);
     c.count += 4;
   } else if (o.kind == "bus") {
-    prefab::parked_bus(c.e, &root, index);
+    art::parked_bus(c.e, &root, index);
     c.count += 40;
   } else if (o.kind == "car") {
-    prefab::park_car(prefab::traffic_car(c.e, &root, index));
+    art::park_car(art::traffic_car(c.e, &root, index));
     c.count += 18;
   } else if (o.kind == "barrier") {
     // Striped road barrier on two feet.
@@ -169,7 +169,7 @@ void build_parking(BuildCtx& c) {
     if (d == "trees") {
       for (float z = lo.y; z <= hi.y; z += 9.0f)
         for (float x : {lo.x - 5.0f, hi.x + 5.0f}) {
-          auto& t = prefab::tree(c.e, c.t.set_piece, c.pick(3));
+          auto& t = art::tree(c.e, c.t.set_piece, c.pick(3));
           t.transform().local_position = {x + c.rand(-1, 1), 0, z};
           solid(t, {1.4f, 6.0f, 1.4f});
           c.count += 4;
@@ -177,19 +177,19 @@ void build_parking(BuildCtx& c) {
     } else if (d == "lamps") {
       for (float z = lo.y + 5.0f; z <= hi.y; z += 18.0f)
         for (int side = -1; side <= 1; side += 2) {
-          auto& l = prefab::lamp_post(c.e, c.t.set_piece);
+          auto& l = art::lamp_post(c.e, c.t.set_piece);
           l.transform().local_position = {side < 0 ? lo.x - 1.0f : hi.x + 1.0f, 0, z};
           l.transform().local_rotation = heading_rotation(side < 0 ? -90.0f : 90.0f);
           solid(l, {0.3f, 5.0f, 0.3f});
           c.count += 5;
         }
     } else if (d == "depot") {
-      auto& b = prefab::building(c.e, c.t.set_piece, {p.yard_size.x * 0.8f, 11.0f, 16.0f}, 2);
+      auto& b = art::building(c.e, c.t.set_piece, {p.yard_size.x * 0.8f, 11.0f, 16.0f}, 2);
       b.transform().local_position = {p.yard_centre.x, 0, lo.y - 12.0f};
       solid(b, {p.yard_size.x * 0.8f, 11.0f, 16.0f});
       c.count += 5;
     } else if (d == "office") {
-      auto& b = prefab::building(c.e, c.t.set_piece, {14.0f, 9.0f, 12.0f}, 4);
+      auto& b = art::building(c.e, c.t.set_piece, {14.0f, 9.0f, 12.0f}, 4);
       b.transform().local_position = {hi.x + 14.0f, 0, p.yard_centre.y};
       solid(b, {14.0f, 9.0f, 12.0f});
       c.count += 5;

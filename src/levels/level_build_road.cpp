@@ -21,7 +21,7 @@ int BuildCtx::pick(int n) {
 }
 
 eng::Material* BuildCtx::mat(const std::string& name, eng::Vec4 color) {
-  return &prefab::color_material(e, "lv_" + name, color);
+  return &art::color_material(e, "lv_" + name, color);
 }
 
 eng::Material* BuildCtx::lit(const std::string& name, eng::Vec4 color) {

@@ -39,7 +39,7 @@ struct Side {
                             int variant) {
     const Box2 b = footprint(s, gap, along, across);
     if (!clear(b, gap - 0.5f)) return nullptr;
-    eng::GameObject& o = prefab::building(c.e, g, {across, height, along}, variant);
+    eng::GameObject& o = art::building(c.e, g, {across, height, along}, variant);
     o.transform().local_position = to3(b.c);
     o.transform().local_rotation = heading_rotation(b.heading);
     auto& col = o.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(across, height, along));
@@ -52,7 +52,7 @@ struct Side {
   bool tree(float s, float gap, int variant) {
     const Box2 b = footprint(s, gap, 2.0f, 2.0f);
     if (!clear(b, std::max(layout::kPropClear, gap - 1.0f))) return false;
-    auto& t = prefab::tree(c.e, g, variant);
+    auto& t = art::tree(c.e, g, variant);
     // Solid, trunk and crown, so the chase camera pulls in before it rather than through it.
     t.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(1.4f, 6.0f, 1.4f)).center = {0, 3, 0};
     t.transform().local_position = to3(b.c);
@@ -68,7 +68,7 @@ struct Side {
     const Box2 b = footprint(s, layout::kPropClear + 0.1f, 0.5f, 0.5f);
     if (!clear(b, layout::kPropClear)) return;
     const Pose q = route().at(s);
-    auto& l = prefab::lamp_post(c.e, g);
+    auto& l = art::lamp_post(c.e, g);
     l.transform().local_position = to3(b.c);
     // The arm (+X of the post) reaches over the road.
     l.transform().local_rotation = heading_rotation(side > 0 ? q.heading + 180.0f : q.heading);
@@ -85,9 +85,9 @@ struct Side {
     ++c.count;
     if (depth < 4.0f || c.pick(3) == 0) return;
     // Nose to the house, parked across the driveway's length.
-    auto& car = prefab::traffic_car(c.e, g, c.pick(8));
+    auto& car = art::traffic_car(c.e, g, c.pick(8));
     car.set_name("parked_car");
-    prefab::park_car(car);
+    art::park_car(car);
     car.transform().local_position = to3(pad.c, 0.03f);
     car.transform().local_rotation = heading_rotation(pad.heading + side * 90.0f);
     car.transform().local_scale = eng::Vec3(std::min(1.0f, depth / 4.6f));
@@ -138,17 +138,17 @@ struct Side {
         auto& cap = c.node("silo_cap", barn, {0.0f, 10.6f, -10.0f});
         cap.transform().local_scale = {3.7f, 1.2f, 3.7f};
         cap.add<eng::MeshRenderer>(eng::MeshKind::Cone, c.mat("silo_cap", {0.6f, 0.2f, 0.16f, 1}));
-        prefab::pitched_roof(c.e, barn, {10.4f, 3.0f, 14.4f}, 7.0f);
+        art::pitched_roof(c.e, barn, {10.4f, 3.0f, 14.4f}, 7.0f);
         // The farmhouse beside the barn, on the barn's far side from the silo.
         if (auto* house = building(s + 16.0f, c.rand(14, 20), 9.0f, 8.0f, 5.0f, 3))
-          prefab::pitched_roof(c.e, house, {8.6f, 2.4f, 9.6f}, 5.0f);
+          art::pitched_roof(c.e, house, {8.6f, 2.4f, 9.6f}, 5.0f);
       }
     }
     hills();
     for (float s = sc.from + 120.0f; s < sc.to; s += 300.0f) {
       const Box2 b = footprint(s, c.rand(45, 70), 6.0f, 6.0f);
       if (!clear(b, 40.0f)) continue;
-      auto& t = props::spinning_turbine(c.e, g, 0.6f);
+      auto& t = art::spinning_turbine(c.e, g, 0.6f);
       t.transform().local_position = to3(b.c);
       t.transform().local_rotation = heading_rotation(route().at(s).heading + 90.0f);
       c.count += 6;
@@ -174,7 +174,7 @@ struct Side {
     for (int i = 0; i < n; ++i) {
       const eng::Vec2 at = field.c + r * c.rand(-field.half.x + 4, field.half.x - 4) +
                            f * c.rand(-field.half.y + 4, field.half.y - 4);
-      auto& a = prefab::farm_animal(c.e, g, c.pick(3));
+      auto& a = art::farm_animal(c.e, g, c.pick(3));
       a.transform().local_position = to3(at, 0.04f);
       a.transform().local_rotation = heading_rotation(c.rand(0, 360));
       c.count += 5;
@@ -218,7 +218,7 @@ struct Side {
         if (!clear(b, 4.5f)) continue;
         const float h = c.rand(14, 34);
         auto& cliff =
-            prefab::solid_box(c.e, g, "cliff", to3(b.c, h * 0.5f), {10.0f, h, 30.0f}, stone);
+            art::solid_box(c.e, g, "cliff", to3(b.c, h * 0.5f), {10.0f, h, 30.0f}, stone);
         cliff.transform().local_rotation = heading_rotation(b.heading);
         c.count += 2;
         c.keep_out.push_back(b);

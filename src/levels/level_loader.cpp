@@ -34,7 +34,7 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   } else {
     levels::build_parking(c);
   }
-  prefab::dress_surfaces(e);
+  art::dress_surfaces(e);
   r.route.title = d.title;
   r.object_count = static_cast<int>(e.object_count() - before);
 

@@ -81,20 +81,20 @@ void build_boot_scene(eng::Engine& engine) {
   eng::GameObject& cam = engine.create("boot_camera");
   cam.add<eng::Camera>();
 
-  eng::GameObject& canvas = ui::canvas(engine, "boot_canvas", 10);
+  eng::GameObject& canvas = art::canvas(engine, "boot_canvas", 10);
   // Behind the splash: what shows once it is hidden, until the menu replaces the scene.
-  eng::GameObject& loading = ui::panel(canvas, "boot_loading", {0.06f, 0.09f, 0.16f, 1.0f});
-  ui::text(loading, "boot_loading_text", "Loading...", ui::kCenter, {0, 0}, {600, 60}, 36.0f);
+  eng::GameObject& loading = art::panel(canvas, "boot_loading", {0.06f, 0.09f, 0.16f, 1.0f});
+  art::text(loading, "boot_loading_text", "Loading...", art::kCenter, {0, 0}, {600, 60}, 36.0f);
 
   eng::Texture& splash = engine.assets().texture("splash");
   if (splash.width == 0) paint_splash(splash);
   eng::Image& pic =
-      ui::image(canvas, "start_pic", ui::kCenter, {0, 0}, {1280, 720}, ui::color::white);
-  ui::stretch(pic.object());
+      art::image(canvas, "start_pic", art::kCenter, {0, 0}, {1280, 720}, art::color::white);
+  art::stretch(pic.object());
   pic.sprite = &splash;
-  ui::text(pic.object(), "title", "City Bus Driver", ui::kTop, {0, 90}, {1100, 130}, 96.0f).bold =
+  art::text(pic.object(), "title", "City Bus Driver", art::kTop, {0, 90}, {1100, 130}, 96.0f).bold =
       true;
-  ui::text(pic.object(), "subtitle", "Pick up passengers. Park like a pro.", ui::kTop, {0, 215},
+  art::text(pic.object(), "subtitle", "Pick up passengers. Park like a pro.", art::kTop, {0, 215},
            {900, 50}, 30.0f, {1.0f, 0.9f, 0.7f, 1.0f});
 
   eng::GameObject& boot = engine.create("startgamee");

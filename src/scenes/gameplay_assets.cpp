@@ -13,11 +13,11 @@ namespace gp_scene {
 
 namespace {
 
-using texels::hash;
-using texels::Pixel;
-using texels::rgba;
+using art::hash;
+using art::Pixel;
+using art::rgba;
 
-using texels::fill;
+using art::fill;
 
 void asphalt(eng::Texture& t) {
   fill(t, 128, 128, [](int x, int y) {

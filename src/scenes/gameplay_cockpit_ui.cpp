@@ -51,7 +51,7 @@ class Builder {
   eng::Button& op_button(eng::GameObject& parent, const std::string& name, std::string_view op,
                          const std::string& label, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
                          float font = 24.0f) {
-    return ui::button(parent, name, std::string(op), label, anchor, pos, size, color, call(op),
+    return art::button(parent, name, std::string(op), label, anchor, pos, size, color, call(op),
                       font);
   }
 
@@ -65,7 +65,7 @@ class Builder {
   eng::GameObject& hint_arrow(eng::GameObject& parent, const std::string& name, Vec2 anchor,
                               Vec2 pos) {
     eng::Text& t =
-        ui::text(parent, name, "\u25BC", anchor, pos, {56, 56}, 48.0f, ui::color::primary);
+        art::text(parent, name, "\u25BC", anchor, pos, {56, 56}, 48.0f, art::color::primary);
     t.object().add<driving::Bobber>();
     return t.object();
   }
@@ -77,20 +77,20 @@ class Builder {
 void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& vehicle) {
   gameplay& gp = b.gp_;
   eng::GameObject& group = b.e_.create("canGroup", &canvs);
-  ui::place(group, ui::kBottomLeft, {kCell1, -kCell1}, {kTouch * 2 + kGap, 300});
+  art::place(group, art::kBottomLeft, {kCell1, -kCell1}, {kTouch * 2 + kGap, 300});
   auto& controls = group.add<veh::DrivingControls>();
   controls.vehicle = &vehicle;
   gp.canGroup = &group;
 
   // Scheme 0: two touch buttons.
   eng::GameObject& buttons = b.e_.create("scheme_buttons", &group);
-  ui::stretch(buttons);
+  art::stretch(buttons);
   for (int side = 0; side < 2; ++side) {
     // Curved arrows: steering, not to be taken for the indicators' straight ones.
-    eng::Image& img = ui::image(buttons, side ? "steer_right" : "steer_left", ui::kBottomLeft,
+    eng::Image& img = art::image(buttons, side ? "steer_right" : "steer_left", art::kBottomLeft,
                                 {side ? kTouch + kGap : 0.0f, 0.0f}, kKey, kControl, true);
     outlined(img, {1, 1, 1, 0.5f}, 30.0f);
-    ui::text(img.object(), "label", side ? "\u21B7" : "\u21B6", ui::kCenter, {0, 0}, kKey, 80.0f);
+    art::text(img.object(), "label", side ? "\u21B7" : "\u21B6", art::kCenter, {0, 0}, kKey, 80.0f);
     auto& sb = img.object().add<veh::SteerButton>();
     sb.controls = &controls;
     sb.direction = side ? 1 : -1;
@@ -98,23 +98,23 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
 
   // Scheme 1: tilting the phone.
   eng::GameObject& tilt = b.e_.create("scheme_tilt", &group);
-  ui::stretch(tilt);
-  eng::Image& hint = ui::image(tilt, "tilt_hint", ui::kBottomLeft, {0, 0}, {290, 110}, kDark);
+  art::stretch(tilt);
+  eng::Image& hint = art::image(tilt, "tilt_hint", art::kBottomLeft, {0, 0}, {290, 110}, kDark);
   outlined(hint, {1, 1, 1, 0.35f}, 20.0f);
-  ui::text(hint.object(), "label", "\u21BB  TILT TO STEER  \u21BA", ui::kCenter, {0, 0}, {290, 110},
+  art::text(hint.object(), "label", "\u21BB  TILT TO STEER  \u21BA", art::kCenter, {0, 0}, {290, 110},
            26.0f);
 
   // Scheme 2: a steering wheel.
   eng::GameObject& wheel_root = b.e_.create("scheme_wheel", &group);
-  ui::stretch(wheel_root);
-  eng::Image& wheel = ui::image(wheel_root, "wheel", ui::kBottomLeft, {18, 0}, {280, 280},
+  art::stretch(wheel_root);
+  eng::Image& wheel = art::image(wheel_root, "wheel", art::kBottomLeft, {18, 0}, {280, 280},
                                 {0.08f, 0.09f, 0.11f, 0.72f}, true);
   outlined(wheel, {0.85f, 0.87f, 0.9f, 0.9f}, 140.0f);
   eng::Image& hub =
-      ui::image(wheel.object(), "hub", ui::kCenter, {0, 0}, {96, 96}, {0.22f, 0.24f, 0.28f, 0.95f});
+      art::image(wheel.object(), "hub", art::kCenter, {0, 0}, {96, 96}, {0.22f, 0.24f, 0.28f, 0.95f});
   outlined(hub, {1, 1, 1, 0.4f}, 48.0f);
   eng::Image& knob =
-      ui::image(wheel.object(), "knob", ui::kCenter, {0, -112}, {44, 44}, ui::color::primary);
+      art::image(wheel.object(), "knob", art::kCenter, {0, -112}, {44, 44}, art::color::primary);
   knob.corner_radius = 22.0f;
   knob.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
   auto& sw = wheel.object().add<veh::SteeringWheel>();
@@ -124,11 +124,11 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
 
   // Scheme 3: a joystick.
   eng::GameObject& stick_root = b.e_.create("scheme_joystick", &group);
-  ui::stretch(stick_root);
-  eng::Image& base = ui::image(stick_root, "stick_base", ui::kBottomLeft, {30, -10}, {230, 230},
+  art::stretch(stick_root);
+  eng::Image& base = art::image(stick_root, "stick_base", art::kBottomLeft, {30, -10}, {230, 230},
                                {0.08f, 0.09f, 0.11f, 0.6f}, true);
   outlined(base, {1, 1, 1, 0.5f}, 115.0f);
-  eng::Image& stick = ui::image(base.object(), "stick_knob", ui::kCenter, {0, 0}, {92, 92},
+  eng::Image& stick = art::image(base.object(), "stick_knob", art::kCenter, {0, 0}, {92, 92},
                                 {0.85f, 0.87f, 0.9f, 0.95f});
   stick.corner_radius = 46.0f;
   auto& js = base.object().add<veh::Joystick>();
@@ -149,26 +149,26 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
                             const SceneAssets& assets) {
   gameplay& gp = b.gp_;
   // Accelerator.
-  eng::Image& gas = ui::image(canvs, "accelerator", ui::kBottomRight, {-kCell1, -kCell1},
+  eng::Image& gas = art::image(canvs, "accelerator", art::kBottomRight, {-kCell1, -kCell1},
                               {kTouch, 190}, {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(gas, {0.3f, 0.95f, 0.45f, 0.9f}, 16.0f);
   for (int i = 0; i < 4; ++i)
-    ui::image(gas.object(), "rib" + std::to_string(i), ui::kTop, {0, 30.0f + 30.0f * i}, {100, 10},
+    art::image(gas.object(), "rib" + std::to_string(i), art::kTop, {0, 30.0f + 30.0f * i}, {100, 10},
               {0.4f, 0.42f, 0.46f, 1});
-  ui::text(gas.object(), "label", "GAS", ui::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
+  art::text(gas.object(), "label", "GAS", art::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
   auto& p1 = gas.object().add<veh::Pedal>();
   p1.kind = veh::Pedal::Kind::Accelerator;
   p1.vehicle = &vehicle;
   gp.b1 = &p1;
 
   // Brake: its press also sounds the brake above 5 km/h (breek).
-  eng::Image& stop = ui::image(canvs, "brake_pedal", ui::kBottomRight, {-kCell2, -kCell1}, kKey,
+  eng::Image& stop = art::image(canvs, "brake_pedal", art::kBottomRight, {-kCell2, -kCell1}, kKey,
                                {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(stop, {0.95f, 0.35f, 0.3f, 0.9f}, 16.0f);
   for (int i = 0; i < 3; ++i)
-    ui::image(stop.object(), "rib" + std::to_string(i), ui::kTop, {0, 24.0f + 28.0f * i}, {116, 10},
+    art::image(stop.object(), "rib" + std::to_string(i), art::kTop, {0, 24.0f + 28.0f * i}, {116, 10},
               {0.4f, 0.42f, 0.46f, 1});
-  ui::text(stop.object(), "label", "BRAKE", ui::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
+  art::text(stop.object(), "label", "BRAKE", art::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
   auto& p2 = stop.object().add<driving::BrakePedal>();
   p2.kind = veh::Pedal::Kind::Brake;
   p2.vehicle = &vehicle;
@@ -178,16 +178,16 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   // Gear selector D / N / R: a lit plate lies behind the letter of the slot it stands in (the
   // selector moves it), and the driver's display shows the gear too.
   eng::Image& gate =
-      ui::image(canvs, "g", ui::kBottomRight, {-kCell3, -kCell1}, {kTouch, 240}, kDark, true);
+      art::image(canvs, "g", art::kBottomRight, {-kCell3, -kCell1}, {kTouch, 240}, kDark, true);
   outlined(gate, {1, 1, 1, 0.4f}, 18.0f);
   auto& selector = gate.object().add<veh::GearSelector>();
   eng::Image& plate =
-      ui::image(gate.object(), "slot_plate", ui::kTop, {0, 0}, {kTouch, 64}, ui::color::primary);
+      art::image(gate.object(), "slot_plate", art::kTop, {0, 0}, {kTouch, 64}, art::color::primary);
   plate.corner_radius = 14.0f;
   selector.plate = plate.object().get<eng::RectTransform>();
   const char* letters[3] = {"D", "N", "R"};
   for (int i = 0; i < 3; ++i) {
-    eng::Text& t = ui::text(gate.object(), std::string("slot_") + letters[i], letters[i], ui::kTop,
+    eng::Text& t = art::text(gate.object(), std::string("slot_") + letters[i], letters[i], art::kTop,
                             {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f);
     t.bold = true;
     selector.letters[i] = &t;
@@ -195,11 +195,11 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   selector.vehicle = &vehicle;
   gp.g = &selector;
   eng::GameObject* cluster = gp.canvs->child("drivers_display");
-  eng::Image& display = ui::image(cluster ? *cluster : canvs, "gear_display", ui::kTopRight,
+  eng::Image& display = art::image(cluster ? *cluster : canvs, "gear_display", art::kTopRight,
                                   {-10, 10}, {52, 52}, kDark);
   outlined(display, {1, 1, 1, 0.4f}, 12.0f);
   eng::Image& indicator =
-      ui::image(display.object(), "img", ui::kCenter, {0, 0}, {44, 44}, ui::color::white);
+      art::image(display.object(), "img", art::kCenter, {0, 0}, {44, 44}, art::color::white);
   indicator.sprite = assets.gear_sprites[0];
   gp.img = &indicator;
   gp.s1 = assets.gear_sprites[0];
@@ -211,9 +211,9 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   gameplay& gp = b.gp_;
   // The rear-view mirror's frame, over the mirror camera's viewport at the top centre.
   eng::GameObject& holder = b.e_.create("mirror_holder", &canvs);
-  ui::stretch(holder);
+  art::stretch(holder);
   eng::Image& frame =
-      ui::image(holder, "mirror_frame", ui::kTopLeft, {0, 0}, {10, 10}, {0, 0, 0, 0});
+      art::image(holder, "mirror_frame", art::kTopLeft, {0, 0}, {10, 10}, {0, 0, 0, 0});
   outlined(frame, {0.08f, 0.08f, 0.1f, 1.0f}, 12.0f);
   auto& mf = holder.add<driving::MirrorFrame>();
   mf.mirror = gp.cam_cube ? gp.cam_cube->get<eng::Camera>() : nullptr;
@@ -222,20 +222,20 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
 
   // Engine start and stop share one place; one of them shows at a time.
   const Vec2 start_at{-kCell1, -(kGap * 2 + 190)};  // over the accelerator
-  eng::Button& start = b.op_button(canvs, "start_button", "startbus", "START", ui::kBottomRight,
+  eng::Button& start = b.op_button(canvs, "start_button", "startbus", "START", art::kBottomRight,
                                    start_at, kKey, kGo, 32.0f);
   gp.start_button = &start.object();
-  eng::Button& stop = b.op_button(canvs, "start_button2", "startbus", "STOP", ui::kBottomRight,
+  eng::Button& stop = b.op_button(canvs, "start_button2", "startbus", "STOP", art::kBottomRight,
                                   start_at, kKey, kStop, 32.0f);
   gp.start_button2 = &stop.object();
   stop.object().set_active(false);
   // The hint sits on the start button itself, above its label: there is no room round it.
-  ui::place(*start.object().child("label"), ui::kCenter, {0, 22}, kKey);
-  gp.arrow_start = &b.hint_arrow(start.object(), "arrow_start", ui::kTop, {0, 8});
+  art::place(*start.object().child("label"), art::kCenter, {0, 22}, kKey);
+  gp.arrow_start = &b.hint_arrow(start.object(), "arrow_start", art::kTop, {0, 8});
   gp.arrow_start->set_active(false);
 
-  eng::Button& horn = ui::button(canvs, "horn", "horndown", "HORN", ui::kBottomRight,
-                                 {-kCell2, -kCell2}, kKey, ui::color::secondary, {}, 28.0f);
+  eng::Button& horn = art::button(canvs, "horn", "horndown", "HORN", art::kBottomRight,
+                                 {-kCell2, -kCell2}, kKey, art::color::secondary, {}, 28.0f);
   horn.on_down = b.call("horndown");
   horn.on_up = b.call("hornup");
 
@@ -245,14 +245,14 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   for (int side = 0; side < 2; ++side) {
     eng::Button& ind = b.op_button(
         canvs, side ? "right_indicator" : "left_indicator", side ? "rightind" : "leftind", "",
-        ui::kTop, {side ? ind_x : -ind_x, kGap}, kKey, {0.06f, 0.08f, 0.12f, 0.8f});
+        art::kTop, {side ? ind_x : -ind_x, kGap}, kKey, {0.06f, 0.08f, 0.12f, 0.8f});
     outlined(*ind.object().get<eng::Image>(), {kLamp.r, kLamp.g, kLamp.b, 0.45f}, 30.0f);
     const char* arrow = side ? "\u25B6" : "\u25C0";
-    ui::text(ind.object(), "label", arrow, ui::kCenter, {0, 0}, kKey, 84.0f,
+    art::text(ind.object(), "label", arrow, art::kCenter, {0, 0}, kKey, 84.0f,
              {kLamp.r * 0.35f, kLamp.g * 0.35f, kLamp.b * 0.35f, 1});
     eng::GameObject& lamp = b.e_.create(side ? "rght_ind_light" : "lft_ind_light", &ind.object());
-    ui::place(lamp, ui::kCenter, {0, 0}, kKey);
-    ui::text(lamp, "arrow", arrow, ui::kCenter, {0, 0}, kKey, 84.0f, kLamp);
+    art::place(lamp, art::kCenter, {0, 0}, kKey);
+    art::text(lamp, "arrow", arrow, art::kCenter, {0, 0}, kKey, 84.0f, kLamp);
     lamp.add<driving::Blinker>();
     lamp.set_active(false);
     (side ? gp.rght_ind_light : gp.lft_ind_light) = &lamp;
@@ -260,12 +260,12 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   // Left of centre, clear of the steering group, so it never hides the bus's tail in the chase
   // view: that is where a player judges the bay's back line.
   constexpr float kDoorX = -217.0f;
-  eng::Button& door = b.op_button(canvs, "door_button", "dooranimation", "DOOR", ui::kBottom,
-                                  {kDoorX, -kCell1}, kKey, ui::color::primary, 32.0f);
+  eng::Button& door = b.op_button(canvs, "door_button", "dooranimation", "DOOR", art::kBottom,
+                                  {kDoorX, -kCell1}, kKey, art::color::primary, 32.0f);
   gp.door_button = &door.object();
   gp.Door_Buttonnn = &door;
   gp.arrow_door =
-      &b.hint_arrow(canvs, "arrow_door", ui::kBottom, {kDoorX + kTouch * 0.5f + 40, -70});
+      &b.hint_arrow(canvs, "arrow_door", art::kBottom, {kDoorX + kTouch * 0.5f + 40, -70});
   if (auto* t = gp.arrow_door->get<eng::Text>()) t->text = "\u25C0";
   gp.arrow_door->set_active(false);
 
@@ -273,57 +273,57 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   // right of the centre as the door's right edge is left of it on a 1280 wide screen).
   const float belt_width = (-kDoorX - kTouch * 0.5f - kGap) * 2.0f;
   eng::Button& belt =
-      b.op_button(canvs, "seat_belt_button", "seat", "FASTEN SEAT BELT", ui::kBottom, {0, -kCell2},
+      b.op_button(canvs, "seat_belt_button", "seat", "FASTEN SEAT BELT", art::kBottom, {0, -kCell2},
                   {belt_width, kTouch}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
   gp.seat_belt_button = &belt.object();
   belt.object().set_active(false);
 
   // Top right: pause and the view buttons.
-  eng::Button& pause = b.op_button(canvs, "pause_button", "pause", "II", ui::kTopRight,
+  eng::Button& pause = b.op_button(canvs, "pause_button", "pause", "II", art::kTopRight,
                                    {-kCell1, kCell1}, kKey, kControl, 44.0f);
   pause.back_key = true;
   gp.bt = &pause;
-  gp.cam_bt = &b.op_button(canvs, "camera_button", "switchcamera", "CAM", ui::kTopRight,
+  gp.cam_bt = &b.op_button(canvs, "camera_button", "switchcamera", "CAM", art::kTopRight,
                            {-kCell1, kCell2}, kKey, kControl, 30.0f);
-  b.op_button(canvs, "steer_button", "controlchange", "STEER", ui::kTopRight, {-kCell2, kCell2},
+  b.op_button(canvs, "steer_button", "controlchange", "STEER", art::kTopRight, {-kCell2, kCell2},
               kKey, kControl, 28.0f);
-  b.op_button(canvs, "lights_button", "headlights", "LIGHTS", ui::kTopRight, {-kCell2, kCell1},
+  b.op_button(canvs, "lights_button", "headlights", "LIGHTS", art::kTopRight, {-kCell2, kCell1},
               kKey, kControl, 28.0f);
   // Top left, below the left banner (50 reference pixels tall).
   constexpr float kBelowBanner = 66.0f;
-  eng::Button& mirror = b.op_button(canvs, "mirror_button", "mirror", "MIRROR", ui::kTopLeft,
+  eng::Button& mirror = b.op_button(canvs, "mirror_button", "mirror", "MIRROR", art::kTopLeft,
                                     {kCell1, kBelowBanner + kTouch + kGap}, kKey, kControl, 26.0f);
   gp.mirror_button = &mirror.object();
   mirror.object().set_active(false);
 
   // Top left, below the left banner: level number and the parking chances.
   const Vec2 badge_size{kTouch, 60};
-  eng::Image& badge = ui::image(canvs, "level_badge", ui::kTopLeft,
+  eng::Image& badge = art::image(canvs, "level_badge", art::kTopLeft,
                                 {kCell2, kBelowBanner + kTouch + kGap}, badge_size, kDark);
   badge.corner_radius = 14.0f;
-  ui::text(badge.object(), "caption", "LEVEL", ui::kLeft, {12, 0}, {80, 52}, 20.0f,
+  art::text(badge.object(), "caption", "LEVEL", art::kLeft, {12, 0}, {80, 52}, 20.0f,
            {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
-  eng::Text& level = ui::text(badge.object(), "levelno_txt", "-", ui::kRight, {-12, 0}, {56, 52},
-                              30.0f, ui::color::primary, eng::TextAlign::Right);
+  eng::Text& level = art::text(badge.object(), "levelno_txt", "-", art::kRight, {-12, 0}, {56, 52},
+                              30.0f, art::color::primary, eng::TextAlign::Right);
   level.bold = true;
   gp.levelno_txt = &level;
 
   eng::Image& chances =
-      ui::image(canvs, "chance_img", ui::kTopLeft, {kCell2, kBelowBanner + kTouch + kGap * 2 + 60},
+      art::image(canvs, "chance_img", art::kTopLeft, {kCell2, kBelowBanner + kTouch + kGap * 2 + 60},
                 badge_size, kDark);
   chances.corner_radius = 14.0f;
-  ui::text(chances.object(), "caption", "CHANCES", ui::kLeft, {12, 0}, {100, 52}, 18.0f,
+  art::text(chances.object(), "caption", "CHANCES", art::kLeft, {12, 0}, {100, 52}, 18.0f,
            {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
-  eng::Text& left = ui::text(chances.object(), "fail_txt", "3", ui::kRight, {-12, 0}, {40, 52},
+  eng::Text& left = art::text(chances.object(), "fail_txt", "3", art::kRight, {-12, 0}, {40, 52},
                              30.0f, {1.0f, 0.45f, 0.4f, 1}, eng::TextAlign::Right);
   left.bold = true;
   gp.fail_txt = &left;
   gp.chance_img = &chances.object();
   chances.object().set_active(false);
 
-  gp.born_bt = &b.op_button(canvs, "born_button", "re_born", "RESET", ui::kTopLeft,
+  gp.born_bt = &b.op_button(canvs, "born_button", "re_born", "RESET", art::kTopLeft,
                             {kCell1, kBelowBanner}, kKey, kControl, 28.0f);
-  b.op_button(canvs, "announce_button", "annucement", "\u266B", ui::kTopLeft,
+  b.op_button(canvs, "announce_button", "annucement", "\u266B", art::kTopLeft,
               {kCell2, kBelowBanner}, kKey, kControl, 56.0f);
 }
 
@@ -333,14 +333,14 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
 eng::GameObject& result_panel(eng::GameObject& canvs, const std::string& name,
                               const std::string& title, const std::string& line, Vec4 accent,
                               Vec2 card_size) {
-  eng::GameObject& panel = ui::panel(canvs, name, ui::color::dim);
-  eng::Image& card = ui::image(panel, "card", ui::kCenter, {0, 0}, card_size, kCard, true);
+  eng::GameObject& panel = art::panel(canvs, name, art::color::dim);
+  eng::Image& card = art::image(panel, "card", art::kCenter, {0, 0}, card_size, kCard, true);
   outlined(card, accent, 28.0f);
-  eng::Text& t = ui::text(card.object(), "title", title, ui::kTop, {0, 18}, {card_size.x - 20, 60},
+  eng::Text& t = art::text(card.object(), "title", title, art::kTop, {0, 18}, {card_size.x - 20, 60},
                           46.0f, accent);
   t.bold = true;
   if (!line.empty())
-    ui::text(card.object(), "line", line, ui::kTop, {0, 82}, {card_size.x - 20, 36}, 26.0f);
+    art::text(card.object(), "line", line, art::kTop, {0, 82}, {card_size.x - 20, 36}, 26.0f);
   panel.set_active(false);
   return panel;
 }
@@ -355,55 +355,55 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
   auto row = [&](eng::GameObject& panel, bool with_next, const char* next_op) {
     eng::GameObject& card = card_of(panel);
     const float step = row_size.x + kGap;
-    b.op_button(card, "menu", "gametomain", "MENU", ui::kBottom,
+    b.op_button(card, "menu", "gametomain", "MENU", art::kBottom,
                 {with_next ? -step : -step * 0.5f, -24}, row_size, kMenu, 30.0f);
-    b.op_button(card, "restart", "restart", "RETRY", ui::kBottom,
-                {with_next ? 0.0f : step * 0.5f, -24}, row_size, ui::color::secondary, 30.0f);
+    b.op_button(card, "restart", "restart", "RETRY", art::kBottom,
+                {with_next ? 0.0f : step * 0.5f, -24}, row_size, art::color::secondary, 30.0f);
     if (with_next)
-      b.op_button(card, "next", next_op, "NEXT \u25B6", ui::kBottom, {step, -24}, row_size, kGo,
+      b.op_button(card, "next", next_op, "NEXT \u25B6", art::kBottom, {step, -24}, row_size, kGo,
                   30.0f);
   };
 
   const Vec2 won_card{700, 620};
   eng::GameObject& pk_done =
       result_panel(canvs, "pk_cmpltpanel", "LEVEL COMPLETE", "Every passenger got to the terminal.",
-                   ui::color::primary, won_card);
+                   art::color::primary, won_card);
   row(pk_done, true, "pk_nxtlevel");
   pk_done.add<levellock>();
   gp.pk_cmpltpanel = &pk_done;
 
   eng::GameObject& pr_done =
       result_panel(canvs, "pr_cmpltpanel", "PARKED!", "Right in the bay. Well driven.",
-                   ui::color::good, won_card);
+                   art::color::good, won_card);
   row(pr_done, true, "pr_nxtlevel");
   pr_done.add<levellock>();
   gp.pr_cmpltpanel = &pr_done;
 
   eng::GameObject& failed = result_panel(canvs, "pr_failpanel", "PARKING FAILED",
-                                         "No chances left. Try again?", ui::color::bad, {640, 500});
-  ui::text(card_of(failed), "mark", "\u2716", ui::kTop, {0, 126}, {200, 110}, 96.0f,
-           ui::color::bad);
+                                         "No chances left. Try again?", art::color::bad, {640, 500});
+  art::text(card_of(failed), "mark", "\u2716", art::kTop, {0, 126}, {200, 110}, 96.0f,
+           art::color::bad);
   row(failed, false, nullptr);
   gp.pr_failpanel = &failed;
 
   eng::GameObject& paused =
-      result_panel(canvs, "pausepanel", "PAUSED", "", ui::color::white, {640, 440});
+      result_panel(canvs, "pausepanel", "PAUSED", "", art::color::white, {640, 440});
   eng::GameObject& card = card_of(paused);
   eng::Button& resume =
-      b.op_button(card, "resume", "resume", "RESUME", ui::kTop, {0, 96}, {600, kTouch}, kGo, 38.0f);
+      b.op_button(card, "resume", "resume", "RESUME", art::kTop, {0, 96}, {600, kTouch}, kGo, 38.0f);
   resume.back_key = true;
-  b.op_button(card, "restart", "restart", "RESTART", ui::kTop,
-              {-(kGap + 292) * 0.5f, 96 + kTouch + kGap}, {292, kTouch}, ui::color::secondary,
+  b.op_button(card, "restart", "restart", "RESTART", art::kTop,
+              {-(kGap + 292) * 0.5f, 96 + kTouch + kGap}, {292, kTouch}, art::color::secondary,
               30.0f);
-  b.op_button(card, "menu", "gametomain", "MAIN MENU", ui::kTop,
+  b.op_button(card, "menu", "gametomain", "MAIN MENU", art::kTop,
               {(kGap + 292) * 0.5f, 96 + kTouch + kGap}, {292, kTouch}, kMenu, 30.0f);
   gp.pausepanel = &paused;
 
-  eng::GameObject& loading = ui::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});
-  eng::Text& lt = ui::text(loading, "title", "LOADING...", ui::kCenter, {0, -30}, {600, 70}, 52.0f,
-                           ui::color::primary);
+  eng::GameObject& loading = art::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});
+  eng::Text& lt = art::text(loading, "title", "LOADING...", art::kCenter, {0, -30}, {600, 70}, 52.0f,
+                           art::color::primary);
   lt.bold = true;
-  ui::text(loading, "tip", "Tip: fasten your seat belt before you drive off.", ui::kCenter, {0, 50},
+  art::text(loading, "tip", "Tip: fasten your seat belt before you drive off.", art::kCenter, {0, 50},
            {900, 40}, 26.0f, {0.8f, 0.82f, 0.86f, 1});
   loading.set_active(false);
   gp.loading_pnl = &loading;
@@ -414,7 +414,7 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
 void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle,
                    const SceneAssets& assets) {
   Builder b(e, gp);
-  eng::GameObject& canvs = ui::canvas(e, "canvs");
+  eng::GameObject& canvs = art::canvas(e, "canvs");
   gp.canvs = &canvs;
   build_drivers_display(e, gp, canvs);
   build_steering(b, canvs, vehicle);

@@ -41,7 +41,7 @@ eng::Text& bold(eng::Text& t) {
 }  // namespace
 
 void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs) {
-  eng::Image& bg = ui::image(canvs, "drivers_display", ui::kTop, {0, 16}, kDisplaySize, kDisplay);
+  eng::Image& bg = art::image(canvs, "drivers_display", art::kTop, {0, 16}, kDisplaySize, kDisplay);
   bg.corner_radius = 22.0f;
   bg.outline = {1, 1, 1, 0.25f};
   eng::GameObject& d = bg.object();
@@ -53,44 +53,44 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   g.metres_per_px = g.parking ? 0.45f : 1.5f;  // a yard is small; a route's next halt is far
 
   // The map, heading up: the lane ahead as dots, the bus as a triangle, the next halt as a badge.
-  eng::Image& map = ui::image(d, "route_map", ui::kLeft, {8, 0}, kMapSize, {0, 0, 0, 0.45f});
+  eng::Image& map = art::image(d, "route_map", art::kLeft, {8, 0}, kMapSize, {0, 0, 0, 0.45f});
   map.corner_radius = 16.0f;
   g.area = map.object().get<eng::RectTransform>();
   for (int i = 0; i < kMapDots; ++i) {
     eng::Image& dot =
-        ui::image(map.object(), "dot", ui::kTopLeft, {0, 0}, {8, 8}, {0.85f, 0.9f, 1.0f, 0.85f});
+        art::image(map.object(), "dot", art::kTopLeft, {0, 0}, {8, 8}, {0.85f, 0.9f, 1.0f, 0.85f});
     dot.corner_radius = 4.0f;
     dot.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
     g.dots.push_back(dot.object().get<eng::RectTransform>());
   }
-  eng::Text& me = ui::text(map.object(), "bus_mark", "\u25B2", ui::kTopLeft,
+  eng::Text& me = art::text(map.object(), "bus_mark", "\u25B2", art::kTopLeft,
                            {kMapSize.x * 0.5f, kMapSize.y * 0.82f}, {24, 24}, 20.0f, kAmber);
   me.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
-  eng::Image& halt = ui::image(map.object(), "halt_mark", ui::kTopLeft, {0, 0}, {26, 26}, kAmber);
+  eng::Image& halt = art::image(map.object(), "halt_mark", art::kTopLeft, {0, 0}, {26, 26}, kAmber);
   halt.corner_radius = 6.0f;
   halt.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
   g.halt = halt.object().get<eng::RectTransform>();
-  g.halt_label = &bold(ui::text(halt.object(), "label", "S", ui::kCenter, {0, 0}, {26, 26}, 20.0f,
-                                ui::color::text_dark));
+  g.halt_label = &bold(art::text(halt.object(), "label", "S", art::kCenter, {0, 0}, {26, 26}, 20.0f,
+                                art::color::text_dark));
   halt.object().set_active(false);
 
   // Speed (the gear sits at the top right, added with the gear selector), then the next halt.
-  g.speed = &bold(ui::text(d, "speed_txt", "0", ui::kTopLeft, {136, 4}, {70, 54}, 44.0f,
-                           ui::color::white, eng::TextAlign::Left));
-  ui::text(d, "speed_unit", "km/h", ui::kTopLeft, {138, 54}, {70, 18}, 15.0f, kMuted,
+  g.speed = &bold(art::text(d, "speed_txt", "0", art::kTopLeft, {136, 4}, {70, 54}, 44.0f,
+                           art::color::white, eng::TextAlign::Left));
+  art::text(d, "speed_unit", "km/h", art::kTopLeft, {138, 54}, {70, 18}, 15.0f, kMuted,
            eng::TextAlign::Left);
-  g.target = &ui::text(d, "halt_txt", "", ui::kTopLeft, {136, 80}, {124, 24}, 19.0f, kAmber,
+  g.target = &art::text(d, "halt_txt", "", art::kTopLeft, {136, 80}, {124, 24}, 19.0f, kAmber,
                        eng::TextAlign::Left);
-  g.distance = &bold(ui::text(d, "distance_txt", "", ui::kTopLeft, {136, 104}, {124, 38}, 30.0f,
-                              ui::color::white, eng::TextAlign::Left));
-  g.cue = &bold(ui::text(d, "turn_cue", "", ui::kTopLeft, {134, 82}, {132, 60}, 25.0f,
-                         ui::color::white, eng::TextAlign::Left));
+  g.distance = &bold(art::text(d, "distance_txt", "", art::kTopLeft, {136, 104}, {124, 38}, 30.0f,
+                              art::color::white, eng::TextAlign::Left));
+  g.cue = &bold(art::text(d, "turn_cue", "", art::kTopLeft, {134, 82}, {132, 60}, 25.0f,
+                         art::color::white, eng::TextAlign::Left));
 
   // Under the display while passengers board: the seconds until the bus is free again.
   eng::GameObject& holder = e.create("boarding_holder", &canvs);
-  ui::stretch(holder);
+  art::stretch(holder);
   eng::Image& sign =
-      ui::image(holder, "boarding_sign", ui::kTop, {0, 182}, {kDisplaySize.x, 58}, kDisplay);
+      art::image(holder, "boarding_sign", art::kTop, {0, 182}, {kDisplaySize.x, 58}, kDisplay);
   sign.corner_radius = 16.0f;
   sign.outline = {1, 1, 1, 0.25f};
   auto& clock = holder.add<driving::BoardingClock>();
@@ -98,33 +98,33 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   clock.cycle_seconds = static_cast<float>(gameplay::kDoorSeconds + gameplay::kBoardingSeconds);
   clock.sign = &sign.object();
   clock.text = &bold(
-      ui::text(sign.object(), "boarding_txt", "", ui::kTop, {0, 4}, {250, 34}, 24.0f, kAmber));
-  ui::image(sign.object(), "boarding_track", ui::kBottomLeft, {14, -10}, {240, 8}, {1, 1, 1, 0.15f})
+      art::text(sign.object(), "boarding_txt", "", art::kTop, {0, 4}, {250, 34}, 24.0f, kAmber));
+  art::image(sign.object(), "boarding_track", art::kBottomLeft, {14, -10}, {240, 8}, {1, 1, 1, 0.15f})
       .corner_radius = 4.0f;
   eng::Image& bar =
-      ui::image(sign.object(), "boarding_bar", ui::kBottomLeft, {14, -10}, {240, 8}, kAmber);
+      art::image(sign.object(), "boarding_bar", art::kBottomLeft, {14, -10}, {240, 8}, kAmber);
   bar.corner_radius = 4.0f;
   clock.bar = bar.object().get<eng::RectTransform>();
 
   // The cab view's dashboard: a speedometer and the gear, low in the middle of the view.
-  eng::Image& dash = ui::image(canvs, "cab_dash", ui::kBottom, {0, -182}, {270, 150},
+  eng::Image& dash = art::image(canvs, "cab_dash", art::kBottom, {0, -182}, {270, 150},
                                {0.05f, 0.05f, 0.06f, 0.85f});
   dash.corner_radius = 30.0f;
   dash.outline = {0.75f, 0.78f, 0.82f, 0.6f};
   eng::Image& dial =
-      ui::image(dash.object(), "speedo", ui::kLeft, {14, 0}, {150, 122}, {0.1f, 0.11f, 0.13f, 1});
+      art::image(dash.object(), "speedo", art::kLeft, {14, 0}, {150, 122}, {0.1f, 0.11f, 0.13f, 1});
   dial.corner_radius = 60.0f;
   dial.outline = {1.0f, 0.6f, 0.15f, 0.8f};
-  g.cab_speed = &bold(ui::text(dial.object(), "cab_speed", "0", ui::kCenter, {0, -10}, {140, 64},
-                               54.0f, ui::color::white));
-  ui::text(dial.object(), "unit", "km/h", ui::kCenter, {0, 34}, {140, 24}, 18.0f, kMuted);
+  g.cab_speed = &bold(art::text(dial.object(), "cab_speed", "0", art::kCenter, {0, -10}, {140, 64},
+                               54.0f, art::color::white));
+  art::text(dial.object(), "unit", "km/h", art::kCenter, {0, 34}, {140, 24}, 18.0f, kMuted);
   eng::Image& gear =
-      ui::image(dash.object(), "gear", ui::kRight, {-16, 0}, {76, 96}, {0.1f, 0.11f, 0.13f, 1});
+      art::image(dash.object(), "gear", art::kRight, {-16, 0}, {76, 96}, {0.1f, 0.11f, 0.13f, 1});
   gear.corner_radius = 14.0f;
   gear.outline = {0.3f, 0.95f, 0.45f, 0.7f};
-  g.cab_gear = &bold(ui::text(gear.object(), "cab_gear", "N", ui::kCenter, {0, -6}, {76, 60}, 50.0f,
+  g.cab_gear = &bold(art::text(gear.object(), "cab_gear", "N", art::kCenter, {0, -6}, {76, 60}, 50.0f,
                               {0.5f, 1.0f, 0.6f, 1}));
-  ui::text(gear.object(), "caption", "GEAR", ui::kBottom, {0, -4}, {76, 20}, 14.0f, kMuted);
+  art::text(gear.object(), "caption", "GEAR", art::kBottom, {0, -4}, {76, 20}, 14.0f, kMuted);
   dash.object().set_active(false);
   g.cab_dash = &dash.object();
 }
@@ -159,19 +159,19 @@ void build_result_reports(eng::Engine& e, gameplay& gp) {
     rc.mode = mode;
     rc.level = level;
     if (!won) {
-      rc.reason_txt = &ui::text(card, "reason", "", ui::kTop, {0, 244}, {600, 64}, 24.0f, kMuted);
+      rc.reason_txt = &art::text(card, "reason", "", art::kTop, {0, 244}, {600, 64}, 24.0f, kMuted);
       return;
     }
     rc.coins = reward::grant;
     rc.next_title = next_title;
     eng::GameObject& row = e.create("stars", &card);
-    ui::place(row, ui::kTop, {0, 124}, {300, 76});
+    art::place(row, art::kTop, {0, 124}, {300, 76});
     for (int i = 0; i < 3; ++i)
-      rc.stars.push_back(&ui::text(row, "star" + std::to_string(i + 1), "\u2605", ui::kCenter,
+      rc.stars.push_back(&art::text(row, "star" + std::to_string(i + 1), "\u2605", art::kCenter,
                                    {(i - 1) * 92.0f, i == 1 ? -6.0f : 4.0f}, {90, 76},
                                    i == 1 ? 76.0f : 62.0f, kAmber));
-    rc.time_txt = &ui::text(card, "time", "", ui::kTop, {0, 204}, {660, 36}, 28.0f);
-    rc.next_txt = &ui::text(card, "next_level", "", ui::kTop, {0, 330}, {660, 34}, 24.0f, kMuted);
+    rc.time_txt = &art::text(card, "time", "", art::kTop, {0, 204}, {660, 36}, 28.0f);
+    rc.next_txt = &art::text(card, "next_level", "", art::kTop, {0, 330}, {660, 34}, 24.0f, kMuted);
   };
   report(gp.pk_cmpltpanel, true);
   report(gp.pr_cmpltpanel, true);

@@ -62,10 +62,10 @@ GameObject& build_ground(eng::Engine& e, bool parking, eng::Material& floor_mat)
   auto& slab =
       ground.add<eng::Collider>(eng::ColliderShape::Box, Vec3(kGroundSize, 1.0f, kGroundSize));
   slab.center = {0.0f, -0.5f, 0.0f};
-  eng::Material& grass = prefab::color_material(e, "ground_grass", {0.34f, 0.5f, 0.26f, 1.0f});
+  eng::Material& grass = art::color_material(e, "ground_grass", {0.34f, 0.5f, 0.26f, 1.0f});
   floor_mat.color = {1.0f, 1.0f, 1.0f, 1.0f};
   floor_mat.texture_scale = {kGroundSize / 6.0f, kGroundSize / 6.0f};
-  prefab::shape(e, &ground, "surface", eng::MeshKind::Plane, Vec3(0.0f),
+  art::shape(e, &ground, "surface", eng::MeshKind::Plane, Vec3(0.0f),
                 Vec3(kGroundSize, 1.0f, kGroundSize), parking ? &floor_mat : &grass);
   return ground;
 }
@@ -139,7 +139,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
 
   eng::Material& livery = e.assets().material("busmaterial");
   gp_scene::ensure_livery(e, livery);
-  prefab::BusParts parts = prefab::bus(e, &bus, &livery);
+  art::BusParts parts = art::bus(e, &bus, &livery);
   for (int i = 0; i < 4; ++i) vehicle.wheel_visuals[i] = parts.wheels[i];
   gp.head_light = parts.head_light;
 
@@ -206,10 +206,10 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   in_cam.transform().set_euler({-7.0f, 0.0f, 0.0f});
   GameObject& cammm = camera_object(e, "cammm", &in_cam, 70.0f);
   cammm.get<eng::Camera>()->near_clip = 0.05f;
-  eng::Material& dash = prefab::color_material(e, "cab_dashboard", {0.12f, 0.13f, 0.15f, 1.0f});
-  eng::Material& wheel_mat = prefab::color_material(e, "cab_wheel", {0.05f, 0.05f, 0.06f, 1.0f});
-  prefab::box(e, &in_cam, "dashboard", {0.55f, -0.62f, -0.75f}, {2.6f, 0.3f, 0.5f}, &dash);
-  GameObject& wheel = prefab::shape(e, &in_cam, "cab_wheel", eng::MeshKind::Cylinder,
+  eng::Material& dash = art::color_material(e, "cab_dashboard", {0.12f, 0.13f, 0.15f, 1.0f});
+  eng::Material& wheel_mat = art::color_material(e, "cab_wheel", {0.05f, 0.05f, 0.06f, 1.0f});
+  art::box(e, &in_cam, "dashboard", {0.55f, -0.62f, -0.75f}, {2.6f, 0.3f, 0.5f}, &dash);
+  GameObject& wheel = art::shape(e, &in_cam, "cab_wheel", eng::MeshKind::Cylinder,
                                     {0.0f, -0.55f, -0.5f}, {0.46f, 0.04f, 0.46f}, &wheel_mat);
   wheel.transform().set_euler({62.0f, 0.0f, 0.0f});
   in_cam.set_active(false);
@@ -247,10 +247,10 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
     for (int i = 0; i < sparks; ++i) {
       const Vec4 c = colors[static_cast<std::size_t>(i % 3)];
       eng::Material& m =
-          prefab::color_material(e, std::string(name) + "_" + std::to_string(i % 3), c);
+          art::color_material(e, std::string(name) + "_" + std::to_string(i % 3), c);
       m.emission = Vec3(c);
       m.unlit = true;
-      prefab::shape(e, &fx, "spark", eng::MeshKind::Sphere, origin, Vec3(0.4f), &m);
+      art::shape(e, &fx, "spark", eng::MeshKind::Sphere, origin, Vec3(0.4f), &m);
     }
     fx.set_active(false);
     return &fx;
@@ -457,7 +457,7 @@ void build_gameplay_scene(eng::Engine& e) {
   // stay dark.
   place.night_ambient = {0.4f, 0.48f, 0.9f};
 
-  props::GameplayHooks hooks;
+  art::GameplayHooks hooks;
   hooks.bus = &bus;
   hooks.canvas = gp->canvs;
   hooks.pausepanel = gp->pausepanel;
@@ -468,7 +468,7 @@ void build_gameplay_scene(eng::Engine& e) {
   hooks.pk_levelno = pk;
   hooks.m_env = targets.m_env;
   hooks.stp_8 = targets.stp_8;
-  props::add_gameplay_props(e, hooks);
+  art::add_gameplay_props(e, hooks);
   // Level panels (the toll's among them) lie under the pause panel, so RESUME, RESTART and MAIN
   // MENU work whatever is up; the loading panel covers everything once a transition starts.
   for (eng::GameObject* top : {gp->pausepanel, gp->loading_pnl})

@@ -37,26 +37,26 @@ class GameplayPropsTest : public ::testing::Test {
       bus = &e.create("bus");
       bus->add<eng::RigidBody>();
       haptics = &bus->add<hap::Haptics>();
-      eng::GameObject& canvas = ui::canvas(e, "canvs");
-      ui::stretch(canvas);
-      props::GameplayHooks hooks;
+      eng::GameObject& canvas = art::canvas(e, "canvs");
+      art::stretch(canvas);
+      art::GameplayHooks hooks;
       hooks.bus = bus;
       hooks.canvas = &canvas;
       for (auto [field, name] : {std::pair{&hooks.pausepanel, "pausepanel"},
                                  std::pair{&hooks.pk_cmpltpanel, "pk_cmpltpanel"},
                                  std::pair{&hooks.pr_cmpltpanel, "pr_cmpltpanel"},
                                  std::pair{&hooks.pr_failpanel, "pr_failpanel"}}) {
-        *field = &ui::panel(canvas, name, ui::color::panel);
+        *field = &art::panel(canvas, name, art::color::panel);
         (*field)->set_active(false);
       }
       panels = {hooks.pausepanel, hooks.pk_cmpltpanel, hooks.pr_cmpltpanel, hooks.pr_failpanel};
       e.create("m_env");
       e.create("stp_8").set_active(false);
       level.toll_gate = &pt::lifting_gate(e, "toll_gate");
-      level.crossing = props::crossing(e, nullptr, 8.0f);
+      level.crossing = art::crossing(e, nullptr, 8.0f);
       hooks.level = &level;
       hooks.pk_levelno = pk_level;
-      props::add_gameplay_props(e, hooks);
+      art::add_gameplay_props(e, hooks);
       zone = &e.create("toll_zone");
       zone->tag = "toolcube";
     });
@@ -185,11 +185,11 @@ TEST(GameplayPropsBare, MissingPartsAreLeftEmpty) {
   pt::start_stage(h, [&](eng::Engine& e) {
     bus = &e.create("bus");
     bus->add<eng::RigidBody>();
-    props::GameplayHooks hooks;
+    art::GameplayHooks hooks;
     hooks.bus = bus;
     hooks.pk_levelno = 3;
-    props::add_gameplay_props(e, hooks);
-    props::add_gameplay_props(e, props::GameplayHooks{});  // no bus: nothing to do
+    art::add_gameplay_props(e, hooks);
+    art::add_gameplay_props(e, art::GameplayHooks{});  // no bus: nothing to do
   });
   auto* booth = bus->get<toool>();
   ASSERT_NE(booth, nullptr);
@@ -212,18 +212,18 @@ class MenuPropsTest : public ::testing::Test {
     h = std::make_unique<bt::Harness>(pt::stage_options());
     pt::start_stage(*h, [this](eng::Engine& e) {
       pt::add_ad_controller(e);
-      eng::GameObject& canvas = ui::canvas(e, "menu_canvas");
-      ui::stretch(canvas);
-      main_panel = &ui::panel(canvas, "mainmnau_panel");
-      exit_panel = &ui::panel(canvas, "exit_panel", ui::color::panel);
+      eng::GameObject& canvas = art::canvas(e, "menu_canvas");
+      art::stretch(canvas);
+      main_panel = &art::panel(canvas, "mainmnau_panel");
+      exit_panel = &art::panel(canvas, "exit_panel", art::color::panel);
       exit_panel->set_active(false);
       showroom = &e.create("showroom");
       showroom->transform().local_position = eng::Vec3(0, 0, -10);
       eng::GameObject& cam = e.create("rcccam");
       cam.transform().local_position = eng::Vec3(0, 3, 4);
       showroom_cam = &cam.add<eng::Camera>();
-      props::MenuHooks hooks{&canvas, main_panel, exit_panel, showroom, &cam};
-      props::add_menu_props(e, hooks);
+      art::MenuHooks hooks{&canvas, main_panel, exit_panel, showroom, &cam};
+      art::add_menu_props(e, hooks);
     });
   }
   std::unique_ptr<bt::Harness> h;

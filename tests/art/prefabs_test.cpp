@@ -59,8 +59,8 @@ class RenderPrefabs : public ::testing::Test {
 };
 
 TEST_F(RenderPrefabs, BusHasItsSizeFacesForwardAndNamesItsParts) {
-  eng::Material& livery = prefab::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
-  const prefab::BusParts p = prefab::bus(*e, nullptr, &livery);
+  eng::Material& livery = art::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
+  const art::BusParts p = art::bus(*e, nullptr, &livery);
   ASSERT_TRUE(p.root && p.body && p.door && p.head_light && p.cab_mount && p.door_cam_mount &&
               p.mirror_mount);
   const Bounds b = bounds(*p.root);
@@ -99,7 +99,7 @@ TEST_F(RenderPrefabs, BusHasItsSizeFacesForwardAndNamesItsParts) {
 }
 
 TEST_F(RenderPrefabs, BarrierArmPointsAlongXAndLiftsAboutZ) {
-  GameObject& b = prefab::barrier(*e, nullptr, 6.0f);
+  GameObject& b = art::barrier(*e, nullptr, 6.0f);
   GameObject* arm = b.child("arm");
   ASSERT_NE(arm, nullptr);
   Bounds down = bounds(*arm);
@@ -112,7 +112,7 @@ TEST_F(RenderPrefabs, BarrierArmPointsAlongXAndLiftsAboutZ) {
 }
 
 TEST_F(RenderPrefabs, WindTurbineRotorSpinsAboutZ) {
-  GameObject& t = prefab::wind_turbine(*e, nullptr);
+  GameObject& t = art::wind_turbine(*e, nullptr);
   GameObject* rotor = t.child("rotor");
   ASSERT_NE(rotor, nullptr);
   const Bounds before = bounds(*rotor);
@@ -129,31 +129,31 @@ TEST_F(RenderPrefabs, EveryModelStandsOnTheGroundWithMaterials) {
     std::function<GameObject&()> make;
   };
   const Case cases[] = {
-      {"passenger", [&]() -> GameObject& { return prefab::passenger(*e, nullptr, 3); }},
-      {"tree 0", [&]() -> GameObject& { return prefab::tree(*e, nullptr, 0); }},
-      {"tree 1", [&]() -> GameObject& { return prefab::tree(*e, nullptr, 1); }},
-      {"tree 2", [&]() -> GameObject& { return prefab::tree(*e, nullptr, -7); }},
-      {"lamp post", [&]() -> GameObject& { return prefab::lamp_post(*e, nullptr); }},
+      {"passenger", [&]() -> GameObject& { return art::passenger(*e, nullptr, 3); }},
+      {"tree 0", [&]() -> GameObject& { return art::tree(*e, nullptr, 0); }},
+      {"tree 1", [&]() -> GameObject& { return art::tree(*e, nullptr, 1); }},
+      {"tree 2", [&]() -> GameObject& { return art::tree(*e, nullptr, -7); }},
+      {"lamp post", [&]() -> GameObject& { return art::lamp_post(*e, nullptr); }},
       {"building",
        [&]() -> GameObject& {
-         return prefab::building(*e, nullptr, {10, 15, 8}, 4);
+         return art::building(*e, nullptr, {10, 15, 8}, 4);
        }},
-      {"shelter", [&]() -> GameObject& { return prefab::bus_shelter(*e, nullptr); }},
-      {"car", [&]() -> GameObject& { return prefab::traffic_car(*e, nullptr, 2); }},
-      {"van", [&]() -> GameObject& { return prefab::traffic_car(*e, nullptr, 3); }},
-      {"parked bus", [&]() -> GameObject& { return prefab::parked_bus(*e, nullptr, 1); }},
-      {"cone", [&]() -> GameObject& { return prefab::cone(*e, nullptr); }},
-      {"rock", [&]() -> GameObject& { return prefab::rock(*e, nullptr); }},
-      {"barrier", [&]() -> GameObject& { return prefab::barrier(*e, nullptr, 5); }},
-      {"locomotive", [&]() -> GameObject& { return prefab::train_car(*e, nullptr, true); }},
-      {"train car", [&]() -> GameObject& { return prefab::train_car(*e, nullptr, false); }},
+      {"shelter", [&]() -> GameObject& { return art::bus_shelter(*e, nullptr); }},
+      {"car", [&]() -> GameObject& { return art::traffic_car(*e, nullptr, 2); }},
+      {"van", [&]() -> GameObject& { return art::traffic_car(*e, nullptr, 3); }},
+      {"parked bus", [&]() -> GameObject& { return art::parked_bus(*e, nullptr, 1); }},
+      {"cone", [&]() -> GameObject& { return art::cone(*e, nullptr); }},
+      {"rock", [&]() -> GameObject& { return art::rock(*e, nullptr); }},
+      {"barrier", [&]() -> GameObject& { return art::barrier(*e, nullptr, 5); }},
+      {"locomotive", [&]() -> GameObject& { return art::train_car(*e, nullptr, true); }},
+      {"train car", [&]() -> GameObject& { return art::train_car(*e, nullptr, false); }},
       {"signal",
        [&]() -> GameObject& {
-         return prefab::signal_light(*e, nullptr, {1, 0, 0, 1});
+         return art::signal_light(*e, nullptr, {1, 0, 0, 1});
        }},
-      {"toll booth", [&]() -> GameObject& { return prefab::toll_booth(*e, nullptr); }},
-      {"wind turbine", [&]() -> GameObject& { return prefab::wind_turbine(*e, nullptr); }},
-      {"coin", [&]() -> GameObject& { return prefab::coin(*e, nullptr); }},
+      {"toll booth", [&]() -> GameObject& { return art::toll_booth(*e, nullptr); }},
+      {"wind turbine", [&]() -> GameObject& { return art::wind_turbine(*e, nullptr); }},
+      {"coin", [&]() -> GameObject& { return art::coin(*e, nullptr); }},
   };
   for (const Case& c : cases) {
     GameObject& o = c.make();
@@ -170,12 +170,12 @@ TEST_F(RenderPrefabs, EveryModelStandsOnTheGroundWithMaterials) {
 }
 
 TEST_F(RenderPrefabs, ModelsOfAVariantShareMaterials) {
-  GameObject& a = prefab::tree(*e, nullptr, 1);
-  GameObject& b = prefab::tree(*e, nullptr, 4);  // same kind of tree
+  GameObject& a = art::tree(*e, nullptr, 1);
+  GameObject& b = art::tree(*e, nullptr, 4);  // same kind of tree
   auto crown = [](GameObject& t) { return t.child("crown")->get<eng::MeshRenderer>()->material; };
   EXPECT_EQ(crown(a), crown(b));
-  GameObject& h1 = prefab::building(*e, nullptr, {10, 15, 8}, 2);
-  GameObject& h2 = prefab::building(*e, nullptr, {10.4f, 14.6f, 8}, 2);
+  GameObject& h1 = art::building(*e, nullptr, {10, 15, 8}, 2);
+  GameObject& h2 = art::building(*e, nullptr, {10.4f, 14.6f, 8}, 2);
   auto walls = [](GameObject& h) { return h.child("walls")->get<eng::MeshRenderer>()->material; };
   EXPECT_EQ(walls(h1), walls(h2)) << "similar buildings batch together";
   ASSERT_NE(walls(h1)->main_texture, nullptr);
@@ -183,9 +183,9 @@ TEST_F(RenderPrefabs, ModelsOfAVariantShareMaterials) {
 }
 
 TEST_F(RenderPrefabs, TrafficDrivesLitAfterDarkAndParkedCarsStandDark) {
-  GameObject& moving = prefab::traffic_car(*e, nullptr, 1);
-  GameObject& parked = prefab::traffic_car(*e, nullptr, 1);
-  prefab::park_car(parked);
+  GameObject& moving = art::traffic_car(*e, nullptr, 1);
+  GameObject& parked = art::traffic_car(*e, nullptr, 1);
+  art::park_car(parked);
   auto lamp = [](GameObject& car, const char* part) {
     return car.child(part)->get<eng::MeshRenderer>()->material;
   };
@@ -215,17 +215,17 @@ TEST_F(RenderPrefabs, TrafficDrivesLitAfterDarkAndParkedCarsStandDark) {
 }
 
 TEST_F(RenderPrefabs, ColorMaterialIsMadeOnceByName) {
-  eng::Material& m = prefab::color_material(*e, "paint", {1, 0, 0, 1});
-  eng::Material& again = prefab::color_material(*e, "paint", {0, 1, 0, 1});
+  eng::Material& m = art::color_material(*e, "paint", {1, 0, 0, 1});
+  eng::Material& again = art::color_material(*e, "paint", {0, 1, 0, 1});
   EXPECT_EQ(&m, &again);
   EXPECT_EQ(m.color, eng::Vec4(1, 0, 0, 1)) << "a later call does not repaint it";
   EXPECT_FALSE(m.transparent);
-  EXPECT_TRUE(prefab::color_material(*e, "glass", {1, 1, 1, 0.4f}).transparent);
+  EXPECT_TRUE(art::color_material(*e, "glass", {1, 1, 1, 0.4f}).transparent);
 }
 
 TEST_F(RenderPrefabs, SolidBoxCarriesAColliderOfItsFullSize) {
-  eng::Material& m = prefab::color_material(*e, "wall", {1, 1, 1, 1});
-  GameObject& w = prefab::solid_box(*e, nullptr, "wall", {1, 2, 3}, {4, 5, 6}, &m);
+  eng::Material& m = art::color_material(*e, "wall", {1, 1, 1, 1});
+  GameObject& w = art::solid_box(*e, nullptr, "wall", {1, 2, 3}, {4, 5, 6}, &m);
   auto* c = w.get<eng::Collider>();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->shape, eng::ColliderShape::Box);
@@ -251,8 +251,8 @@ const eng::Material* material_of(const eng::GameObject* o) {
 // has a material of its own, so the lighting can light brake lamps without the head lamps; a
 // bus standing in the scenery never shares the player's brake lamps.
 TEST_F(RenderPrefabs, BusDoorIsFlushAndEachLampKindHasItsOwnMaterial) {
-  eng::Material& livery = prefab::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
-  const prefab::BusParts p = prefab::bus(*e, nullptr, &livery);
+  eng::Material& livery = art::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
+  const art::BusParts p = art::bus(*e, nullptr, &livery);
   const Bounds body = bounds(*p.body->child("hull"));
   const Bounds door = bounds(*p.door);
   EXPECT_LT(door.hi.x - body.hi.x, 0.06f) << "the leaf stands out of the side";
@@ -277,7 +277,7 @@ TEST_F(RenderPrefabs, BusDoorIsFlushAndEachLampKindHasItsOwnMaterial) {
   }
   EXPECT_EQ(material_of(p.brake_lamps[2]), material_of(p.brake_lamps[0]));
 
-  GameObject& parked = prefab::parked_bus(*e, nullptr, 2);
+  GameObject& parked = art::parked_bus(*e, nullptr, 2);
   std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
     EXPECT_NE(material_of(&o), material_of(p.brake_lamps[0])) << o.name();
     for (const GameObject* c : o.children()) walk(*c);

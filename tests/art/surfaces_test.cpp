@@ -35,7 +35,7 @@ TEST(RenderSurfaces, EveryLiveryStandsOutAgainstPavementsAndYards) {
   cfg.echo_log = false;
   eng::Engine e(cfg);
   const menu::Liveries liveries = menu::paint_liveries(e.assets());
-  prefab::dress_surfaces(e);
+  art::dress_surfaces(e);
   const gp_scene::SceneAssets assets = gp_scene::scene_assets(e);
 
   std::vector<std::pair<std::string, eng::Vec3>> grounds = {

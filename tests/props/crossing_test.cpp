@@ -25,7 +25,7 @@ class CrossingTest : public ::testing::Test {
     bus->add<eng::RigidBody>().set_kinematic(true);
     crossing = &bus->add<train>();
     if (real_crossing) {
-      CrossingParts c = props::crossing(e, nullptr, 8.0f);
+      CrossingParts c = art::crossing(e, nullptr, 8.0f);
       crossing->traain = c.traain;
       crossing->t_sound = c.t_sound;
       crossing->green_light = c.green_light;

@@ -120,7 +120,7 @@ TEST(HoldZonePhysics, TriggerOfABuiltZoneHoldsAndReleasesTheCar) {
     held->waypoints = {eng::Vec3(0, 0, 40), eng::Vec3(0, 0, -200)};
     held->loop = false;
     held->speed = 9.0f;
-    zone = &props::hold_zone(e, nullptr, *held, eng::Vec3(4, 3, 8));
+    zone = &art::hold_zone(e, nullptr, *held, eng::Vec3(4, 3, 8));
     zone->transform().local_position = eng::Vec3(60, 1, 0);
     leader = &e.create("leader");
     leader->tag = "backcube";
@@ -151,7 +151,7 @@ class RockTest : public ::testing::Test {
       bump->sb = haptics;
       eng::GameObject& s = e.create("rock_bump_sound", bus);
       bump->v_sound = &s.add<eng::AudioSource>("rock_bump");
-      for (int i = 0; i < 2; ++i) rocks[i] = &props::road_rock(e, nullptr);
+      for (int i = 0; i < 2; ++i) rocks[i] = &art::road_rock(e, nullptr);
     });
   }
   std::unique_ptr<bt::Harness> h;
@@ -201,7 +201,7 @@ TEST(RockPhysics, BusBodyOverABuiltRockBumps) {
     auto& w = bus->add<whel>();
     haptics = &bus->add<hap::Haptics>();
     w.sb = haptics;
-    props::road_rock(e, nullptr);
+    art::road_rock(e, nullptr);
   });
   h.advance(0.2);
   EXPECT_EQ(haptics->played(), 0);
