@@ -96,10 +96,10 @@ void crossbuck(Engine& e, GameObject* parent, Vec3 pos, float yaw_degrees) {
   GameObject& root = node(e, parent, "crossbuck", pos);
   root.transform().local_rotation = yaw(yaw_degrees);
   art::shape(e, &root, "post", eng::MeshKind::Cylinder, Vec3(0, 1.4f, 0), Vec3(0.1f, 2.8f, 0.1f),
-                &metal);
+             &metal);
   for (int i = 0; i < 2; ++i) {
     GameObject& board = art::box(e, &root, i ? "board_b" : "board_a", Vec3(0, 2.7f, -0.06f),
-                                    Vec3(1.5f, 0.22f, 0.03f), &white);
+                                 Vec3(1.5f, 0.22f, 0.03f), &white);
     board.transform().local_rotation =
         glm::angleAxis(glm::radians(i ? -40.0f : 40.0f), Vec3(0, 0, 1));
     art::box(e, &board, "band", Vec3(0), Vec3(0.5f, 1.04f, 1.4f), &red);
@@ -168,20 +168,19 @@ CrossingParts crossing(Engine& e, GameObject* parent, float road_width) {
   for (int side = -1; side <= 1; side += 2) {
     const float x = static_cast<float>(side) * (half_road + 0.5f + bed_len * 0.5f);
     art::box(e, &root, side < 0 ? "track_bed_w" : "track_bed_e", Vec3(x, 0.06f, 0),
-                Vec3(bed_len, 0.12f, 3.0f), &bed);
+             Vec3(bed_len, 0.12f, 3.0f), &bed);
   }
   art::box(e, &root, "deck", Vec3(0, 0.02f, 0), Vec3(road_width + 1.0f, 0.04f, 3.2f), &deck);
   for (int r = -1; r <= 1; r += 2)
-    art::box(e, &root, r < 0 ? "rail_n" : "rail_s",
-                Vec3(0, 0.15f, 0.72f * static_cast<float>(r)), Vec3(reach * 2.0f, 0.1f, 0.08f),
-                &steel);
+    art::box(e, &root, r < 0 ? "rail_n" : "rail_s", Vec3(0, 0.15f, 0.72f * static_cast<float>(r)),
+             Vec3(reach * 2.0f, 0.1f, 0.08f), &steel);
 
   // Stop lines and barriers for both directions of the road.
   eng::Material& paint = art::color_material(e, "props_stop_line", {0.95f, 0.95f, 0.92f, 1});
   for (int dir = 0; dir < 2; ++dir) {
     const float s = dir == 0 ? -1.0f : 1.0f;  // -1: the side of traffic going +Z
     art::box(e, &root, dir == 0 ? "stop_line_a" : "stop_line_b", Vec3(0, 0.01f, s * 7.5f),
-                Vec3(road_width, 0.02f, 0.4f), &paint);
+             Vec3(road_width, 0.02f, 0.4f), &paint);
     GameObject& bar = art::barrier(e, &root, road_width + 0.2f);
     bar.set_name(dir == 0 ? "barrier_1" : "barrier_2");
     bar.transform().local_position = Vec3(s * (half_road + 0.5f), 0, s * 5.5f);
@@ -306,10 +305,10 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
 
   coin_icon(c, "coin_icon", art::kTopLeft, {24, 18}, 48);
   art::text(c, "title", "Toll 100 coins", art::kTopLeft, {98, 14}, {330, 56}, 40, art::color::white,
-           kLeft)
+            kLeft)
       .bold = true;
   art::text(c, "hint", "Pay the toll or watch a short ad to open the gate", art::kTopLeft, {24, 76},
-           {400, 60}, 22, {0.8f, 0.84f, 0.9f, 1}, kLeft);
+            {400, 60}, 22, {0.8f, 0.84f, 0.9f, 1}, kLeft);
 
   eng::Text& balance =
       art::text(c, "balance", "", art::kTopLeft, {24, 140}, {400, 36}, 26, kGold, kLeft);
@@ -327,9 +326,9 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
       art::color::secondary, [b] { b->rewrd(); }, 24);
 
   eng::Text& cash = art::text(c, "cash_txt", "Not enough coins \xE2\x80\x94 watch an ad instead",
-                             art::kTopLeft, {24, 184}, {400, 66}, 22, kNotice, kLeft);
+                              art::kTopLeft, {24, 184}, {400, 66}, 22, kNotice, kLeft);
   eng::Text& offline = art::text(c, "ad_txt", "No internet connection", art::kTopLeft, {24, 184},
-                                {400, 66}, 22, kNotice, kLeft);
+                                 {400, 66}, 22, kNotice, kLeft);
   cash.object().set_active(false);
   offline.object().set_active(false);
 
@@ -342,17 +341,18 @@ void build_toll_panel(GameObject& canvas, toool& booth) {
 // The won panels pay 500 coins each time they open and show the new balance.
 void add_reward_display(GameObject& panel) {
   GameObject& badge = panel.engine().create("reward_display", &panel);
-  art::place(badge, art::kCenter, {0, -28}, {360, 64});  // in the band the result card leaves for it
+  art::place(badge, art::kCenter, {0, -28},
+             {360, 64});  // in the band the result card leaves for it
   auto& bg = badge.add<eng::Image>();
   bg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   bg.corner_radius = 20.0f;
   bg.raycast_target = false;
   art::text(badge, "grant", "+500", art::kLeft, {18, 0}, {110, 50}, 30, art::color::good,
-           eng::TextAlign::Left)
+            eng::TextAlign::Left)
       .bold = true;
   coin_icon(badge, "coin_icon", art::kCenter, {-24, 0}, 38);
-  eng::Text& txt =
-      art::text(badge, "txt", "", art::kCenter, {74, 0}, {150, 50}, 32, kGold, eng::TextAlign::Left);
+  eng::Text& txt = art::text(badge, "txt", "", art::kCenter, {74, 0}, {150, 50}, 32, kGold,
+                             eng::TextAlign::Left);
   txt.bold = true;
   badge.add<reward>().txt = &txt;
 }
@@ -428,8 +428,8 @@ void build_promotions(Engine& e, GameObject& main_panel) {
   GameObject& group = e.create("more_games", &main_panel);
   // In the bottom right corner, clear of the main buttons in the left column.
   art::place(group, art::kBottomRight, {-16, -16}, {300, 186});
-  art::text(group, "caption", "MORE GAMES", art::kTop, {0, 0}, {300, 28}, 20, {1, 1, 1, 0.85f}).bold =
-      true;
+  art::text(group, "caption", "MORE GAMES", art::kTop, {0, 0}, {300, 28}, 20, {1, 1, 1, 0.85f})
+      .bold = true;
   auto& rotation = group.add<GamesAdBtnz>();
   std::array<GameObject**, 5> fields = {&rotation.AD1, &rotation.AD2, &rotation.AD3, &rotation.AD4,
                                         &rotation.AD5};
@@ -437,11 +437,11 @@ void build_promotions(Engine& e, GameObject& main_panel) {
     const Promo& p = kPromos[i];
     Engine* eng = &e;
     eng::Button& b = art::button(group, "AD" + std::to_string(i + 1), "moregames", "", art::kTop,
-                                {0, 34}, {300, 152}, p.color, [eng] {
-                                  const GameSettings* s = eng->service<GameSettings>();
-                                  if (s && !s->store_page_url.empty())
-                                    eng->app().open_url(s->store_page_url);
-                                });
+                                 {0, 34}, {300, 152}, p.color, [eng] {
+                                   const GameSettings* s = eng->service<GameSettings>();
+                                   if (s && !s->store_page_url.empty())
+                                     eng->app().open_url(s->store_page_url);
+                                 });
     GameObject& tile = b.object();
     art::text(tile, "title", p.title, art::kTop, {0, 14}, {290, 40}, 28, art::color::white).bold =
         true;
@@ -457,7 +457,7 @@ void build_menu_spinners(Engine& e, GameObject& showroom) {
   eng::Material& stone = art::color_material(e, "props_plinth", {0.85f, 0.84f, 0.8f, 1});
   const Vec3 plinth_at(8.0f, 0, -7.5f);
   art::box(e, &showroom, "coin_plinth", plinth_at + Vec3(0, 0.5f, 0), Vec3(1.4f, 1.0f, 1.4f),
-              &stone);
+           &stone);
   for (int i = 0; i < 3; ++i) {
     GameObject& c = art::coin(e, &showroom);
     c.transform().local_position = plinth_at + Vec3(0, 0.4f + 1.0f * static_cast<float>(i), 0);
@@ -470,8 +470,8 @@ void build_menu_spinners(Engine& e, GameObject& showroom) {
   eng::Material& board = art::color_material(e, "props_sign_board", art::color::secondary);
   eng::Material& band = art::color_material(e, "props_sign_band", art::color::primary);
   GameObject& pole = node(e, &showroom, "spinning_sign", Vec3(-8.0f, 0, 7.5f));
-  art::shape(e, &pole, "pole", eng::MeshKind::Cylinder, Vec3(0, 1.5f, 0),
-                Vec3(0.16f, 3.0f, 0.16f), &metal);
+  art::shape(e, &pole, "pole", eng::MeshKind::Cylinder, Vec3(0, 1.5f, 0), Vec3(0.16f, 3.0f, 0.16f),
+             &metal);
   GameObject& head = node(e, &pole, "head", Vec3(0, 3.6f, 0));
   art::box(e, &head, "board", Vec3(0), Vec3(2.6f, 1.2f, 0.12f), &board);
   art::box(e, &head, "band", Vec3(0, -0.3f, 0), Vec3(2.62f, 0.22f, 0.14f), &band);

@@ -217,8 +217,7 @@ struct Side {
         const Box2 b = footprint(s + 15.0f, 5.0f, 30.0f, 10.0f);
         if (!clear(b, 4.5f)) continue;
         const float h = c.rand(14, 34);
-        auto& cliff =
-            art::solid_box(c.e, g, "cliff", to3(b.c, h * 0.5f), {10.0f, h, 30.0f}, stone);
+        auto& cliff = art::solid_box(c.e, g, "cliff", to3(b.c, h * 0.5f), {10.0f, h, 30.0f}, stone);
         cliff.transform().local_rotation = heading_rotation(b.heading);
         c.count += 2;
         c.keep_out.push_back(b);

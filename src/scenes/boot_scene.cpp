@@ -95,7 +95,7 @@ void build_boot_scene(eng::Engine& engine) {
   art::text(pic.object(), "title", "City Bus Driver", art::kTop, {0, 90}, {1100, 130}, 96.0f).bold =
       true;
   art::text(pic.object(), "subtitle", "Pick up passengers. Park like a pro.", art::kTop, {0, 215},
-           {900, 50}, 30.0f, {1.0f, 0.9f, 0.7f, 1.0f});
+            {900, 50}, 30.0f, {1.0f, 0.9f, 0.7f, 1.0f});
 
   eng::GameObject& boot = engine.create("startgamee");
   boot.add<startgamee>();

@@ -52,7 +52,7 @@ class Builder {
                          const std::string& label, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
                          float font = 24.0f) {
     return art::button(parent, name, std::string(op), label, anchor, pos, size, color, call(op),
-                      font);
+                       font);
   }
 
   std::function<void()> call(std::string_view op) {
@@ -88,7 +88,7 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   for (int side = 0; side < 2; ++side) {
     // Curved arrows: steering, not to be taken for the indicators' straight ones.
     eng::Image& img = art::image(buttons, side ? "steer_right" : "steer_left", art::kBottomLeft,
-                                {side ? kTouch + kGap : 0.0f, 0.0f}, kKey, kControl, true);
+                                 {side ? kTouch + kGap : 0.0f, 0.0f}, kKey, kControl, true);
     outlined(img, {1, 1, 1, 0.5f}, 30.0f);
     art::text(img.object(), "label", side ? "\u21B7" : "\u21B6", art::kCenter, {0, 0}, kKey, 80.0f);
     auto& sb = img.object().add<veh::SteerButton>();
@@ -101,17 +101,17 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   art::stretch(tilt);
   eng::Image& hint = art::image(tilt, "tilt_hint", art::kBottomLeft, {0, 0}, {290, 110}, kDark);
   outlined(hint, {1, 1, 1, 0.35f}, 20.0f);
-  art::text(hint.object(), "label", "\u21BB  TILT TO STEER  \u21BA", art::kCenter, {0, 0}, {290, 110},
-           26.0f);
+  art::text(hint.object(), "label", "\u21BB  TILT TO STEER  \u21BA", art::kCenter, {0, 0},
+            {290, 110}, 26.0f);
 
   // Scheme 2: a steering wheel.
   eng::GameObject& wheel_root = b.e_.create("scheme_wheel", &group);
   art::stretch(wheel_root);
   eng::Image& wheel = art::image(wheel_root, "wheel", art::kBottomLeft, {18, 0}, {280, 280},
-                                {0.08f, 0.09f, 0.11f, 0.72f}, true);
+                                 {0.08f, 0.09f, 0.11f, 0.72f}, true);
   outlined(wheel, {0.85f, 0.87f, 0.9f, 0.9f}, 140.0f);
-  eng::Image& hub =
-      art::image(wheel.object(), "hub", art::kCenter, {0, 0}, {96, 96}, {0.22f, 0.24f, 0.28f, 0.95f});
+  eng::Image& hub = art::image(wheel.object(), "hub", art::kCenter, {0, 0}, {96, 96},
+                               {0.22f, 0.24f, 0.28f, 0.95f});
   outlined(hub, {1, 1, 1, 0.4f}, 48.0f);
   eng::Image& knob =
       art::image(wheel.object(), "knob", art::kCenter, {0, -112}, {44, 44}, art::color::primary);
@@ -126,10 +126,10 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   eng::GameObject& stick_root = b.e_.create("scheme_joystick", &group);
   art::stretch(stick_root);
   eng::Image& base = art::image(stick_root, "stick_base", art::kBottomLeft, {30, -10}, {230, 230},
-                               {0.08f, 0.09f, 0.11f, 0.6f}, true);
+                                {0.08f, 0.09f, 0.11f, 0.6f}, true);
   outlined(base, {1, 1, 1, 0.5f}, 115.0f);
   eng::Image& stick = art::image(base.object(), "stick_knob", art::kCenter, {0, 0}, {92, 92},
-                                {0.85f, 0.87f, 0.9f, 0.95f});
+                                 {0.85f, 0.87f, 0.9f, 0.95f});
   stick.corner_radius = 46.0f;
   auto& js = base.object().add<veh::Joystick>();
   js.controls = &controls;
@@ -150,11 +150,11 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   gameplay& gp = b.gp_;
   // Accelerator.
   eng::Image& gas = art::image(canvs, "accelerator", art::kBottomRight, {-kCell1, -kCell1},
-                              {kTouch, 190}, {0.16f, 0.17f, 0.2f, 0.92f}, true);
+                               {kTouch, 190}, {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(gas, {0.3f, 0.95f, 0.45f, 0.9f}, 16.0f);
   for (int i = 0; i < 4; ++i)
-    art::image(gas.object(), "rib" + std::to_string(i), art::kTop, {0, 30.0f + 30.0f * i}, {100, 10},
-              {0.4f, 0.42f, 0.46f, 1});
+    art::image(gas.object(), "rib" + std::to_string(i), art::kTop, {0, 30.0f + 30.0f * i},
+               {100, 10}, {0.4f, 0.42f, 0.46f, 1});
   art::text(gas.object(), "label", "GAS", art::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
   auto& p1 = gas.object().add<veh::Pedal>();
   p1.kind = veh::Pedal::Kind::Accelerator;
@@ -163,11 +163,11 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
 
   // Brake: its press also sounds the brake above 5 km/h (breek).
   eng::Image& stop = art::image(canvs, "brake_pedal", art::kBottomRight, {-kCell2, -kCell1}, kKey,
-                               {0.16f, 0.17f, 0.2f, 0.92f}, true);
+                                {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(stop, {0.95f, 0.35f, 0.3f, 0.9f}, 16.0f);
   for (int i = 0; i < 3; ++i)
-    art::image(stop.object(), "rib" + std::to_string(i), art::kTop, {0, 24.0f + 28.0f * i}, {116, 10},
-              {0.4f, 0.42f, 0.46f, 1});
+    art::image(stop.object(), "rib" + std::to_string(i), art::kTop, {0, 24.0f + 28.0f * i},
+               {116, 10}, {0.4f, 0.42f, 0.46f, 1});
   art::text(stop.object(), "label", "BRAKE", art::kBottom, {0, -6}, {kTouch, 30}, 22.0f);
   auto& p2 = stop.object().add<driving::BrakePedal>();
   p2.kind = veh::Pedal::Kind::Brake;
@@ -187,8 +187,8 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   selector.plate = plate.object().get<eng::RectTransform>();
   const char* letters[3] = {"D", "N", "R"};
   for (int i = 0; i < 3; ++i) {
-    eng::Text& t = art::text(gate.object(), std::string("slot_") + letters[i], letters[i], art::kTop,
-                            {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f);
+    eng::Text& t = art::text(gate.object(), std::string("slot_") + letters[i], letters[i],
+                             art::kTop, {0, 14.0f + 74.0f * i}, {kTouch, 64}, 38.0f);
     t.bold = true;
     selector.letters[i] = &t;
   }
@@ -196,7 +196,7 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   gp.g = &selector;
   eng::GameObject* cluster = gp.canvs->child("drivers_display");
   eng::Image& display = art::image(cluster ? *cluster : canvs, "gear_display", art::kTopRight,
-                                  {-10, 10}, {52, 52}, kDark);
+                                   {-10, 10}, {52, 52}, kDark);
   outlined(display, {1, 1, 1, 0.4f}, 12.0f);
   eng::Image& indicator =
       art::image(display.object(), "img", art::kCenter, {0, 0}, {44, 44}, art::color::white);
@@ -235,7 +235,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   gp.arrow_start->set_active(false);
 
   eng::Button& horn = art::button(canvs, "horn", "horndown", "HORN", art::kBottomRight,
-                                 {-kCell2, -kCell2}, kKey, art::color::secondary, {}, 28.0f);
+                                  {-kCell2, -kCell2}, kKey, art::color::secondary, {}, 28.0f);
   horn.on_down = b.call("horndown");
   horn.on_up = b.call("hornup");
 
@@ -249,7 +249,7 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
     outlined(*ind.object().get<eng::Image>(), {kLamp.r, kLamp.g, kLamp.b, 0.45f}, 30.0f);
     const char* arrow = side ? "\u25B6" : "\u25C0";
     art::text(ind.object(), "label", arrow, art::kCenter, {0, 0}, kKey, 84.0f,
-             {kLamp.r * 0.35f, kLamp.g * 0.35f, kLamp.b * 0.35f, 1});
+              {kLamp.r * 0.35f, kLamp.g * 0.35f, kLamp.b * 0.35f, 1});
     eng::GameObject& lamp = b.e_.create(side ? "rght_ind_light" : "lft_ind_light", &ind.object());
     art::place(lamp, art::kCenter, {0, 0}, kKey);
     art::text(lamp, "arrow", arrow, art::kCenter, {0, 0}, kKey, 84.0f, kLamp);
@@ -299,23 +299,23 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   // Top left, below the left banner: level number and the parking chances.
   const Vec2 badge_size{kTouch, 60};
   eng::Image& badge = art::image(canvs, "level_badge", art::kTopLeft,
-                                {kCell2, kBelowBanner + kTouch + kGap}, badge_size, kDark);
+                                 {kCell2, kBelowBanner + kTouch + kGap}, badge_size, kDark);
   badge.corner_radius = 14.0f;
   art::text(badge.object(), "caption", "LEVEL", art::kLeft, {12, 0}, {80, 52}, 20.0f,
-           {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
+            {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
   eng::Text& level = art::text(badge.object(), "levelno_txt", "-", art::kRight, {-12, 0}, {56, 52},
-                              30.0f, art::color::primary, eng::TextAlign::Right);
+                               30.0f, art::color::primary, eng::TextAlign::Right);
   level.bold = true;
   gp.levelno_txt = &level;
 
   eng::Image& chances =
-      art::image(canvs, "chance_img", art::kTopLeft, {kCell2, kBelowBanner + kTouch + kGap * 2 + 60},
-                badge_size, kDark);
+      art::image(canvs, "chance_img", art::kTopLeft,
+                 {kCell2, kBelowBanner + kTouch + kGap * 2 + 60}, badge_size, kDark);
   chances.corner_radius = 14.0f;
   art::text(chances.object(), "caption", "CHANCES", art::kLeft, {12, 0}, {100, 52}, 18.0f,
-           {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
+            {0.8f, 0.82f, 0.86f, 1}, eng::TextAlign::Left);
   eng::Text& left = art::text(chances.object(), "fail_txt", "3", art::kRight, {-12, 0}, {40, 52},
-                             30.0f, {1.0f, 0.45f, 0.4f, 1}, eng::TextAlign::Right);
+                              30.0f, {1.0f, 0.45f, 0.4f, 1}, eng::TextAlign::Right);
   left.bold = true;
   gp.fail_txt = &left;
   gp.chance_img = &chances.object();
@@ -336,8 +336,8 @@ eng::GameObject& result_panel(eng::GameObject& canvs, const std::string& name,
   eng::GameObject& panel = art::panel(canvs, name, art::color::dim);
   eng::Image& card = art::image(panel, "card", art::kCenter, {0, 0}, card_size, kCard, true);
   outlined(card, accent, 28.0f);
-  eng::Text& t = art::text(card.object(), "title", title, art::kTop, {0, 18}, {card_size.x - 20, 60},
-                          46.0f, accent);
+  eng::Text& t = art::text(card.object(), "title", title, art::kTop, {0, 18},
+                           {card_size.x - 20, 60}, 46.0f, accent);
   t.bold = true;
   if (!line.empty())
     art::text(card.object(), "line", line, art::kTop, {0, 82}, {card_size.x - 20, 36}, 26.0f);
@@ -379,18 +379,19 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
   pr_done.add<levellock>();
   gp.pr_cmpltpanel = &pr_done;
 
-  eng::GameObject& failed = result_panel(canvs, "pr_failpanel", "PARKING FAILED",
-                                         "No chances left. Try again?", art::color::bad, {640, 500});
+  eng::GameObject& failed =
+      result_panel(canvs, "pr_failpanel", "PARKING FAILED", "No chances left. Try again?",
+                   art::color::bad, {640, 500});
   art::text(card_of(failed), "mark", "\u2716", art::kTop, {0, 126}, {200, 110}, 96.0f,
-           art::color::bad);
+            art::color::bad);
   row(failed, false, nullptr);
   gp.pr_failpanel = &failed;
 
   eng::GameObject& paused =
       result_panel(canvs, "pausepanel", "PAUSED", "", art::color::white, {640, 440});
   eng::GameObject& card = card_of(paused);
-  eng::Button& resume =
-      b.op_button(card, "resume", "resume", "RESUME", art::kTop, {0, 96}, {600, kTouch}, kGo, 38.0f);
+  eng::Button& resume = b.op_button(card, "resume", "resume", "RESUME", art::kTop, {0, 96},
+                                    {600, kTouch}, kGo, 38.0f);
   resume.back_key = true;
   b.op_button(card, "restart", "restart", "RESTART", art::kTop,
               {-(kGap + 292) * 0.5f, 96 + kTouch + kGap}, {292, kTouch}, art::color::secondary,
@@ -400,11 +401,11 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
   gp.pausepanel = &paused;
 
   eng::GameObject& loading = art::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});
-  eng::Text& lt = art::text(loading, "title", "LOADING...", art::kCenter, {0, -30}, {600, 70}, 52.0f,
-                           art::color::primary);
+  eng::Text& lt = art::text(loading, "title", "LOADING...", art::kCenter, {0, -30}, {600, 70},
+                            52.0f, art::color::primary);
   lt.bold = true;
-  art::text(loading, "tip", "Tip: fasten your seat belt before you drive off.", art::kCenter, {0, 50},
-           {900, 40}, 26.0f, {0.8f, 0.82f, 0.86f, 1});
+  art::text(loading, "tip", "Tip: fasten your seat belt before you drive off.", art::kCenter,
+            {0, 50}, {900, 40}, 26.0f, {0.8f, 0.82f, 0.86f, 1});
   loading.set_active(false);
   gp.loading_pnl = &loading;
 }

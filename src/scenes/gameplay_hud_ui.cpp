@@ -64,27 +64,27 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
     g.dots.push_back(dot.object().get<eng::RectTransform>());
   }
   eng::Text& me = art::text(map.object(), "bus_mark", "\u25B2", art::kTopLeft,
-                           {kMapSize.x * 0.5f, kMapSize.y * 0.82f}, {24, 24}, 20.0f, kAmber);
+                            {kMapSize.x * 0.5f, kMapSize.y * 0.82f}, {24, 24}, 20.0f, kAmber);
   me.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
   eng::Image& halt = art::image(map.object(), "halt_mark", art::kTopLeft, {0, 0}, {26, 26}, kAmber);
   halt.corner_radius = 6.0f;
   halt.object().get<eng::RectTransform>()->pivot = {0.5f, 0.5f};
   g.halt = halt.object().get<eng::RectTransform>();
   g.halt_label = &bold(art::text(halt.object(), "label", "S", art::kCenter, {0, 0}, {26, 26}, 20.0f,
-                                art::color::text_dark));
+                                 art::color::text_dark));
   halt.object().set_active(false);
 
   // Speed (the gear sits at the top right, added with the gear selector), then the next halt.
   g.speed = &bold(art::text(d, "speed_txt", "0", art::kTopLeft, {136, 4}, {70, 54}, 44.0f,
-                           art::color::white, eng::TextAlign::Left));
+                            art::color::white, eng::TextAlign::Left));
   art::text(d, "speed_unit", "km/h", art::kTopLeft, {138, 54}, {70, 18}, 15.0f, kMuted,
-           eng::TextAlign::Left);
+            eng::TextAlign::Left);
   g.target = &art::text(d, "halt_txt", "", art::kTopLeft, {136, 80}, {124, 24}, 19.0f, kAmber,
-                       eng::TextAlign::Left);
+                        eng::TextAlign::Left);
   g.distance = &bold(art::text(d, "distance_txt", "", art::kTopLeft, {136, 104}, {124, 38}, 30.0f,
-                              art::color::white, eng::TextAlign::Left));
+                               art::color::white, eng::TextAlign::Left));
   g.cue = &bold(art::text(d, "turn_cue", "", art::kTopLeft, {134, 82}, {132, 60}, 25.0f,
-                         art::color::white, eng::TextAlign::Left));
+                          art::color::white, eng::TextAlign::Left));
 
   // Under the display while passengers board: the seconds until the bus is free again.
   eng::GameObject& holder = e.create("boarding_holder", &canvs);
@@ -99,7 +99,8 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   clock.sign = &sign.object();
   clock.text = &bold(
       art::text(sign.object(), "boarding_txt", "", art::kTop, {0, 4}, {250, 34}, 24.0f, kAmber));
-  art::image(sign.object(), "boarding_track", art::kBottomLeft, {14, -10}, {240, 8}, {1, 1, 1, 0.15f})
+  art::image(sign.object(), "boarding_track", art::kBottomLeft, {14, -10}, {240, 8},
+             {1, 1, 1, 0.15f})
       .corner_radius = 4.0f;
   eng::Image& bar =
       art::image(sign.object(), "boarding_bar", art::kBottomLeft, {14, -10}, {240, 8}, kAmber);
@@ -108,7 +109,7 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
 
   // The cab view's dashboard: a speedometer and the gear, low in the middle of the view.
   eng::Image& dash = art::image(canvs, "cab_dash", art::kBottom, {0, -182}, {270, 150},
-                               {0.05f, 0.05f, 0.06f, 0.85f});
+                                {0.05f, 0.05f, 0.06f, 0.85f});
   dash.corner_radius = 30.0f;
   dash.outline = {0.75f, 0.78f, 0.82f, 0.6f};
   eng::Image& dial =
@@ -116,14 +117,14 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   dial.corner_radius = 60.0f;
   dial.outline = {1.0f, 0.6f, 0.15f, 0.8f};
   g.cab_speed = &bold(art::text(dial.object(), "cab_speed", "0", art::kCenter, {0, -10}, {140, 64},
-                               54.0f, art::color::white));
+                                54.0f, art::color::white));
   art::text(dial.object(), "unit", "km/h", art::kCenter, {0, 34}, {140, 24}, 18.0f, kMuted);
   eng::Image& gear =
       art::image(dash.object(), "gear", art::kRight, {-16, 0}, {76, 96}, {0.1f, 0.11f, 0.13f, 1});
   gear.corner_radius = 14.0f;
   gear.outline = {0.3f, 0.95f, 0.45f, 0.7f};
-  g.cab_gear = &bold(art::text(gear.object(), "cab_gear", "N", art::kCenter, {0, -6}, {76, 60}, 50.0f,
-                              {0.5f, 1.0f, 0.6f, 1}));
+  g.cab_gear = &bold(art::text(gear.object(), "cab_gear", "N", art::kCenter, {0, -6}, {76, 60},
+                               50.0f, {0.5f, 1.0f, 0.6f, 1}));
   art::text(gear.object(), "caption", "GEAR", art::kBottom, {0, -4}, {76, 20}, 14.0f, kMuted);
   dash.object().set_active(false);
   g.cab_dash = &dash.object();
@@ -168,8 +169,8 @@ void build_result_reports(eng::Engine& e, gameplay& gp) {
     art::place(row, art::kTop, {0, 124}, {300, 76});
     for (int i = 0; i < 3; ++i)
       rc.stars.push_back(&art::text(row, "star" + std::to_string(i + 1), "\u2605", art::kCenter,
-                                   {(i - 1) * 92.0f, i == 1 ? -6.0f : 4.0f}, {90, 76},
-                                   i == 1 ? 76.0f : 62.0f, kAmber));
+                                    {(i - 1) * 92.0f, i == 1 ? -6.0f : 4.0f}, {90, 76},
+                                    i == 1 ? 76.0f : 62.0f, kAmber));
     rc.time_txt = &art::text(card, "time", "", art::kTop, {0, 204}, {660, 36}, 28.0f);
     rc.next_txt = &art::text(card, "next_level", "", art::kTop, {0, 330}, {660, 34}, 24.0f, kMuted);
   };

@@ -10,15 +10,15 @@ void build_notices(eng::Engine& e, eng::GameObject& bus) {
   eng::GameObject& canvas = art::canvas(e, "notices", 20);
   auto& notices = bus.add<driving::DriveNotices>();
   eng::Image& tint = art::image(canvas, "chance_flash", art::kCenter, {0, 0}, {1280, 720},
-                               {0.9f, 0.1f, 0.08f, 0.45f});
+                                {0.9f, 0.1f, 0.08f, 0.45f});
   art::stretch(tint.object());
   notices.flash = &tint;
   eng::Image& banner = art::image(canvas, "notice_banner", art::kTop, {0, 182}, {580, 52},
-                                 {0.06f, 0.09f, 0.16f, 0.85f});
+                                  {0.06f, 0.09f, 0.16f, 0.85f});
   banner.corner_radius = 12.0f;
   notices.banner = &banner.object();
   notices.text = &art::text(banner.object(), "notice_text", "", art::kCenter, {0, 0}, {570, 48},
-                           22.0f, art::color::primary);
+                            22.0f, art::color::primary);
 }
 
 }  // namespace gp_scene

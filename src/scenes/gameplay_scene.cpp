@@ -66,7 +66,7 @@ GameObject& build_ground(eng::Engine& e, bool parking, eng::Material& floor_mat)
   floor_mat.color = {1.0f, 1.0f, 1.0f, 1.0f};
   floor_mat.texture_scale = {kGroundSize / 6.0f, kGroundSize / 6.0f};
   art::shape(e, &ground, "surface", eng::MeshKind::Plane, Vec3(0.0f),
-                Vec3(kGroundSize, 1.0f, kGroundSize), parking ? &floor_mat : &grass);
+             Vec3(kGroundSize, 1.0f, kGroundSize), parking ? &floor_mat : &grass);
   return ground;
 }
 
@@ -210,7 +210,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   eng::Material& wheel_mat = art::color_material(e, "cab_wheel", {0.05f, 0.05f, 0.06f, 1.0f});
   art::box(e, &in_cam, "dashboard", {0.55f, -0.62f, -0.75f}, {2.6f, 0.3f, 0.5f}, &dash);
   GameObject& wheel = art::shape(e, &in_cam, "cab_wheel", eng::MeshKind::Cylinder,
-                                    {0.0f, -0.55f, -0.5f}, {0.46f, 0.04f, 0.46f}, &wheel_mat);
+                                 {0.0f, -0.55f, -0.5f}, {0.46f, 0.04f, 0.46f}, &wheel_mat);
   wheel.transform().set_euler({62.0f, 0.0f, 0.0f});
   in_cam.set_active(false);
   gp.in_camera = &in_cam;
@@ -246,8 +246,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
     if (clip) fx.add<eng::AudioSource>(clip, false, true);
     for (int i = 0; i < sparks; ++i) {
       const Vec4 c = colors[static_cast<std::size_t>(i % 3)];
-      eng::Material& m =
-          art::color_material(e, std::string(name) + "_" + std::to_string(i % 3), c);
+      eng::Material& m = art::color_material(e, std::string(name) + "_" + std::to_string(i % 3), c);
       m.emission = Vec3(c);
       m.unlit = true;
       art::shape(e, &fx, "spark", eng::MeshKind::Sphere, origin, Vec3(0.4f), &m);

@@ -110,7 +110,7 @@ eng::Text& title(GameObject& panel, const std::string& s) {
 eng::Button& back_button(Build& b, GameObject& panel, void (mainmanu::*op)(), const char* op_name) {
   eng::Button& btn =
       art::button(panel, "back", op_name, "< Back", art::kTopLeft, {kGap, kBelowBanner},
-                 {kBackWidth, kTouch}, art::color::neutral, call(b.m, op), 30);
+                  {kBackWidth, kTouch}, art::color::neutral, call(b.m, op), 30);
   btn.back_key = true;
   return btn;
 }
@@ -160,20 +160,19 @@ GameObject& build_showroom(Build& b) {
         ->cast_shadow = false;
     art::box(e, &room, n + "_skirt", c + in + Vec3(0, 0.6f, 0), size * Vec3(1, 0.12f, 1), &trim);
     art::box(e, &room, n + "_strip", c + in * 1.4f + Vec3(0, 3.2f, 0), size * Vec3(1, 0.025f, 1),
-                &accent);
+             &accent);
     art::box(e, &room, n + "_upper", c + in + Vec3(0, 7.0f, 0), size * Vec3(1, 0.4f, 1), &trim)
         .get<eng::MeshRenderer>()
         ->cast_shadow = false;
     for (int k = 0; k < 3; ++k) {
       const std::string pn = n + "_poster" + std::to_string(k);
-      auto& mat =
-          art::color_material(e, "showroom_poster" + std::to_string(k), banner_colors[k]);
+      auto& mat = art::color_material(e, "showroom_poster" + std::to_string(k), banner_colors[k]);
       const Vec3 at =
           c + in * 1.8f + along * (12.0f * static_cast<float>(k - 1)) + Vec3(0, 3.1f, 0);
       const Vec3 poster = along_x ? Vec3(4.0f, 3.0f, 0.1f) : Vec3(0.1f, 3.0f, 4.0f);
       art::box(e, &room, pn, at, poster, &mat);
       art::box(e, &room, pn + "_stripe", at + in * 0.3f + Vec3(0, -0.6f, 0),
-                  poster * Vec3(along_x ? 1.0f : 1.4f, 0.08f, along_x ? 1.4f : 1.0f), &glow);
+               poster * Vec3(along_x ? 1.0f : 1.4f, 0.08f, along_x ? 1.4f : 1.0f), &glow);
     }
   }
   art::box(e, &room, "ceiling", {0, height, 0}, {2 * half, 0.3f, 2 * half}, &ceiling)
@@ -181,7 +180,7 @@ GameObject& build_showroom(Build& b) {
       ->cast_shadow = false;
   for (int i = -1; i <= 1; ++i)
     art::box(e, &room, "light_panel" + std::to_string(i + 1), {i * 9.0f, height - 0.2f, 0},
-                {2.0f, 0.1f, 26.0f}, &glow)
+             {2.0f, 0.1f, 26.0f}, &glow)
         .get<eng::MeshRenderer>()
         ->cast_shadow = false;
   // Plants in the corners.
@@ -194,9 +193,9 @@ GameObject& build_showroom(Build& b) {
 
   GameObject& table = e.create("turntable", &room);
   art::shape(e, &table, "ring", eng::MeshKind::Cylinder, {0, 0.08f, 0}, {15.0f, 0.16f, 15.0f},
-                &accent);
+             &accent);
   art::shape(e, &table, "plate", eng::MeshKind::Cylinder, {0, 0.2f, 0}, {14.2f, 0.2f, 14.2f},
-                &metal);
+             &metal);
 
   b.m.busmaterial = &e.assets().material("busmaterial");
   GameObject& stand = e.create("bus_stand", &table);
@@ -236,38 +235,38 @@ GameObject& build_main_panel(Build& b) {
   band.size = {480, 0};
   GameObject& side = art::image(p, "side", art::kLeft, {0, 0}, {480, 720}, {0, 0, 0, 0}).object();
   auto& t = art::text(side, "title", "City Bus Driver", art::kTop, {0, 62}, {460, 60}, 48,
-                     art::color::primary);
+                      art::color::primary);
   t.bold = true;
-  art::text(side, "subtitle", "Drive the city. Park like a pro.", art::kTop, {0, 120}, {460, 28}, 21,
-           kMuted);
+  art::text(side, "subtitle", "Drive the city. Park like a pro.", art::kTop, {0, 120}, {460, 28},
+            21, kMuted);
 
   art::button(side, "play", "maintobus", "PLAY", art::kTop, {0, 154}, {388, kTouch},
-             art::color::primary, call(m, &mainmanu::maintobus), 52);
+              art::color::primary, call(m, &mainmanu::maintobus), 52);
 
   // Two rows of two; the sound pair shares one spot and the builder shows the one that matches
   // the switch as it stands.
   const float row1 = 154 + kTouch + kGap;
   const Vec2 left{-(186 + kGap) * 0.5f, row1}, right{(186 + kGap) * 0.5f, row1}, size{186, kTouch};
   eng::Button& off = art::button(side, "offbtn", "soundoff", "Sound: On", art::kTop, left, size,
-                                art::color::good, call(m, &mainmanu::soundoff), 24);
+                                 art::color::good, call(m, &mainmanu::soundoff), 24);
   eng::Button& on = art::button(side, "onbtn", "soundon", "Sound: Off", art::kTop, left, size,
-                               art::color::neutral, call(m, &mainmanu::soundon), 24);
+                                art::color::neutral, call(m, &mainmanu::soundon), 24);
   m.offbtn = &off.object();
   m.onbtn = &on.object();
   m.onbtn->set_active(mainmanu::forsound);
   m.offbtn->set_active(!mainmanu::forsound);
   art::button(side, "rate", "Rate_Us", "Rate Us", art::kTop, right, size, art::color::secondary,
-             call(m, &mainmanu::Rate_Us), 24);
+              call(m, &mainmanu::Rate_Us), 24);
   const Vec2 down{0, kTouch + kGap};
   art::button(side, "privacy", "PrivacyPolicy", "Privacy", art::kTop, left + down, size, kTeal,
-             call(m, &mainmanu::PrivacyPolicy), 26);
+              call(m, &mainmanu::PrivacyPolicy), 26);
   eng::Button& exit = art::button(side, "exit", "maintoexit", "Exit", art::kTop, right + down, size,
-                                 art::color::bad, call(m, &mainmanu::maintoexit), 26);
+                                  art::color::bad, call(m, &mainmanu::maintoexit), 26);
   exit.back_key = true;
 
   // The battery saver, at the foot of the showroom view beside the column.
   eng::Button& saver = art::button(p, "battery_saver", "fps30", "30 fps: Off", art::kBottomLeft,
-                                  {480 + kGap, -kGap}, size, art::color::neutral, {}, 24);
+                                   {480 + kGap, -kGap}, size, art::color::neutral, {}, 24);
   auto& toggle = saver.object().add<menu::BatteryToggle>();
   toggle.button = &saver;
   toggle.label = saver.object().children().front()->get<eng::Text>();
@@ -286,10 +285,10 @@ GameObject& build_showroom_panel(Build& b) {
   back_button(b, p, &mainmanu::bustomain, "bustomain");
 
   m.leftbtn = &art::button(p, "leftbtn", "lefttbtn", "<", art::kLeft, {kGap, 0}, {kTouch, 190},
-                          art::color::panel, call(m, &mainmanu::lefttbtn), 80)
+                           art::color::panel, call(m, &mainmanu::lefttbtn), 80)
                    .object();
   m.rightbtn = &art::button(p, "rightbtn", "righttbtn", ">", art::kRight, {-kGap, 0}, {kTouch, 190},
-                           art::color::panel, call(m, &mainmanu::righttbtn), 80)
+                            art::color::panel, call(m, &mainmanu::righttbtn), 80)
                     .object();
 
   // Price plate with the buy button beside the price, left of the select button.
@@ -297,19 +296,19 @@ GameObject& build_showroom_panel(Build& b) {
   auto& plate = rounded(p, "price_plate", art::kBottom, {-(select_size.x + kGap) * 0.5f, -kGap},
                         {520, kTouch + 20}, art::color::panel, 26);
   art::text(plate.object(), "caption", "PRICE", art::kLeft, {30, -28}, {200, 28}, 22, kMuted,
-           eng::TextAlign::Left);
+            eng::TextAlign::Left);
   auto& price = art::text(plate.object(), "price_txt", "Free", art::kLeft, {30, 14}, {260, 60}, 50,
-                         kGold, eng::TextAlign::Left);
+                          kGold, eng::TextAlign::Left);
   price.bold = true;
   m.price_txt = &price;
   m.buybtn = &art::button(plate.object(), "buybtn", "buyy", "BUY", art::kRight, {-10, 0},
-                         {200, kTouch}, art::color::good, call(m, &mainmanu::buyy), 40)
+                          {200, kTouch}, art::color::good, call(m, &mainmanu::buyy), 40)
                   .object();
 
   // Select leads on to the mode choice; while the bus shown is locked the lock lies over it.
   eng::Button& select =
       art::button(p, "selectbtn", "bustomod", "SELECT", art::kBottomRight, {-kGap, -kGap},
-                 select_size, art::color::primary, call(m, &mainmanu::bustomod), 40);
+                  select_size, art::color::primary, call(m, &mainmanu::bustomod), 40);
   m.selectbtn = &select.object();
   auto& lock =
       rounded(p, "lockimg", art::kBottomRight, {-kGap, -kGap}, select_size, kLockPlate, 24, true);
@@ -342,7 +341,7 @@ GameObject& build_mode_panel(Build& b) {
   auto card = [&](const char* name, const char* op, const char* label, const char* info, float x,
                   Vec4 color, void (mainmanu::*handler)()) {
     eng::Button& c = art::button(p, name, op, label, art::kCenter, {x, 40}, {430, 330}, color,
-                                call(m, handler), 50);
+                                 call(m, handler), 50);
     art::place(*c.object().child("label"), art::kCenter, {0, 48}, {430, 70});
     art::text(c.object(), "info", info, art::kCenter, {0, 108}, {400, 60}, 22, art::color::white);
     return &c.object();
@@ -372,7 +371,7 @@ GameObject& build_level_panel(Build& b, const char* name, const char* heading,
     const Vec2 pos{(k % 5 - 2) * 184.0f, (k < 5 ? -84.0f : 100.0f) + 34.0f};
     const std::string n = std::to_string(k + 1);
     art::button(p, std::string("level") + n, op_prefix + n, n, art::kCenter, pos, {156, 156}, color,
-               call(b.m, ops[k]), 64);
+                call(b.m, ops[k]), 64);
     if (k == 0) continue;  // level 1 is always open and has no lock
     auto& lock = rounded(p, "lock" + n, art::kCenter, pos, {156, 156}, kLockPlate, 34, true);
     padlock(lock.object(), {0, -14}, 1.0f, kLockPlate);
@@ -380,7 +379,7 @@ GameObject& build_level_panel(Build& b, const char* name, const char* heading,
     locks.levels[k] = &lock.object();
   }
   art::text(p, "hint", "Win a level to open the next one", art::kBottom, {0, -56}, {800, 32}, 22,
-           kMuted);
+            kMuted);
   p.set_active(false);
   return p;
 }
@@ -393,13 +392,14 @@ GameObject& build_coin_bar(Build& b) {
                         .object();
   coin_icon(bar, art::kLeft, {12, -12}, 52);
   auto& coins = art::text(bar, "coinstext", "0", art::kLeft, {74, -12}, {150, 50}, 36,
-                         art::color::white, eng::TextAlign::Left);
+                          art::color::white, eng::TextAlign::Left);
   coins.bold = true;
   b.m.coinstext = &coins;
-  art::text(bar, "hint", "Watch an ad: +500", art::kBottom, {0, -8}, {kCoinBarWidth, 24}, 17, kMuted);
+  art::text(bar, "hint", "Watch an ad: +500", art::kBottom, {0, -8}, {kCoinBarWidth, 24}, 17,
+            kMuted);
   eng::Button& plus = art::button(*b.canvas, "coin_button", "reward_coins", "+500", art::kTopRight,
-                                 {-kGap, kBelowBanner}, {kTouch, kTouch}, art::color::good,
-                                 call(b.m, &mainmanu::reward_coins), 34);
+                                  {-kGap, kBelowBanner}, {kTouch, kTouch}, art::color::good,
+                                  call(b.m, &mainmanu::reward_coins), 34);
   coin_icon(plus.object(), art::kTop, {0, 14}, 40);
   art::place(*plus.object().child("label"), art::kCenter, {0, 26}, {kTouch, 50});
   return bar;
@@ -408,12 +408,13 @@ GameObject& build_coin_bar(Build& b) {
 GameObject& build_exit_panel(Build& b) {
   GameObject& p = art::panel(*b.canvas, "exit_panel", art::color::dim);
   auto& box = rounded(p, "dialog", art::kCenter, {0, 0}, {600, 330}, art::color::panel, 32, true);
-  auto& q = art::text(box.object(), "question", "Quit the game?", art::kTop, {0, 40}, {560, 64}, 46);
+  auto& q =
+      art::text(box.object(), "question", "Quit the game?", art::kTop, {0, 40}, {560, 64}, 46);
   q.bold = true;
   art::button(box.object(), "yes", "quitgame", "Yes", art::kBottom, {-140, -32}, {248, kTouch},
-             art::color::bad, call(b.m, &mainmanu::quitgame), 40);
+              art::color::bad, call(b.m, &mainmanu::quitgame), 40);
   art::button(box.object(), "no", "exittomain", "No", art::kBottom, {140, -32}, {248, kTouch},
-             art::color::good, call(b.m, &mainmanu::exittomain), 40)
+              art::color::good, call(b.m, &mainmanu::exittomain), 40)
       .back_key = true;
   p.set_active(false);
   return p;
@@ -422,17 +423,18 @@ GameObject& build_exit_panel(Build& b) {
 GameObject& build_loading_panel(Build& b) {
   GameObject& p = art::panel(*b.canvas, "loading_panel", {0.04f, 0.06f, 0.11f, 1.0f});
   auto& t = art::text(p, "title", "City Bus Driver", art::kCenter, {0, -150}, {900, 80}, 60,
-                     art::color::primary);
+                      art::color::primary);
   t.bold = true;
   bus_icon(p, {0, -40});
   art::text(p, "loading", "Loading...", art::kCenter, {0, 56}, {600, 50}, 36);
   auto& track = rounded(p, "bar", art::kCenter, {0, 116}, {600, 22}, art::color::neutral, 11);
-  auto& fill = rounded(track.object(), "fill", art::kLeft, {0, 0}, {0, 22}, art::color::primary, 11);
+  auto& fill =
+      rounded(track.object(), "fill", art::kLeft, {0, 0}, {0, 22}, art::color::primary, 11);
   auto& bar = p.add<menu::LoadingBar>();
   bar.fill = fill.object().get<eng::RectTransform>();
   bar.full_width = 600.0f;
   art::text(p, "tip", "Tip: fasten the seat belt before you drive off.", art::kBottom, {0, -60},
-           {900, 34}, 22, kMuted);
+            {900, 34}, 22, kMuted);
   p.set_active(false);
   return p;
 }
@@ -474,8 +476,8 @@ void build_menu_scene(Engine& e) {
   m.exit_panel = &build_exit_panel(b);
   m.loading_panel = &build_loading_panel(b);
 
-  art::add_menu_props(e, art::MenuHooks{b.canvas, m.mainmnau_panel, m.exit_panel, &showroom,
-                                            &m.rcccam->object()});
+  art::add_menu_props(
+      e, art::MenuHooks{b.canvas, m.mainmnau_panel, m.exit_panel, &showroom, &m.rcccam->object()});
 
   auto& rest = e.create("attract_rest").add<menu::AttractRest>();
   if (auto orbits = e.find_components<CameraaaRotatee>(true); !orbits.empty())
