@@ -121,6 +121,11 @@ GameObject& camera_object(eng::Engine& e, const std::string& name, GameObject* p
   return o;
 }
 
+void build_bus_lamps(eng::Engine& e, GameObject& bus, gameplay& gp, const art::BusParts& parts);
+Vec3 build_door(GameObject& bus, gameplay& gp, const art::BusParts& parts);
+void build_bus_cameras(eng::Engine& e, GameObject& bus, gameplay& gp, const art::BusParts& parts);
+void build_bus_effects(eng::Engine& e, GameObject& bus, gameplay& gp);
+
 // The bus: body, vehicle, lamps, door with its animation, boarding passengers, effects.
 GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   GameObject& bus = e.create("bus");
@@ -143,7 +148,24 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   for (int i = 0; i < 4; ++i) vehicle.wheel_visuals[i] = parts.wheels[i];
   gp.head_light = parts.head_light;
 
-  // First set of indicator lamps: front and rear of each side, blinking together.
+  build_bus_lamps(e, bus, gp, parts);
+  const Vec3 door_pos = build_door(bus, gp, parts);
+
+  // The boarding walk stands at the door: while it shows, the stop's waiting passengers walk in
+  // through the open door (driving::StopBoarding), so no stand-ins of its own walk about.
+  GameObject& way = e.create("way_p", &bus);
+  way.transform().local_position = {door_pos.x, 0.0f, door_pos.z};
+  way.set_active(false);
+  gp.way_p = &way;
+
+  build_bus_cameras(e, bus, gp, parts);
+  build_bus_effects(e, bus, gp);
+  return bus;
+}
+
+// First set of indicator lamps (front and rear of each side, blinking together), head and tail
+// lamps by the vehicle's state.
+void build_bus_lamps(eng::Engine& e, GameObject& bus, gameplay& gp, const art::BusParts& parts) {
   auto lamp_set = [&](const char* name, std::array<GameObject*, 2> lamps) {
     GameObject& set = e.create(name, &bus);
     set.add<driving::Blinker>();
@@ -159,15 +181,17 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp.right_ind_light = lamp_set("right_ind_light", {parts.right_lamps[0], parts.right_lamps[1]});
 
   auto& lights = bus.add<driving::BusLights>();
-  lights.vehicle = &vehicle;
+  lights.vehicle = bus.get<veh::VehicleController>();
   lights.head_light = parts.head_light;
   for (GameObject* c : parts.body ? parts.body->children() : std::vector<GameObject*>{})
     if (c->name() == "tail_l" || c->name() == "tail_r") lights.tail_lamps.push_back(c);
   lights.indicator_lamps = {parts.left_lamps[0], parts.left_lamps[1], parts.right_lamps[0],
                             parts.right_lamps[1]};
+}
 
-  // The door leaf slides out and back along the body in its first second and stays open until
-  // the cycle is over; DoorLeaf then slides it home.
+// The door leaf slides out and back along the body in its first second and stays open until
+// the cycle is over; DoorLeaf then slides it home. Returns where the leaf sits closed.
+Vec3 build_door(GameObject& bus, gameplay& gp, const art::BusParts& parts) {
   auto& door_anim = bus.add<eng::Animator>();
   door_anim.set_enabled(false);
   Vec3 door_pos{1.3f, 1.6f, -4.65f};
@@ -188,15 +212,11 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
     leaf.closed = door_pos;
   }
   gp.anim = &door_anim;
+  return door_pos;
+}
 
-  // The boarding walk stands at the door: while it shows, the stop's waiting passengers walk in
-  // through the open door (driving::StopBoarding), so no stand-ins of its own walk about.
-  GameObject& way = e.create("way_p", &bus);
-  way.transform().local_position = {door_pos.x, 0.0f, door_pos.z};
-  way.set_active(false);
-  gp.way_p = &way;
-
-  // Cameras: cab (in_camera/cammm), door, mirror. The chase and finale cameras are roots.
+// Cameras: cab (in_camera/cammm), door, mirror. The chase and finale cameras are roots.
+void build_bus_cameras(eng::Engine& e, GameObject& bus, gameplay& gp, const art::BusParts& parts) {
   // The cab camera sits at the driver's eye just inside the windscreen line, so that the model's
   // front does not block the view; a dashboard and wheel of its own fill the bottom of the view.
   GameObject& in_cam = e.create("in_camera", &bus);
@@ -235,8 +255,10 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   mirror_cam->far_clip = 150.0f;
   mirror.set_active(false);
   gp.cam_cube = &mirror;
+}
 
-  // End-of-level effects over the bus.
+// End-of-level effects over the bus.
+void build_bus_effects(eng::Engine& e, GameObject& bus, gameplay& gp) {
   auto effect = [&](const char* name, const char* clip, Vec3 origin, float speed, int sparks,
                     std::array<Vec4, 3> colors) {
     GameObject& fx = e.create(name, &bus);
@@ -260,26 +282,22 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp.particals =
       effect("particals", nullptr, {0, 3.6f, 0}, 4.0f, 24,
              {Vec4{0.3f, 1.0f, 0.5f, 1}, Vec4{1.0f, 1.0f, 1.0f, 1}, Vec4{1.0f, 0.8f, 0.2f, 1}});
-  return bus;
 }
 
-}  // namespace
+// The world of one load: the lights, the ground, the groups that staging and the triggers switch,
+// every set piece and start point, and the staged level's content.
+struct World {
+  LevelTargets targets;
+  std::array<GameObject*, 10> pk_sets{}, pr_sets{}, pk_starts{}, pr_starts{};
+  GameObject* sun = nullptr;
+  gp_scene::StagedLevel* staged = nullptr;
+};
 
-void build_gameplay_scene(eng::Engine& e) {
-  const int pk = mainmanu::pk_levelno, pr = mainmanu::pr_levelno;
-  const bool pickup = in_levels(pk);
-  const bool parking = !pickup && in_levels(pr);
-  const gp_scene::SceneAssets assets = gp_scene::scene_assets(e);
-
-  auto& rs = e.render_settings();
-  rs.ambient_intensity = 1.0f;
-  rs.skybox = assets.skies[1];
-  rs.fog = true;
-
-  // World and the groups that staging and the triggers switch.
+void build_lights(eng::Engine& e, World& w) {
   GameObject& sun = e.create("d_light");
   sun.add<eng::Light>();
   sun.transform().set_euler({-52.0f, 35.0f, 0.0f});
+  w.sun = &sun;
   // The moon is a dim, cool fill for the fields and woods between the lamps (no shadow map); the
   // lamps and headlights carry the night. High in the sky, so it falls on the ground more than on
   // the town's pale walls.
@@ -289,10 +307,17 @@ void build_gameplay_scene(eng::Engine& e) {
   moonlight.color = {0.42f, 0.52f, 0.9f};
   moonlight.intensity = 2.4f;
   moon.transform().set_euler({-72.0f, -140.0f, 0.0f});
+}
+
+// World and the groups that staging and the triggers switch.
+void build_world(eng::Engine& e, World& w, int pk, int pr, const gp_scene::SceneAssets& assets) {
+  const bool pickup = in_levels(pk);
+  const bool parking = !pickup && in_levels(pr);
+  build_lights(e, w);
   const bool yard = parking || (!pickup && mainmanu::formode == modes::parking);
   GameObject& ground = build_ground(e, yard, *assets.floor_mat);
 
-  LevelTargets targets;
+  LevelTargets& targets = w.targets;
   targets.mode = pickup ? modes::pickup : parking ? modes::parking : mainmanu::formode;
   targets.level = pickup ? pk : parking ? pr : 0;
   targets.city = &group(e, "city", true);
@@ -310,44 +335,41 @@ void build_gameplay_scene(eng::Engine& e) {
   targets.ground = &ground;
   targets.floor_mat = assets.floor_mat;
 
-  std::array<GameObject*, 10> pk_sets{}, pr_sets{}, pk_starts{}, pr_starts{};
   for (int i = 0; i < 10; ++i) {
     const std::string n = std::to_string(i + 1);
-    pk_sets[i] = &group(e, "pk_level" + n, false);
-    pr_sets[i] = &group(e, "pr_level" + n, false);
-    pk_starts[i] = &e.create("pk_sp" + n);
-    pr_starts[i] = &e.create("pr_sp" + n);
+    w.pk_sets[i] = &group(e, "pk_level" + n, false);
+    w.pr_sets[i] = &group(e, "pr_level" + n, false);
+    w.pk_starts[i] = &e.create("pk_sp" + n);
+    w.pr_starts[i] = &e.create("pr_sp" + n);
   }
   GameObject* reset_points = &e.create("reset_points");
   for (int i = 0; i < 12; ++i)
     targets.sp[i] = &e.create("sp" + std::to_string(i + 1), reset_points);
   if (targets.level) {
-    targets.set_piece = (pickup ? pk_sets : pr_sets)[targets.level - 1];
-    targets.start_point = (pickup ? pk_starts : pr_starts)[targets.level - 1];
+    targets.set_piece = (pickup ? w.pk_sets : w.pr_sets)[targets.level - 1];
+    targets.start_point = (pickup ? w.pk_starts : w.pr_starts)[targets.level - 1];
   }
 
-  auto& staged = e.create("staged_level").add<gp_scene::StagedLevel>();
-  if (targets.level) {
-    try {
-      staged.result = build_level(e, targets);
-    } catch (const LevelError& err) {
-      // Files are checked before the game starts; a bad one here leaves an empty set piece.
-      e.log(err.what());
-      for (GameObject* child : targets.set_piece->children()) e.destroy(*child);
-      staged.result = LevelBuildResult{};
-    }
+  w.staged = &e.create("staged_level").add<gp_scene::StagedLevel>();
+  if (!targets.level) return;
+  try {
+    w.staged->result = build_level(e, targets);
+  } catch (const LevelError& err) {
+    // Files are checked before the game starts; a bad one here leaves an empty set piece.
+    e.log(err.what());
+    for (GameObject* child : targets.set_piece->children()) e.destroy(*child);
+    w.staged->result = LevelBuildResult{};
   }
+}
 
-  // The bus and everything it carries.
-  gameplay* gp = nullptr;
-  GameObject& bus = build_bus(e, gp);
-  auto& vehicle = *bus.get<veh::VehicleController>();
-  build_sounds(e, *gp);
+// The engine, tyres and brakes by speed, and the ambient bed of town or country.
+void build_drive_sounds(eng::Engine& e, GameObject& bus, gameplay& gp, const World& w) {
+  build_sounds(e, gp);
   // The door stays open while its sound object marks a cycle, and slides home after.
-  if (auto* leaf = bus.get<driving::DoorLeaf>()) leaf->cycle_sound = gp->door_sound;
+  if (auto* leaf = bus.get<driving::DoorLeaf>()) leaf->cycle_sound = gp.door_sound;
   GameObject& sounds = *e.find("sounds", true);
   auto& drive = sounds.add<driving::DriveSounds>();
-  drive.vehicle = &vehicle;
+  drive.vehicle = bus.get<veh::VehicleController>();
   drive.engine[0] = &sound_source(e, sounds, "engine_hum", "engine_loop", true);
   drive.engine[1] = &sound_source(e, sounds, "engine_hum_mid", "engine_mid", true);
   drive.engine[2] = &sound_source(e, sounds, "engine_hum_high", "engine_high", true);
@@ -355,10 +377,13 @@ void build_gameplay_scene(eng::Engine& e) {
   drive.squeal = &sound_source(e, sounds, "brake_squeal", "brake_squeal_loop", true);
   drive.air_hiss = &sound_source(e, sounds, "air_hiss", "air_hiss");
   auto& bed = sounds.add<driving::AmbientBed>();
-  bed.city = targets.city;
+  bed.city = w.targets.city;
   bed.city_bed = &sound_source(e, sounds, "city_bed", "city_bed", true);
   bed.country_bed = &sound_source(e, sounds, "country_bed", "country_bed", true);
+}
 
+// The chase camera (rc_camera/camm) and the finale's orbit (last_camera), both roots.
+void build_outside_cameras(eng::Engine& e, GameObject& bus, gameplay& gp) {
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
   camm.transform().local_position = {0.0f, 7.5f, 17.0f};
@@ -373,8 +398,8 @@ void build_gameplay_scene(eng::Engine& e) {
     for (float i : {-1.0f, 1.0f})
       for (float j : {-1.0f, 1.0f}) chase.goal.push_back(levels::to3(b.c + across * i + along * j));
   }
-  gp->rc_camera = &rc;
-  gp->camm = &camm;
+  gp.rc_camera = &rc;
+  gp.camm = &camm;
   e.create("atmosphere").add<driving::Atmosphere>().camera = camm.get<eng::Camera>();
 
   // The finale circles the bus close and low, so the bus itself fills the shot.
@@ -387,17 +412,20 @@ void build_gameplay_scene(eng::Engine& e) {
   orbit.auto_spin = 4.0f;  // slowly round towards the side, staying over the road
   last.add<driving::ArrivalFraming>().bus = &bus;
   last.set_active(false);
-  gp->last_camera = &last;
+  gp.last_camera = &last;
+}
 
+// Re-spawn point, set pieces, reset points, scenery groups and ground textures of `gameplay`.
+void wire_level_fields(eng::Engine& e, gameplay& gp, const World& w,
+                       const gp_scene::SceneAssets& assets) {
   // Re-spawn point: the level's start.
   GameObject& re = e.create("re");
-  if (targets.start_point) {
-    re.transform().set_position(targets.start_point->transform().position());
-    re.transform().set_rotation(targets.start_point->transform().rotation());
+  if (w.targets.start_point) {
+    re.transform().set_position(w.targets.start_point->transform().position());
+    re.transform().set_rotation(w.targets.start_point->transform().rotation());
   }
-  gp->re = &re;
+  gp.re = &re;
 
-  // Level fields.
   GameObject* gameplay::*const pk_fields[10] = {
       &gameplay::pk_level1, &gameplay::pk_level2, &gameplay::pk_level3, &gameplay::pk_level4,
       &gameplay::pk_level5, &gameplay::pk_level6, &gameplay::pk_level7, &gameplay::pk_level8,
@@ -411,30 +439,30 @@ void build_gameplay_scene(eng::Engine& e) {
                                                 &gameplay::sp7,  &gameplay::sp8,  &gameplay::sp9,
                                                 &gameplay::sp10, &gameplay::sp11, &gameplay::sp12};
   for (int i = 0; i < 10; ++i) {
-    gp->*pk_fields[i] = pk_sets[i];
-    gp->*pr_fields[i] = pr_sets[i];
+    gp.*pk_fields[i] = w.pk_sets[i];
+    gp.*pr_fields[i] = w.pr_sets[i];
   }
-  for (int i = 0; i < 12; ++i) gp->*sp_fields[i] = targets.sp[i];
-  gp->city = targets.city;
-  gp->parking_m = targets.parking_m;
-  gp->m_env = targets.m_env;
-  gp->new_env = targets.new_env;
-  gp->car2 = targets.car2;
-  gp->motor_cars = targets.motor_cars;
-  gp->motor_cars2 = targets.motor_cars2;
-  gp->floor_cube = targets.floor_cube;
-  gp->stooop = targets.stooop;
-  gp->floor_mat = assets.floor_mat;
-  gp->ftexture1 = assets.floor_textures[0];
-  gp->ftexture2 = assets.floor_textures[1];
-  gp->ftexture3 = assets.floor_textures[2];
-  gp->ftexture4 = assets.floor_textures[3];
-  gp->fail_count = 3;  // the scene's value; parking staging sets it again
+  for (int i = 0; i < 12; ++i) gp.*sp_fields[i] = w.targets.sp[i];
+  gp.city = w.targets.city;
+  gp.parking_m = w.targets.parking_m;
+  gp.m_env = w.targets.m_env;
+  gp.new_env = w.targets.new_env;
+  gp.car2 = w.targets.car2;
+  gp.motor_cars = w.targets.motor_cars;
+  gp.motor_cars2 = w.targets.motor_cars2;
+  gp.floor_cube = w.targets.floor_cube;
+  gp.stooop = w.targets.stooop;
+  gp.floor_mat = assets.floor_mat;
+  gp.ftexture1 = assets.floor_textures[0];
+  gp.ftexture2 = assets.floor_textures[1];
+  gp.ftexture3 = assets.floor_textures[2];
+  gp.ftexture4 = assets.floor_textures[3];
+  gp.fail_count = 3;  // the scene's value; parking staging sets it again
+}
 
-  gp_scene::build_cockpit(e, *gp, vehicle, assets);
-  gp_scene::build_notices(e, bus);
-
-  // Placement: sky, light, start point.
+// Placement: sky, light, start point.
+void build_placement(eng::Engine& e, GameObject& bus, const World& w,
+                     const gp_scene::SceneAssets& assets) {
   auto& place = e.create("spoin").add<spoin>();
   place.skybox1.assign(assets.skies.begin(), assets.skies.end());
   place.myplayer = &bus;
@@ -445,29 +473,59 @@ void build_gameplay_scene(eng::Engine& e) {
       &spoin::pr_sp1, &spoin::pr_sp2, &spoin::pr_sp3, &spoin::pr_sp4, &spoin::pr_sp5,
       &spoin::pr_sp6, &spoin::pr_sp7, &spoin::pr_sp8, &spoin::pr_sp9, &spoin::pr_sp10};
   for (int i = 0; i < 10; ++i) {
-    place.*pk_points[i] = pk_starts[i];
-    place.*pr_points[i] = pr_starts[i];
+    place.*pk_points[i] = w.pk_starts[i];
+    place.*pr_points[i] = w.pr_starts[i];
   }
-  place.city = targets.city;
-  place.mountains = targets.mountains;
-  place.trafic = targets.trafic;
-  place.d_light = &sun;
+  place.city = w.targets.city;
+  place.mountains = w.targets.mountains;
+  place.trafic = w.targets.trafic;
+  place.d_light = w.sun;
   // A dim blue sky light: the moon lights the ground, and walls and trees facing away from it
   // stay dark.
   place.night_ambient = {0.4f, 0.48f, 0.9f};
+}
 
+// The props on the route (toll, crossing, traffic, ambient motion) and their hooks into the scene.
+void build_props(eng::Engine& e, GameObject& bus, gameplay& gp, const World& w, int pk) {
   art::GameplayHooks hooks;
   hooks.bus = &bus;
-  hooks.canvas = gp->canvs;
-  hooks.pausepanel = gp->pausepanel;
-  hooks.pk_cmpltpanel = gp->pk_cmpltpanel;
-  hooks.pr_cmpltpanel = gp->pr_cmpltpanel;
-  hooks.pr_failpanel = gp->pr_failpanel;
-  hooks.level = &staged.result;
+  hooks.canvas = gp.canvs;
+  hooks.pausepanel = gp.pausepanel;
+  hooks.pk_cmpltpanel = gp.pk_cmpltpanel;
+  hooks.pr_cmpltpanel = gp.pr_cmpltpanel;
+  hooks.pr_failpanel = gp.pr_failpanel;
+  hooks.level = &w.staged->result;
   hooks.pk_levelno = pk;
-  hooks.m_env = targets.m_env;
-  hooks.stp_8 = targets.stp_8;
+  hooks.m_env = w.targets.m_env;
+  hooks.stp_8 = w.targets.stp_8;
   art::add_gameplay_props(e, hooks);
+}
+
+}  // namespace
+
+void build_gameplay_scene(eng::Engine& e) {
+  const int pk = mainmanu::pk_levelno, pr = mainmanu::pr_levelno;
+  const gp_scene::SceneAssets assets = gp_scene::scene_assets(e);
+
+  auto& rs = e.render_settings();
+  rs.ambient_intensity = 1.0f;
+  rs.skybox = assets.skies[1];
+  rs.fog = true;
+
+  World world;
+  build_world(e, world, pk, pr, assets);
+
+  // The bus and everything it carries.
+  gameplay* gp = nullptr;
+  GameObject& bus = build_bus(e, gp);
+  build_drive_sounds(e, bus, *gp, world);
+  build_outside_cameras(e, bus, *gp);
+  wire_level_fields(e, *gp, world, assets);
+
+  gp_scene::build_cockpit(e, *gp, *bus.get<veh::VehicleController>(), assets);
+  gp_scene::build_notices(e, bus);
+  build_placement(e, bus, world, assets);
+  build_props(e, bus, *gp, world, pk);
   // Level panels (the toll's among them) lie under the pause panel, so RESUME, RESTART and MAIN
   // MENU work whatever is up; the loading panel covers everything once a transition starts.
   for (eng::GameObject* top : {gp->pausepanel, gp->loading_pnl})
