@@ -19,6 +19,7 @@
 #include "sdl/frame_report.h"
 #include "sdl/gl_window.h"
 #include "sdl/input.h"
+#include "sdl/lifecycle.h"
 #include "sdl/mixer_audio.h"
 #include "sdl/platform_window.h"
 #include "sdl/render_host.h"
@@ -71,6 +72,7 @@ struct SdlFrontend::Impl {
   std::unique_ptr<GlWindow> window;
   std::unique_ptr<RenderHost> graphics;
   std::unique_ptr<InputRouter> input;
+  std::unique_ptr<Lifecycle> life;
   SdlAppServices* app = nullptr;
   MixerAudio* audio = nullptr;
   SDL_Sensor* accelerometer = nullptr;
@@ -80,12 +82,11 @@ struct SdlFrontend::Impl {
   double cpu_start = 0;
   long frames = 0;
   bool opened = false;
-  bool away = false;  // in the background: the clock stands still
   bool sound_tried = false;
 
-  // Frames by need: whether this iteration's frame was drawn, whether the next must be.
+  // Frames by need: whether this iteration's frame was drawn.
   FramePacer pacer;
-  bool drew = false, force_draw = false, level = false;
+  bool drew = false, level = false;
 
   Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {
     if (uncapped_wanted()) o.vsync = false;
@@ -97,6 +98,8 @@ struct SdlFrontend::Impl {
   int height() const { return static_cast<int>(engine.screen_size().y); }
 
   void draw(bool force) {
+    // In the background there is no surface to draw on (a screenshot still gets its frame).
+    if (life->away() && !force) return;
     // A context lost in the background is rebuilt here, before anything is drawn with it.
     std::string why;
     if (!graphics->ensure_current(&why)) {
@@ -106,15 +109,17 @@ struct SdlFrontend::Impl {
     level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
     const bool saver = engine.store().get_int(keys::fps30) != 0;
     const double now = engine.time().unscaled_time();
+    // A frame owed since the last events (back from the background, a lost picture) is drawn
+    // whatever the pacer would say: a paused level is a still picture it would not redraw.
+    const bool owed = life->take_redraw();
     if (uncapped() ||
         pacer.should_draw(now, render::frame_signature(engine, width(), height()), level, saver,
-                          force || force_draw,
+                          force || owed,
                           render::screen_cover(engine, width(), height()).cover >= 0)) {
       // A paused level keeps its level's sharpness: only other scenes are backdrops.
       graphics->renderer().scale().set_level(engine.scenes().active_name() == kLevelScene);
       graphics->renderer().draw(engine, width(), height());
       drew = true;
-      force_draw = false;
     }
   }
 
@@ -182,6 +187,13 @@ bool SdlFrontend::open(std::string* error) {
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) p.accelerometer = SDL_SensorOpen(i);
 
   p.input = std::make_unique<InputRouter>(p.engine);
+  p.life = std::make_unique<Lifecycle>(p.engine, *p.input);
+  // The clock starts again from now: the first frame back does not step the time away.
+  p.life->on_back = [&p] { p.last = SDL_GetPerformanceCounter(); };
+  p.life->on_context_reset = [&p] {
+    std::string why;
+    if (!p.graphics->rebuild(&why)) p.engine.log("graphics: cannot rebuild the GL context: " + why);
+  };
   p.refresh_size();
   p.input->on_resize = [&p] { p.refresh_size(); };
   p.input->on_toggle_fullscreen = [&p] {
@@ -202,9 +214,9 @@ double SdlFrontend::next_delta() {
   if (p.stats) p.cpu_start = FrameReport::thread_cpu_ms();
   p.drew = false;
   // Time spent in the background is no time of the game's.
-  const double dt = p.away ? 0.0
-                           : static_cast<double>(p.frame_start - p.last) /
-                                 static_cast<double>(SDL_GetPerformanceFrequency());
+  const double dt = p.life->away() ? 0.0
+                                   : static_cast<double>(p.frame_start - p.last) /
+                                         static_cast<double>(SDL_GetPerformanceFrequency());
   p.last = p.frame_start;
   return dt;
 }
@@ -214,32 +226,7 @@ bool SdlFrontend::poll_events() {
   bool running = true;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    switch (ev.type) {
-      case SDL_APP_WILLENTERBACKGROUND:
-        // The last word before the phone freezes the process: the level pauses now.
-        p.away = true;
-        p.engine.notify_app_pause(true);
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        // The clock starts again from now: the first frame back does not step the time away.
-        p.away = false;
-        p.last = SDL_GetPerformanceCounter();
-        p.engine.notify_app_pause(false);
-        break;
-      case SDL_RENDER_DEVICE_RESET: {
-        std::string why;
-        if (!p.graphics->rebuild(&why))
-          p.engine.log("graphics: cannot rebuild the GL context: " + why);
-        p.force_draw = true;  // the new context has no picture yet
-        break;
-      }
-      case SDL_WINDOWEVENT:
-        // Without a compositor an uncovered window has lost its picture.
-        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) p.force_draw = true;
-        break;
-      default:
-        break;
-    }
+    p.life->handle(ev);
     if (!p.input->handle(ev)) running = false;
   }
   return running;
@@ -311,9 +298,14 @@ void SdlFrontend::close() {
   if (p.accelerometer) SDL_SensorClose(p.accelerometer);
   p.accelerometer = nullptr;
   SDL_QuitSubSystem(SDL_INIT_SENSOR);
+  p.life.reset();
   p.input.reset();
   p.graphics.reset();
   p.window.reset();
+}
+
+long SdlFrontend::frames_presented() const {
+  return p_->frames;
 }
 
 int run_windowed(eng::Engine& engine, const RunOptions& o) {

@@ -35,6 +35,8 @@ class SdlFrontend : public eng::Frontend {
   bool capture(const std::string& png_path, std::string* error) override;
   void present() override;
   void close() override;
+  // Frames drawn and shown so far (tests and figures).
+  long frames_presented() const;
 
  private:
   struct Impl;

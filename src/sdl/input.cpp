@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/frontend.h"
 #include "sdl/tilt.h"
 
 namespace sdlfe {
@@ -91,8 +90,6 @@ void InputRouter::up(int finger, Vec2 p) {
   engine_.pointer_up(finger, p);
 }
 
-// Releases that happen while the game is away never arrive: let go of every key, finger and the
-// mouse button, each finger where it was last seen (as a cancelled touch ends).
 void InputRouter::release_all() {
   for (int k = 0; k < static_cast<int>(Key::Count); ++k)
     engine_.input().release_key(static_cast<Key>(k));
@@ -100,12 +97,6 @@ void InputRouter::release_all() {
   for (const auto& [finger, at] : held) up(finger, at);
   fingers_.clear();
   mouse_down_ = false;
-}
-
-void InputRouter::set_foreground(bool fg) {
-  if (fg == foreground_) return;
-  foreground_ = fg;
-  if (auto* l = engine_.service<eng::ForegroundListener>()) l->set_app_foreground(fg);
 }
 
 int InputRouter::finger_id(SDL_FingerID id, bool allocate) {
@@ -179,13 +170,6 @@ bool InputRouter::handle(const SDL_Event& ev) {
       engine_.input().has_accelerometer = true;
       break;
     }
-    case SDL_APP_WILLENTERBACKGROUND:
-      release_all();
-      set_foreground(false);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      set_foreground(true);
-      break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -193,15 +177,6 @@ bool InputRouter::handle(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           if (on_resize) on_resize();
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          release_all();
-          set_foreground(false);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          set_foreground(true);
           break;
         case SDL_WINDOWEVENT_ENTER:
           engine_.input().mouse_in_window = true;

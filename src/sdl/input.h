@@ -1,8 +1,8 @@
 // SDL events into the engine: mouse and touch into pointer events (screen pixels of the
 // drawable), keys into the engine's key state (arrows/WASD for driving, Space, H and the rest),
-// Escape and the Android back key into the back button, window events into the screen size and
-// the app-foreground state (engine.service<eng::ForegroundListener>()). Whether a touch lands on
-// an ad over the game is the engine's touch routing's to decide.
+// Escape and the Android back key into the back button, window events into the screen size. The
+// app's background and foreground are the lifecycle's (sdl/lifecycle.h). Whether a touch lands
+// on an ad over the game is the engine's touch routing's to decide.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -28,20 +28,19 @@ class InputRouter {
 
   std::function<void()> on_toggle_fullscreen;
   std::function<void()> on_resize;  // the drawable changed size; re-read it
-  bool foreground() const { return foreground_; }
+  // Releases that happen while the game is away never arrive: lets go of every key, finger and
+  // the mouse button, each finger where it was last seen (as a cancelled touch ends).
+  void release_all();
 
  private:
   void down(int finger, eng::Vec2 p);
   void move(int finger, eng::Vec2 p);
   void up(int finger, eng::Vec2 p);
-  void set_foreground(bool fg);
-  void release_all();
   int finger_id(SDL_FingerID id, bool allocate);
 
   eng::Engine& engine_;
   eng::Vec2 ratio_{1.0f, 1.0f};
   bool mouse_down_ = false;
-  bool foreground_ = true;
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> our finger number (1, 2, ...)
   std::map<int, eng::Vec2> held_at_;     // fingers (0 = mouse) down, where last seen
 };

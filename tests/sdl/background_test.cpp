@@ -1,6 +1,7 @@
 // The phone's home button in the middle of a level, through SDL's own event queue into the
-// window back end: the level pauses with its pause panel up, and the time spent away is neither
-// game time nor unscaled time when the app comes back.
+// window back end: the level pauses with its pause panel up, the time spent away is neither
+// game time nor unscaled time when the app comes back, and the still picture of a paused level
+// is drawn again on the new surface.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,23 +11,29 @@
 #include "driving/gameplay.h"
 #include "menu/mainmanu.h"
 #include "sdl/frontend.h"
+#include "state/modes.h"
 #include "support/scene_fixture.h"
 #include "support/xvfb.h"
 
 namespace {
 
-void push(Uint32 type) {
+void push(Uint32 type, Uint8 window_event = 0) {
   SDL_Event ev{};
   ev.type = type;
+  ev.window.event = window_event;
   ASSERT_EQ(SDL_PushEvent(&ev), 1);
+}
+
+void use_xvfb(const rt::Xvfb& x) {
+  setenv("DISPLAY", x.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(RenderBackground, ABackgroundCycleMidLevelPausesItWithNoJumpInTime) {
   rt::Xvfb x;
   if (!x.ok()) GTEST_SKIP() << x.error();
-  setenv("DISPLAY", x.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  use_xvfb(x);
   bt::Harness h;
   h.boot();
   mainmanu::formode = 1;
@@ -83,6 +90,60 @@ TEST(RenderBackground, ABackgroundCycleMidLevelPausesItWithNoJumpInTime) {
   EXPECT_EQ(e.time().time_scale, 0.0);
   EXPECT_EQ(e.time().time(), game);
   EXPECT_LE(e.time().unscaled_time() - unscaled, since_back);
+  fe.close();
+}
+
+// The player paused the level, then the phone went to the background: SDL makes a new surface
+// on the way back and says nothing else, and a paused level is a still picture that the frame
+// pacer would never draw again. Coming back (and a minimised window restored) draws a frame.
+TEST(RenderBackground, APausedLevelIsDrawnAgainAfterResumeAndRestore) {
+  rt::Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << x.error();
+  use_xvfb(x);
+  bt::Harness h;
+  h.boot();
+  mainmanu::formode = modes::pickup;
+  mainmanu::pk_levelno = 1;
+  h.load("gameplay");
+  eng::Engine& e = h.e();
+  sdlfe::SdlFrontend fe(e, {});
+  std::string err;
+  ASSERT_TRUE(fe.open(&err)) << err;
+  auto frame = [&] {
+    const double dt = fe.next_delta();
+    ASSERT_TRUE(fe.poll_events());
+    e.run_frame(dt);
+    fe.present();
+  };
+  // Frames drawn over n loop iterations (16 ms each).
+  auto drawn_over = [&](int n) {
+    const long before = fe.frames_presented();
+    for (int i = 0; i < n; ++i) frame();
+    return fe.frames_presented() - before;
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  ASSERT_TRUE(e.press_op("pause"));
+  // The pause panel settles into a still picture: a second with nothing drawn.
+  int settled = 0;
+  while (drawn_over(60) > 0 && ++settled < 20) {
+  }
+  ASSERT_LT(settled, 20) << "the paused level never stood still";
+  gameplay* gp = e.find_components<gameplay>().at(0);
+  ASSERT_TRUE(gp->pausepanel->active_self());
+
+  push(SDL_APP_WILLENTERBACKGROUND);
+  push(SDL_APP_DIDENTERBACKGROUND);
+  frame();
+  push(SDL_APP_WILLENTERFOREGROUND);
+  push(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_GE(drawn_over(180), 1) << "no frame in 3 s after coming back";
+  EXPECT_TRUE(gp->pausepanel->active_self());
+
+  ASSERT_EQ(drawn_over(60), 0) << "still again";
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  frame();
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  EXPECT_GE(drawn_over(60), 1) << "no frame after the window was restored";
   fe.close();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/network.h"
+#include "sdl/lifecycle.h"
 #include "sdl/tilt.h"
 #include "support/ui_fixture.h"
 
@@ -62,9 +63,15 @@ class RenderInput : public ::testing::Test {
     return c;
   }
   void frame() { engine_.run_frame(1.0 / 60.0); }
+  // A window or app event, as the window back end hands it on: to the lifecycle, then the input.
+  void event(const SDL_Event& ev) {
+    life_.handle(ev);
+    input_.handle(ev);
+  }
 
   eng::Engine engine_;
   sdlfe::InputRouter input_;
+  sdlfe::Lifecycle life_{engine_, input_};
   int clicks_ = 0, backs_ = 0;
 };
 
@@ -156,7 +163,7 @@ TEST_F(RenderInput, F11TogglesFullscreenAndCloseQuits) {
 
 TEST_F(RenderInput, LosingFocusLetsGoOfHeldKeys) {
   input_.handle(key(SDL_KEYDOWN, SDL_SCANCODE_UP));
-  input_.handle(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+  event(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_FALSE(engine_.input().key(Key::Up));
 }
 
@@ -188,7 +195,7 @@ TEST_F(RenderInput, GoingAwayLetsGoOfKeysFingersAndTheMouse) {
     input_.handle(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
     frame();
     ASSERT_TRUE(b.held()) << a.name;
-    input_.handle(a.ev);
+    event(a.ev);
     frame();
     EXPECT_FALSE(b.held()) << a.name;
     EXPECT_EQ(ups, 3) << a.name << ": each of the three touches on it ends once";
@@ -204,7 +211,7 @@ TEST_F(RenderInput, GoingAwayLetsGoOfKeysFingersAndTheMouse) {
     input_.handle(finger(SDL_FINGERUP, 9, 0.5f, 0.5f));
     frame();
     EXPECT_EQ(clicks_, before + 1) << a.name;
-    input_.handle(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+    event(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
   }
 }
 
@@ -213,11 +220,11 @@ TEST_F(RenderInput, WindowStateReachesTheAdsNetwork) {
   cfg.headless = true;
   adsdk::Network net(engine_, cfg);
   EXPECT_TRUE(net.app_foreground());
-  input_.handle(window_event(SDL_WINDOWEVENT_MINIMIZED));
+  event(window_event(SDL_WINDOWEVENT_MINIMIZED));
   EXPECT_FALSE(net.app_foreground());
-  input_.handle(window_event(SDL_WINDOWEVENT_FOCUS_LOST));  // still away
+  event(window_event(SDL_WINDOWEVENT_FOCUS_LOST));  // still away
   EXPECT_FALSE(net.app_foreground());
-  input_.handle(window_event(SDL_WINDOWEVENT_RESTORED));
+  event(window_event(SDL_WINDOWEVENT_RESTORED));
   EXPECT_TRUE(net.app_foreground());
 }
 
