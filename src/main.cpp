@@ -20,6 +20,7 @@
 #include "driving/level_targets.h"
 #include "physics/world.h"
 #include "platform/engine.h"
+#include "scenes/frame_policy.h"
 #include "scenes/operations.h"
 #include "scenes/registry.h"
 #include "sdl/files.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     wo.fullscreen = opt.fullscreen;
     wo.width = opt.width;
     wo.height = opt.height;
+    wo.frame_policy = [&engine] { return game_frame_policy(engine); };
     frontend = std::make_unique<sdlfe::SdlFrontend>(engine, wo);
   }
   int status = app::Runner(engine, *frontend, std::move(ro)).run();

@@ -15,6 +15,7 @@
 #include "menu/mainmanu.h"
 #include "physics/world.h"
 #include "platform/engine.h"
+#include "scenes/frame_policy.h"
 #include "scenes/registry.h"
 #include "sdl/frontend.h"
 #include "state/settings.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   constexpr double kToGameplay = 3.5, kToll = 6.0, kCrossing = 15.0;
   bool loaded = false, at_toll = false, at_crossing = false, closer = false;
   int presses = 0;
-  sdlfe::RunOptions run;
+  app::RunnerOptions run;
   run.seconds = kCrossing + 9.0;
   run.screenshots = {{out + "/toll_panel.png", kToll + 2.0},
                      {out + "/toll_not_enough.png", kToll + 3.0},
@@ -104,7 +105,9 @@ int main(int argc, char** argv) {
       place_bus(engine, lvl->route, c + glm::normalize(z - c) * 17.0f);
     }
   };
-  const int rc = sdlfe::run_windowed(engine, run);
+  sdlfe::WindowOptions window;
+  window.frame_policy = [&engine] { return game_frame_policy(engine); };
+  const int rc = sdlfe::run_windowed(engine, window, std::move(run));
   std::printf("props_shots: toll %s, crossing %s -> %s\n", at_toll ? "staged" : "missing",
               at_crossing ? "staged" : "missing", out.c_str());
   return rc;

@@ -98,9 +98,10 @@ CityFigures fps_of_city(double seconds, const char* picture) {
   if (const char* q = std::getenv("BENCH_QUALITY"))
     engine.store().set_int(render::kQualityKey, std::atoi(q));
   engine.scenes().register_scene("city", build_city);
-  sdlfe::RunOptions o;
+  sdlfe::WindowOptions wo;
+  wo.vsync = false;
+  app::RunnerOptions o;
   o.seconds = seconds + 0.5;
-  o.vsync = false;
   if (picture) o.screenshots.push_back({picture, 1.0});
   FrameWindow window;
   o.before_frame = [&](double now) {
@@ -111,11 +112,11 @@ CityFigures fps_of_city(double seconds, const char* picture) {
       cam->transform().look_at({0, 5, 0});
     }
   };
-  o.after_frame = [&](double now) {
+  o.finished = [&](double now) {
     window.frame(now, 0.5);  // skip the warm-up (shader compile, first uploads)
     return false;
   };
-  if (sdlfe::run_windowed(engine, o) != 0) return {};
+  if (sdlfe::run_windowed(engine, wo, std::move(o)) != 0) return {};
   return window.figures();
 }
 

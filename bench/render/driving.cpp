@@ -5,6 +5,7 @@
 #include "physics/world.h"
 #include "platform/engine.h"
 #include "render/render_quality.h"
+#include "scenes/frame_policy.h"
 #include "scenes/registry.h"
 #include "sdl/frontend.h"
 
@@ -23,20 +24,22 @@ CityFigures fps_of_level(int level, int quality, double from, double to, bool he
   adsdk::Network ads(engine, ads_cfg);
   register_game_scenes(engine);
   Autopilot pilot(engine, Autopilot::Mode::Pickup, level);
-  sdlfe::RunOptions o;
+  sdlfe::WindowOptions wo;
+  wo.vsync = false;
+  wo.frame_policy = [&engine] { return game_frame_policy(engine); };
+  app::RunnerOptions o;
   o.seconds = to + 0.2;
-  o.vsync = false;
   FrameWindow window;
   bool pressed = false;
   o.before_frame = [&](double now) {
     pilot.before_frame(now);
     if (headlights && !pressed && now > from - 2.0) pressed = engine.press_op("headlights");
   };
-  o.after_frame = [&](double now) {
+  o.finished = [&](double now) {
     window.frame(now, from);
     return pilot.finished();
   };
-  if (sdlfe::run_windowed(engine, o) != 0) return {};
+  if (sdlfe::run_windowed(engine, wo, std::move(o)) != 0) return {};
   return window.figures();
 }
 

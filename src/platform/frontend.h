@@ -8,6 +8,23 @@
 
 namespace eng {
 
+// How the game wants its frames drawn, asked by the window before each frame it may draw. The
+// window obeys it and knows nothing else of the game (no scene names, no saved settings): it
+// still draws a frame only when the picture would differ, and always one on coming back to the
+// foreground.
+struct FramePolicy {
+  // While the picture changes, at most one frame per this many seconds.
+  double interval = 1.0 / 30.0;
+  // A drawn frame longer than this (s) lowers the 3D's resolution a step; shorter ones raise it.
+  double budget = 1.0 / 30.0;
+  // The 3D is a level's (running or paused): drawn as sharp as a level, never as a dimmed
+  // backdrop.
+  bool level_view = false;
+  // Iterations that draw nothing may do the GL driver's first-use work: only on a still screen
+  // (a splash, a loading panel), where a step of shader compiling does not show.
+  bool warm_up_when_idle = false;
+};
+
 class Frontend {
  public:
   virtual ~Frontend() = default;

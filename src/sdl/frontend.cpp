@@ -1,6 +1,7 @@
 // The window as a back end of the runner: events into the engine, the wall clock, the engine's
-// frame rendered through its render callback when it is needed (sdl/frame_pacer.h), screenshots
-// read from the back buffer, the swap, and the pacing sleep to the next 16 ms tick.
+// frame rendered through its render callback when it is needed (sdl/frame_pacer.h, at the rate
+// the game's frame policy asks for), screenshots read from the back buffer, the swap, and the
+// pacing sleep to the next 16 ms tick. It knows no scene and no saved setting of the game.
 #include "sdl/frontend.h"
 
 #include <SDL2/SDL.h>
@@ -23,15 +24,12 @@
 #include "sdl/mixer_audio.h"
 #include "sdl/platform_window.h"
 #include "sdl/render_host.h"
-#include "state/keys.h"
 
 namespace sdlfe {
 
 namespace {
 
 constexpr const char* kTitle = "City Bus Driver";
-// The scene that is a level (drawn at up to 60 frames a second; 30 with the battery saver).
-constexpr const char* kLevelScene = "gameplay";
 // The first picture, shown before anything is compiled: the navy behind the splash, which the
 // phone's launch window (android/app/src/main/res/values/colors.xml) shows before it.
 constexpr float kLaunchBackdrop[3] = {0.06f, 0.09f, 0.16f};
@@ -84,9 +82,10 @@ struct SdlFrontend::Impl {
   bool opened = false;
   bool sound_tried = false;
 
-  // Frames by need: whether this iteration's frame was drawn.
+  // Frames by need: whether this iteration's frame was drawn, by what policy.
   FramePacer pacer;
-  bool drew = false, level = false;
+  eng::FramePolicy policy;
+  bool drew = false;
 
   Impl(eng::Engine& e, WindowOptions opts) : engine(e), o(opts) {
     if (uncapped_wanted()) o.vsync = false;
@@ -106,18 +105,16 @@ struct SdlFrontend::Impl {
       engine.log("graphics: cannot rebuild the GL context: " + why);
       return;
     }
-    level = engine.scenes().active_name() == kLevelScene && engine.time().time_scale > 0;
-    const bool saver = engine.store().get_int(keys::fps30) != 0;
+    if (o.frame_policy) policy = o.frame_policy();
     const double now = engine.time().unscaled_time();
     // A frame owed since the last events (back from the background, a lost picture) is drawn
     // whatever the pacer would say: a paused level is a still picture it would not redraw.
     const bool owed = life->take_redraw();
     if (uncapped() ||
-        pacer.should_draw(now, render::frame_signature(engine, width(), height()), level, saver,
+        pacer.should_draw(now, render::frame_signature(engine, width(), height()), policy.interval,
                           force || owed,
                           render::screen_cover(engine, width(), height()).cover >= 0)) {
-      // A paused level keeps its level's sharpness: only other scenes are backdrops.
-      graphics->renderer().scale().set_level(engine.scenes().active_name() == kLevelScene);
+      graphics->renderer().scale().set_level(policy.level_view);
       graphics->renderer().draw(engine, width(), height());
       drew = true;
     }
@@ -251,12 +248,11 @@ void SdlFrontend::present() {
     if (p.frames == 1 && p.stats)
       std::fprintf(stderr, "[%.3f] frame-stats: first scene frame presented\n",
                    p.engine.time().unscaled_time());
-    renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0,
-                                FramePacer::interval(p.level, false) * 1000.0);
-  } else if (p.engine.scenes().active_name() == "boot" || renderer.covered()) {
-    // Idle iterations of the boot scene (a still splash) and of loading panels do the drivers'
-    // first-use work ahead of the menu and the level (the night's only before a night level);
-    // never a moving menu, where a step of shader compiling would show.
+    renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0, p.policy.budget * 1000.0);
+  } else if (p.policy.warm_up_when_idle || renderer.covered()) {
+    // Idle iterations of a still screen the game names (the splash) and of loading panels do
+    // the drivers' first-use work ahead of the menu and the level (the night's only before a
+    // night level).
     renderer.warm_up_step(p.width(), p.height(), p.engine.render_settings().night_ahead);
   }
   if (p.stats) {
@@ -308,14 +304,9 @@ long SdlFrontend::frames_presented() const {
   return p_->frames;
 }
 
-int run_windowed(eng::Engine& engine, const RunOptions& o) {
-  SdlFrontend window(engine, o);
-  app::RunnerOptions ro;
-  ro.seconds = o.seconds;
-  for (const Screenshot& s : o.screenshots) ro.screenshots.push_back({s.file, s.at});
-  ro.before_frame = o.before_frame;
-  ro.finished = o.after_frame;
-  return app::Runner(engine, window, std::move(ro)).run();
+int run_windowed(eng::Engine& engine, const WindowOptions& window, app::RunnerOptions run) {
+  SdlFrontend fe(engine, window);
+  return app::Runner(engine, fe, std::move(run)).run();
 }
 
 }  // namespace sdlfe

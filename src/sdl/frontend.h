@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "app/runner.h"
 #include "platform/engine.h"
 #include "platform/frontend.h"
 
@@ -19,6 +19,8 @@ struct WindowOptions {
   // Frames paced by need (sdl/frame_pacer.h), swaps waiting for the display where the driver
   // can. Benchmarks turn it off to see the raw frame rate: every iteration draws, unpaced.
   bool vsync = true;
+  // The game's word on how its frames are drawn, asked before each one; unset: FramePolicy{}.
+  std::function<eng::FramePolicy()> frame_policy;
 };
 
 // The window as a runner back end: opening it installs the app services into the engine, and
@@ -43,23 +45,9 @@ class SdlFrontend : public eng::Frontend {
   std::unique_ptr<Impl> p_;
 };
 
-struct Screenshot {
-  std::string file;
-  double at;  // unscaled seconds
-};
-
-struct RunOptions : WindowOptions {
-  double seconds = -1;  // stop after this many seconds; < 0 runs until the window closes
-  std::vector<Screenshot> screenshots;
-  // Runs before every frame with the unscaled time the frame will have (scripted presses).
-  std::function<void(double now)> before_frame;
-  // Runs after every frame; returning true ends the loop (autoplay finished).
-  std::function<bool(double now)> after_frame;
-};
-
-// Shorthand for tests and benchmarks: the window under the runner with these hooks. Returns the
-// process exit code.
-int run_windowed(eng::Engine& engine, const RunOptions& options);
+// Shorthand for tests, tools and benchmarks: the window under the runner. Returns the process
+// exit code.
+int run_windowed(eng::Engine& engine, const WindowOptions& window, app::RunnerOptions run);
 
 // Renders frames without a window (SDL offscreen video driver / EGL) to write PNG files.
 class OffscreenCapture : public eng::FrameCapture {

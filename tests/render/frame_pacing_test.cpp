@@ -24,39 +24,40 @@ struct FakeAd : ads::AdOverlay {
 };
 
 // Frames drawn over one second of 16 ms ticks when the picture changes on every tick.
-int drawn_in_a_second(bool level, bool saver, bool panel = false) {
+int drawn_in_a_second(double wanted, bool panel = false) {
   sdlfe::FramePacer p;
   int n = 0;
   for (int k = 0; k < 60; ++k)
-    n += p.should_draw(k * sdlfe::FramePacer::kTick, 1000u + k, level, saver, false, panel) ? 1 : 0;
+    n += p.should_draw(k * sdlfe::FramePacer::kTick, 1000u + k, wanted, false, panel) ? 1 : 0;
   return n;
 }
 
-TEST(FramePacer, RateFollowsWhatIsOnScreen) {
+TEST(FramePacer, RateFollowsTheGameAndLoadingPanels) {
   struct Row {
-    bool level, saver, panel;
+    double wanted;
+    bool panel;
     int frames;
   };
-  const Row rows[] = {{true, false, false, 60}, {true, true, false, 30},  {false, false, false, 30},
-                      {false, true, false, 30}, {false, false, true, 15}, {true, false, true, 15}};
+  const Row rows[] = {{1.0 / 60, false, 60}, {1.0 / 30, false, 30}, {1.0 / 20, false, 20},
+                      {1.0 / 60, true, 15},  {1.0 / 30, true, 15},  {1.0 / 10, true, 10}};
   for (const Row& r : rows)
-    EXPECT_EQ(drawn_in_a_second(r.level, r.saver, r.panel), r.frames)
-        << "level " << r.level << " saver " << r.saver << " loading panel " << r.panel;
+    EXPECT_EQ(drawn_in_a_second(r.wanted, r.panel), r.frames)
+        << "1/" << 1 / r.wanted << " s, loading panel " << r.panel;
 }
 
 TEST(FramePacer, AStillScreenIsDrawnOnceAndAChangeIsNeverLost) {
   sdlfe::FramePacer p;
-  const double tick = sdlfe::FramePacer::kTick;
-  EXPECT_TRUE(p.should_draw(0, 7, false, false, false)) << "the first frame is always drawn";
+  const double tick = sdlfe::FramePacer::kTick, rate = 1.0 / 30;
+  EXPECT_TRUE(p.should_draw(0, 7, rate, false)) << "the first frame is always drawn";
   int drawn = 0;
-  for (int k = 1; k < 120; ++k) drawn += p.should_draw(k * tick, 7, false, false, false);
+  for (int k = 1; k < 120; ++k) drawn += p.should_draw(k * tick, 7, rate, false);
   EXPECT_EQ(drawn, 0) << "nothing changed for two seconds";
-  EXPECT_TRUE(p.should_draw(120 * tick, 7, false, false, true)) << "forced (screenshot, expose)";
+  EXPECT_TRUE(p.should_draw(120 * tick, 7, rate, true)) << "forced (screenshot, expose)";
   // A change too soon after a frame waits for its turn, then is drawn although it is not new
   // any more.
-  EXPECT_FALSE(p.should_draw(121 * tick, 8, false, false, false));
-  EXPECT_TRUE(p.should_draw(122 * tick, 8, false, false, false));
-  EXPECT_FALSE(p.should_draw(123 * tick, 8, false, false, false));
+  EXPECT_FALSE(p.should_draw(121 * tick, 8, rate, false));
+  EXPECT_TRUE(p.should_draw(122 * tick, 8, rate, false));
+  EXPECT_FALSE(p.should_draw(123 * tick, 8, rate, false));
 }
 
 TEST(RenderScale, DefaultKeepsThePixelsOf1600x720AndDynamicFollowsFrameTimes) {
@@ -233,7 +234,7 @@ TEST(FrameSignature, AFullScreenAdCountdownRedrawsAFewTimesASecond) {
     double last = 0, longest_still = 0;
     for (int k = 0; k * tick <= length; ++k) {
       ad.s.fullscreen->seconds_left = std::max(0.0, length - k * tick);
-      if (pacer.should_draw(k * tick, render::frame_signature(e, 1280, 720), false, false, false,
+      if (pacer.should_draw(k * tick, render::frame_signature(e, 1280, 720), 1.0 / 30, false,
                             true)) {
         ++drawn;
         longest_still = std::max(longest_still, k * tick - last);

@@ -10,6 +10,7 @@
 
 #include "driving/gameplay.h"
 #include "menu/mainmanu.h"
+#include "scenes/frame_policy.h"
 #include "sdl/frontend.h"
 #include "state/modes.h"
 #include "support/scene_fixture.h"
@@ -106,7 +107,9 @@ TEST(RenderBackground, APausedLevelIsDrawnAgainAfterResumeAndRestore) {
   mainmanu::pk_levelno = 1;
   h.load("gameplay");
   eng::Engine& e = h.e();
-  sdlfe::SdlFrontend fe(e, {});
+  sdlfe::WindowOptions wo;
+  wo.frame_policy = [&e] { return game_frame_policy(e); };
+  sdlfe::SdlFrontend fe(e, wo);
   std::string err;
   ASSERT_TRUE(fe.open(&err)) << err;
   auto frame = [&] {

@@ -109,7 +109,7 @@ TEST_F(RenderLoop, KeysReachTheGameAndClosingTheWindowEndsTheLoop) {
   });
   bool saw_window_services = false;
   long frames = 0;
-  sdlfe::RunOptions o;
+  app::RunnerOptions o;
   o.seconds = 60;  // a bound only: the test ends the loop by closing the window
   o.screenshots.push_back({(dir_ / "frame.png").string(), 0.1});
   o.before_frame = [&](double) {
@@ -117,12 +117,12 @@ TEST_F(RenderLoop, KeysReachTheGameAndClosingTheWindowEndsTheLoop) {
     if (frames == 2) push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     if (frames == 3) push(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
   };
-  o.after_frame = [&](double now) {
+  o.finished = [&](double now) {
     ++frames;
     if (backs > 0 && now > 0.2) push(SDL_QUIT);
     return frames > 100000;  // never, unless the quit got lost
   };
-  const int rc = sdlfe::run_windowed(engine, o);
+  const int rc = sdlfe::run_windowed(engine, {}, std::move(o));
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(backs, 1);
   EXPECT_TRUE(saw_window_services);
@@ -151,21 +151,22 @@ TEST_F(RenderLoop, AResizedWindowResizesTheScreen) {
   long frames = 0;
   bool asked = false;
   eng::Vec2 seen{0, 0};
-  sdlfe::RunOptions o;
+  sdlfe::WindowOptions wo;
+  wo.vsync = false;
+  app::RunnerOptions o;
   o.seconds = 60;
-  o.vsync = false;
   o.before_frame = [&](double) {
     if (!asked && frames > 2) {
       SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 450);  // 20:9
       asked = true;
     }
   };
-  o.after_frame = [&](double) {
+  o.finished = [&](double) {
     ++frames;
     seen = engine.screen_size();
     return (asked && seen == eng::Vec2(1000, 450)) || frames > 2000;
   };
-  EXPECT_EQ(sdlfe::run_windowed(engine, o), 0);
+  EXPECT_EQ(sdlfe::run_windowed(engine, wo, std::move(o)), 0);
   EXPECT_EQ(seen, eng::Vec2(1000, 450)) << "after " << frames << " frames";
 }
 
