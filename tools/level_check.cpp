@@ -1,9 +1,12 @@
 // level_check FILE...: checks level files as the game does and prints each route's figures and
-// piece table (stations of every piece), for authoring. Exit 1 on the first bad file.
+// piece table (stations of every piece), for authoring. A route is also laid out as the game
+// lays it, so that what its scenery stands beside the road is checked too. Exit 1 on the first
+// bad file.
 #include <cmath>
 #include <cstdio>
 #include <exception>
 
+#include "levels/level_checks.h"
 #include "levels/level_data.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     }
     try {
       const levels::LevelData d = levels::load_level_file(arg);
+      levels::check_built_roadside(d);
       if (d.mode == 1) {
         const auto& p = d.pickup;
         int stops = 0;

@@ -21,6 +21,7 @@ struct BuildCtx {
   LevelBuildResult& r;
   std::mt19937 rng;
   std::vector<Box2> keep_out;  // ground that scenery must leave free
+  std::vector<Solid> solids;   // what stops a bus, beside a route (checked once all is built)
 
   float rand(float lo, float hi);
   int pick(int n);  // 0..n-1

@@ -8,6 +8,7 @@
 #include "art/props_builders.h"
 #include "driving/level_parts.h"
 #include "levels/level_build.h"
+#include "levels/roadside_knock.h"
 #include "platform/pathfollow.h"
 
 namespace levels {
@@ -41,19 +42,27 @@ void build_stop(BuildCtx& c, const Feature& f, int index) {
   auto& stop = c.node("stop_" + std::to_string(index + 1), nullptr, to3(q.p), q.heading);
 
   // Shelter on the pavement, open to the road, beside where the front door halts.
-  const eng::Vec2 shelter_at = q.p + right * (half + 2.6f) - fw * 2.5f;
+  const Box2 shelter_fp = shelter_box(p, f);
+  const eng::Vec2 shelter_at = shelter_fp.c;
   auto& shelter = art::bus_shelter(c.e, c.t.set_piece);
-  shelter.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(4.0f, 2.6f, 1.8f)).center = {
-      0, 1.3f, 0};
+  shelter
+      .add<eng::Collider>(eng::ColliderShape::Box,
+                          eng::Vec3(layout::kShelterSize.x, 2.6f, layout::kShelterSize.y))
+      .center = {0, 1.3f, 0};
+  c.solids.push_back({shelter_fp, f.field, "shelter"});
   shelter.transform().local_position = to3(shelter_at, 0.15f);
   shelter.transform().local_rotation = heading_rotation(q.heading + 90.0f);
   c.count += 12;
   // The stop sign, and a yellow box marking in the lane where the bus pulls in.
   eng::Material* yellow = c.mat("stop_marking", {0.95f, 0.78f, 0.1f, 1});
-  c.flat("stop_pole", nullptr, q.p + right * (half + 0.6f) + fw * 1.0f, q.heading,
-         {0.1f, 3.0f, 0.1f}, c.mat("pole", {0.5f, 0.5f, 0.52f, 1}), 0.15f);
-  c.flat("stop_sign", nullptr, q.p + right * (half + 0.6f) + fw * 1.0f, q.heading + 90.0f,
-         {0.7f, 0.7f, 0.06f}, c.lit("stop_sign", {0.1f, 0.45f, 0.9f, 1}), 2.6f);
+  // The sign stands at the kerb, so a bus that runs wide knocks it over.
+  auto& post =
+      c.node("stop_post", nullptr, to3(q.p + right * (half + 0.6f) + fw * 1.0f), q.heading);
+  c.flat("stop_pole", &post, {0, 0}, 0.0f, {0.1f, 3.0f, 0.1f},
+         c.mat("pole", {0.5f, 0.5f, 0.52f, 1}), 0.15f);
+  c.flat("stop_sign", &post, {0, 0}, 90.0f, {0.7f, 0.7f, 0.06f},
+         c.lit("stop_sign", {0.1f, 0.45f, 0.9f, 1}), 2.6f);
+  make_knockable(post, {0.3f, 3.2f, 0.3f});
   // The painted box is the "start_parking" zone itself: the stop takes the bus as its front
   // enters the box, with the front door beside the shelter.
   const float lane = lane_offset(p);

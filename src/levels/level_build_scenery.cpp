@@ -7,6 +7,7 @@
 #include "art/prefabs.h"
 #include "art/props_builders.h"
 #include "levels/level_build.h"
+#include "levels/roadside_knock.h"
 
 namespace levels {
 
@@ -35,10 +36,15 @@ struct Side {
     return c.free_ground(b, 0.5f);
   }
 
+  // Whether what stops a bus may stand on that footprint (its setback from the road).
+  bool may_stand(const Box2& b) const { return roadside_of(c.d.pickup, b).margin >= 0.0f; }
+  void solid(const Box2& b, const char* what) { c.solids.push_back({b, sc.field, what}); }
+
   eng::GameObject* building(float s, float gap, float along, float across, float height,
                             int variant) {
     const Box2 b = footprint(s, gap, along, across);
-    if (!clear(b, gap - 0.5f)) return nullptr;
+    if (!clear(b, gap - 0.5f) || !may_stand(b)) return nullptr;
+    solid(b, "building");
     eng::GameObject& o = art::building(c.e, g, {across, height, along}, variant);
     o.transform().local_position = to3(b.c);
     o.transform().local_rotation = heading_rotation(b.heading);
@@ -53,11 +59,18 @@ struct Side {
     const Box2 b = footprint(s, gap, 2.0f, 2.0f);
     if (!clear(b, std::max(layout::kPropClear, gap - 1.0f))) return false;
     auto& t = art::tree(c.e, g, variant);
-    // Solid, trunk and crown, so the chase camera pulls in before it rather than through it.
-    t.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(1.4f, 6.0f, 1.4f)).center = {0, 3, 0};
+    const float turn = c.rand(0, 360), k = c.rand(0.85f, 1.25f);
+    // The trunk and crown as the collider scales them, turned any way.
+    const Box2 trunk{b.c, eng::Vec2(0.99f * k), 0.0f};
+    if (may_stand(trunk)) {
+      // Solid, trunk and crown, so the chase camera pulls in before it rather than through it.
+      t.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(1.4f, 6.0f, 1.4f)).center = {0, 3, 0};
+      solid(trunk, "tree");
+    } else {
+      make_knockable(t, {1.4f, 6.0f, 1.4f});  // nearer the road: it gives way
+    }
     t.transform().local_position = to3(b.c);
-    t.transform().local_rotation = heading_rotation(c.rand(0, 360));
-    const float k = c.rand(0.85f, 1.25f);
+    t.transform().local_rotation = heading_rotation(turn);
     t.transform().local_scale = eng::Vec3(k);
     c.count += 4;
     c.keep_out.push_back({b.c, {1.0f, 1.0f}, 0});
@@ -69,6 +82,7 @@ struct Side {
     if (!clear(b, layout::kPropClear)) return;
     const Pose q = route().at(s);
     auto& l = art::lamp_post(c.e, g);
+    make_knockable(l, {0.3f, 6.0f, 0.3f});
     l.transform().local_position = to3(b.c);
     // The arm (+X of the post) reaches over the road.
     l.transform().local_rotation = heading_rotation(side > 0 ? q.heading + 180.0f : q.heading);
@@ -215,7 +229,8 @@ struct Side {
     for (float s = sc.from; s < sc.to - 10.0f; s += 32.0f) {
       if (side < 0) {
         const Box2 b = footprint(s + 15.0f, 5.0f, 30.0f, 10.0f);
-        if (!clear(b, 4.5f)) continue;
+        if (!clear(b, 4.5f) || !may_stand(b)) continue;
+        solid(b, "cliff");
         const float h = c.rand(14, 34);
         auto& cliff = art::solid_box(c.e, g, "cliff", to3(b.c, h * 0.5f), {10.0f, h, 30.0f}, stone);
         cliff.transform().local_rotation = heading_rotation(b.heading);

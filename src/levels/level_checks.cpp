@@ -19,6 +19,13 @@ std::string m(float v) {
   return o.str();
 }
 
+// Metres to a tenth: "3.8 m".
+std::string dm(float v) {
+  std::ostringstream o;
+  o << std::round(v * 10.0f) / 10.0f << " m";
+  return o.str();
+}
+
 bool straight_between(const RoutePath& r, float a, float b) {
   for (const Piece& p : r.pieces())
     if (p.kind == Piece::Arc && p.s0 < b && p.s0 + p.length > a) return false;
@@ -77,11 +84,13 @@ bool inside(const Box2& inner, const Box2& outer, float slack) {
   return true;
 }
 
-void check_pickup(LevelData& d) {
-  PickupLevel& p = d.pickup;
+namespace {
+
+// The route's own shape: long enough, on the ground, never over itself.
+void check_route_shape(const LevelData& d) {
+  const PickupLevel& p = d.pickup;
   const RoutePath& r = p.route;
   const float len = r.length();
-  const float half = p.road_width / 2;
   if (len < 300.0f)
     level_fail(d.file, "route", "a route is at least 300 m long (this one " + m(len) + ")");
 
@@ -92,89 +101,98 @@ void check_pickup(LevelData& d) {
 
   // The road must not run over itself (the builder lays no junction there). Points go into a
   // grid of cells as wide as the distance looked for, so the check is linear in the route's length.
-  {
-    const auto pts = r.sample(4.0f);
-    const float step = len / static_cast<float>(pts.size() - 1);
-    const std::size_t gap = static_cast<std::size_t>(std::ceil((p.road_width * 4.0f) / step)) + 1;
-    const float reach = p.road_width * 2.5f;
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> grid;
-    auto cell = [&](float v) { return static_cast<std::int64_t>(std::floor(v / reach)); };
-    auto key = [](std::int64_t cx, std::int64_t cz) { return cx * 1000003 + cz; };
-    for (std::size_t j = 0; j < pts.size(); ++j) {
-      const std::int64_t cx = cell(pts[j].x), cz = cell(pts[j].y);
-      for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dz = -1; dz <= 1; ++dz) {
-          auto it = grid.find(key(cx + dx, cz + dz));
-          if (it == grid.end()) continue;
-          for (std::size_t i : it->second)
-            if (i + gap <= j && glm::length(pts[i] - pts[j]) < reach)
-              level_fail(d.file, "route",
-                         "the road runs into itself at " + m(step * i) + " and " + m(step * j));
-        }
-      grid[key(cx, cz)].push_back(j);
-    }
-  }
-
-  std::vector<Span> spans;
-  int stops = 0, tolls = 0, crossings = 0, resets = 0;
-  for (Feature& f : p.features) {
-    if (f.at < 0.0f || f.at > len)
-      level_fail(d.file, f.field + ".at",
-                 m(f.at) + " is off the road (the route is " + m(len) + " long)");
-    switch (f.kind) {
-      case Feature::Stop:
-        ++stops;
-        spans.push_back({&f, f.at - layout::kStopBefore, f.at + layout::kStopAfter, f.at - 25.0f,
-                         f.at + 10.0f});
-        break;
-      case Feature::Toll:
-        ++tolls;
-        spans.push_back({&f, f.at - layout::kTollBefore, f.at + layout::kTollAfter, f.at - 30.0f,
-                         f.at + 15.0f});
-        break;
-      case Feature::Crossing:
-        ++crossings;
-        if (f.at - layout::kTrainZone < 5.0f)
-          level_fail(d.file, f.field + ".at", "the crossing's approach zone would be off the road");
-        spans.push_back({&f, f.at - layout::kCrossBefore, f.at + layout::kCrossAfter, f.at - 30.0f,
-                         f.at + 15.0f});
-        break;
-      case Feature::Junction: {
-        spans.push_back({&f, f.at - layout::kJunctionHalf, f.at + layout::kJunctionHalf,
-                         f.at - layout::kJunctionHalf, f.at + layout::kJunctionHalf});
-        // The cross street must stay clear of the rest of the route.
-        const Pose c = r.at(f.at);
-        for (int side = -1; side <= 1; side += 2)
-          for (float k = half + 12.0f; k <= f.arm; k += 2.0f) {
-            const eng::Vec2 q = c.p + right_of(c.heading) * (side * k);
-            if (r.distance_to(q) < half + 6.0f)
-              level_fail(d.file, f.field + ".arm",
-                         "the cross street runs into the route " + m(k) + " from the junction");
-          }
-        break;
+  const auto pts = r.sample(4.0f);
+  const float step = len / static_cast<float>(pts.size() - 1);
+  const std::size_t gap = static_cast<std::size_t>(std::ceil((p.road_width * 4.0f) / step)) + 1;
+  const float reach = p.road_width * 2.5f;
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> grid;
+  auto cell = [&](float v) { return static_cast<std::int64_t>(std::floor(v / reach)); };
+  auto key = [](std::int64_t cx, std::int64_t cz) { return cx * 1000003 + cz; };
+  for (std::size_t j = 0; j < pts.size(); ++j) {
+    const std::int64_t cx = cell(pts[j].x), cz = cell(pts[j].y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dz = -1; dz <= 1; ++dz) {
+        auto it = grid.find(key(cx + dx, cz + dz));
+        if (it == grid.end()) continue;
+        for (std::size_t i : it->second)
+          if (i + gap <= j && glm::length(pts[i] - pts[j]) < reach)
+            level_fail(d.file, "route",
+                       "the road runs into itself at " + m(step * i) + " and " + m(step * j));
       }
-      case Feature::Zebra:
-        spans.push_back({&f, f.at - layout::kZebraHalf, f.at + layout::kZebraHalf,
-                         f.at - layout::kZebraHalf, f.at + layout::kZebraHalf});
-        break;
-      case Feature::Zone:
-        if (std::abs(f.offset) > half)
-          level_fail(d.file, f.field + ".offset",
-                     "a zone " + m(f.offset) +
-                         " from the centre line is off the road (half width " + m(half) + ")");
-        break;
-      case Feature::Reset:
-        f.cube = ++resets;
-        if (resets > 6) level_fail(d.file, f.field, "at most six reset zones (cube1 to cube6)");
-        break;
-      case Feature::Rocks:
-        if (f.at + f.spacing * (f.count - 1) > len - layout::kEndClear)
-          level_fail(d.file, f.field + ".count", "the rocks run off the end of the road");
-        break;
-      case Feature::Parked:
-        break;
-    }
+    grid[key(cx, cz)].push_back(j);
   }
+}
+
+struct FeatureCounts {
+  int stops = 0, tolls = 0, crossings = 0, resets = 0;
+};
+
+// One feature on its own: on the road, its own rules; the stretch it needs goes into `spans`.
+void check_feature(const LevelData& d, Feature& f, std::vector<Span>& spans, FeatureCounts& n) {
+  const RoutePath& r = d.pickup.route;
+  const float len = r.length(), half = d.pickup.road_width / 2;
+  if (f.at < 0.0f || f.at > len)
+    level_fail(d.file, f.field + ".at",
+               m(f.at) + " is off the road (the route is " + m(len) + " long)");
+  switch (f.kind) {
+    case Feature::Stop:
+      ++n.stops;
+      spans.push_back(
+          {&f, f.at - layout::kStopBefore, f.at + layout::kStopAfter, f.at - 25.0f, f.at + 10.0f});
+      break;
+    case Feature::Toll:
+      ++n.tolls;
+      spans.push_back(
+          {&f, f.at - layout::kTollBefore, f.at + layout::kTollAfter, f.at - 30.0f, f.at + 15.0f});
+      break;
+    case Feature::Crossing:
+      ++n.crossings;
+      if (f.at - layout::kTrainZone < 5.0f)
+        level_fail(d.file, f.field + ".at", "the crossing's approach zone would be off the road");
+      spans.push_back({&f, f.at - layout::kCrossBefore, f.at + layout::kCrossAfter, f.at - 30.0f,
+                       f.at + 15.0f});
+      break;
+    case Feature::Junction: {
+      spans.push_back({&f, f.at - layout::kJunctionHalf, f.at + layout::kJunctionHalf,
+                       f.at - layout::kJunctionHalf, f.at + layout::kJunctionHalf});
+      // The cross street must stay clear of the rest of the route.
+      const Pose c = r.at(f.at);
+      for (int side = -1; side <= 1; side += 2)
+        for (float k = half + 12.0f; k <= f.arm; k += 2.0f) {
+          const eng::Vec2 q = c.p + right_of(c.heading) * (side * k);
+          if (r.distance_to(q) < half + 6.0f)
+            level_fail(d.file, f.field + ".arm",
+                       "the cross street runs into the route " + m(k) + " from the junction");
+        }
+      break;
+    }
+    case Feature::Zebra:
+      spans.push_back({&f, f.at - layout::kZebraHalf, f.at + layout::kZebraHalf,
+                       f.at - layout::kZebraHalf, f.at + layout::kZebraHalf});
+      break;
+    case Feature::Zone:
+      if (std::abs(f.offset) > half)
+        level_fail(d.file, f.field + ".offset",
+                   "a zone " + m(f.offset) + " from the centre line is off the road (half width " +
+                       m(half) + ")");
+      break;
+    case Feature::Reset:
+      f.cube = ++n.resets;
+      if (n.resets > 6) level_fail(d.file, f.field, "at most six reset zones (cube1 to cube6)");
+      break;
+    case Feature::Rocks:
+      if (f.at + f.spacing * (f.count - 1) > len - layout::kEndClear)
+        level_fail(d.file, f.field + ".count", "the rocks run off the end of the road");
+      break;
+    case Feature::Parked:
+      break;
+  }
+}
+
+// The features' stretches: clear of the ends, on straights, and not over one another.
+void check_spans(const LevelData& d, std::vector<Span>& spans) {
+  const RoutePath& r = d.pickup.route;
+  const float len = r.length();
   for (const Span& s : spans) {
     if (s.a < layout::kStartClear || s.b > len - layout::kEndClear)
       level_fail(
@@ -185,40 +203,159 @@ void check_pickup(LevelData& d) {
   }
   // Sorted by where they begin, a span can only overlap the one before it (or an earlier one that
   // reaches further: keep the furthest).
-  {
-    std::vector<const Span*> order;
-    for (const Span& s : spans) order.push_back(&s);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Span* x, const Span* y) { return x->a < y->a; });
-    const Span* reach = nullptr;
-    for (const Span* s : order) {
-      if (reach && s->a < reach->b) {
-        const bool first = reach->f < s->f;  // name the later one in the file, as before
-        level_fail(d.file, (first ? s : reach)->f->field + ".at",
-                   "overlaps " + (first ? reach : s)->f->field);
-      }
-      if (!reach || s->b > reach->b) reach = s;
+  std::vector<const Span*> order;
+  for (const Span& s : spans) order.push_back(&s);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Span* x, const Span* y) { return x->a < y->a; });
+  const Span* reach = nullptr;
+  for (const Span* s : order) {
+    if (reach && s->a < reach->b) {
+      const bool first = reach->f < s->f;  // name the later one in the file, as before
+      level_fail(d.file, (first ? s : reach)->f->field + ".at",
+                 "overlaps " + (first ? reach : s)->f->field);
     }
+    if (!reach || s->b > reach->b) reach = s;
   }
+}
 
-  if (stops < 1 || stops > 4)
+// What the staging tables expect of each level: stops, the toll, the crossing.
+void check_feature_counts(const LevelData& d, const FeatureCounts& n) {
+  if (n.stops < 1 || n.stops > 4)
     level_fail(d.file, "features",
-               "a route has 1 to 4 stops (this one " + std::to_string(stops) + ")");
+               "a route has 1 to 4 stops (this one " + std::to_string(n.stops) + ")");
   // The toll booth opens one gate per level, on levels 1 to 9 only.
-  if (d.level == 10 && tolls > 0)
+  if (d.level == 10 && n.tolls > 0)
     level_fail(d.file, "features", "pick-up level 10 has no toll gate to open; remove the toll");
-  if (d.level <= 9 && tolls != 1)
+  if (d.level <= 9 && n.tolls != 1)
     level_fail(d.file, "features",
                "pick-up level " + std::to_string(d.level) + " needs exactly one toll (it has " +
-                   std::to_string(tolls) + ")");
-  if (crossings > 1) level_fail(d.file, "features", "at most one railway crossing per route");
+                   std::to_string(n.tolls) + ")");
+  if (n.crossings > 1) level_fail(d.file, "features", "at most one railway crossing per route");
   const bool needs_crossing = d.level == 1 || d.level == 5 || d.level == 7 || d.level == 8;
-  if (needs_crossing && crossings == 0)
+  if (needs_crossing && n.crossings == 0)
     level_fail(d.file, "features",
                "pick-up level " + std::to_string(d.level) +
                    " switches its scenery at a railway crossing; add one");
-  for (Scenery& s : p.scenery) s.to = std::min(s.to, len);
 }
+
+}  // namespace
+
+float solid_setback(const RoutePath& r, float s) {
+  for (const Piece& p : r.pieces())
+    if (p.kind == Piece::Arc && s > p.s0 - kBusLength && s < p.s0 + p.length + kBusLength)
+      return layout::kBendSetback;
+  return layout::kStraightSetback;
+}
+
+Roadside roadside_of(const PickupLevel& p, const Box2& b) {
+  const RoutePath& r = p.route;
+  const float half = p.road_width / 2, len = r.length();
+  const eng::Vec2 ax = right_of(b.heading) * b.half.x, ay = forward_of(b.heading) * b.half.y;
+  Roadside out;
+  // The outline every metre or so: a long wall beside a bend comes nearest between its corners.
+  auto look = [&](eng::Vec2 q) {
+    const float st = r.station_of(q);
+    if (st < 0.5f || st > len - 0.5f) return;  // beyond the ends: the terminal closes the road
+    const float clear = r.distance_to(q) - half, need = solid_setback(r, st);
+    if (clear - need < out.margin) out = {clear - need, clear, need, st};
+  };
+  const eng::Vec2 corner[4] = {b.c - ax - ay, b.c + ax - ay, b.c + ax + ay, b.c - ax + ay};
+  for (int k = 0; k < 4; ++k) {
+    const eng::Vec2 a = corner[k], e = corner[(k + 1) % 4];
+    const int n = std::max(1, static_cast<int>(glm::length(e - a)));
+    for (int i = 0; i < n; ++i) look(a + (e - a) * (static_cast<float>(i) / n));
+  }
+  return out;
+}
+
+void check_solids(const LevelData& d, const std::vector<Solid>& solids) {
+  for (const Solid& s : solids) {
+    const Roadside at = roadside_of(d.pickup, s.box);
+    if (at.margin >= -0.01f) continue;
+    std::ostringstream o;
+    o << "a " << s.what << " stands " << std::round(at.clearance * 10) / 10
+      << " m from the road's edge at " << m(at.station) << "; "
+      << (at.needed > layout::kStraightSetback ? "near a bend" : "on a straight")
+      << " what stops a bus stands " << at.needed << " m back";
+    const std::string text = o.str();
+    level_fail(d.file, s.field, text);
+  }
+}
+
+Box2 shelter_box(const PickupLevel& p, const Feature& stop) {
+  const Pose q = p.route.at(stop.at);
+  const float across = p.road_width / 2 + layout::kShelterGap + layout::kShelterSize.y / 2;
+  return {q.p + right_of(q.heading) * across - forward_of(q.heading) * 2.5f,
+          {layout::kShelterSize.y / 2, layout::kShelterSize.x / 2},
+          q.heading};
+}
+
+namespace {
+
+// What the file itself stands beside the road: the stops' shelters.
+void check_roadside(const LevelData& d) {
+  std::vector<Solid> solids;
+  for (const Feature& f : d.pickup.features)
+    if (f.kind == Feature::Stop) solids.push_back({shelter_box(d.pickup, f), f.field, "shelter"});
+  check_solids(d, solids);
+}
+
+}  // namespace
+
+void check_pickup(LevelData& d) {
+  check_route_shape(d);
+  std::vector<Span> spans;
+  FeatureCounts n;
+  for (Feature& f : d.pickup.features) check_feature(d, f, spans, n);
+  check_spans(d, spans);
+  check_feature_counts(d, n);
+  check_roadside(d);
+  for (Scenery& s : d.pickup.scenery) s.to = std::min(s.to, d.pickup.route.length());
+}
+
+namespace {
+
+// Room a driver who is off by a little still finds: straight ahead of the start, coming out of a
+// bend, and all the way through the first yards.
+void check_yard_room(const LevelData& d, const std::vector<DrivePoint>& pts) {
+  const ParkingLevel& p = d.parking;
+  const bool gentle = d.level >= 1 && d.level <= layout::kGentleYards;
+  auto fail = [&](const Obstacle& o, const std::string& why) { level_fail(d.file, o.field, why); };
+  for (float t = 0.0f; t <= layout::kStartRun; t += 0.5f) {
+    const Box2 b = bus_box({p.start.p + forward_of(p.start.heading) * t, p.start.heading});
+    for (const Obstacle& o : p.obstacles)
+      if (overlap(b, obstacle_box(o), layout::kYardRoom))
+        fail(o, "stands " + m(glm::dot(o.p - p.start.p, forward_of(p.start.heading))) +
+                    " straight ahead of the start; the first " + m(layout::kStartRun) +
+                    " straight ahead keep " + m(layout::kYardRoom) + " of room beside the bus");
+  }
+  float since = 1e9f;  // metres driven since the last bend ended
+  int leg = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const DrivePoint& dp = pts[i];
+    if (dp.leg != leg) since = 1e9f;  // the bus stood still to change gear
+    leg = dp.leg;
+    since = dp.bend ? 0.0f : since + glm::length(dp.pose.p - pts[i - 1].pose.p);
+    if (!gentle && since >= layout::kAfterBend) continue;
+    const Box2 b = bus_box(dp.pose);
+    for (const Obstacle& o : p.obstacles) {
+      if (!overlap(b, obstacle_box(o), layout::kYardRoom)) continue;
+      if (since < layout::kAfterBend && !dp.bend)
+        fail(o, "stands beside the bus's way " + m(since) + " after a bend (" +
+                    p.drive[dp.leg].field + "); keep " + m(layout::kAfterBend) +
+                    " after a bend clear by " + m(layout::kYardRoom));
+      if (gentle)
+        fail(o, "one of the first yards keeps " + m(layout::kYardRoom) +
+                    " of room beside the bus all the way (" + p.drive[dp.leg].field + ")");
+    }
+  }
+  if (gentle && p.bay_width < layout::kGentleBayWidth - 0.01f)
+    level_fail(d.file, "bay.width",
+               "one of the first yards has a bay at least " + dm(layout::kGentleBayWidth) +
+                   " wide (this one " + dm(p.bay_width) + ")");
+}
+
+}  // namespace
 
 void check_parking(LevelData& d) {
   ParkingLevel& p = d.parking;
@@ -276,6 +413,7 @@ void check_parking(LevelData& d) {
                  "the bus reaches the bay by driving straight on from the start; place it so "
                  "that the bus must turn or reverse into it");
   }
+  check_yard_room(d, sample_drive(p, 0.5f));
 }
 
 }  // namespace levels

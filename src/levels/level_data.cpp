@@ -355,7 +355,7 @@ std::vector<DrivePoint> sample_drive(const ParkingLevel& p, float step) {
       const int n = std::max(1, static_cast<int>(std::ceil(piece.length / step)));
       for (int k = 1; k <= n; ++k)
         out.push_back({advance(pose, piece, piece.length * static_cast<float>(k) / n, leg.reverse),
-                       leg.reverse, static_cast<int>(li)});
+                       leg.reverse, static_cast<int>(li), piece.kind == Piece::Arc});
       pose = advance(pose, piece, piece.length, leg.reverse);
     }
   }

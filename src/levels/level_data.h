@@ -104,6 +104,7 @@ struct DrivePoint {
   Pose pose;
   bool reverse = false;
   int leg = 0;
+  bool bend = false;  // on an arc of the leg
 };
 std::vector<DrivePoint> sample_drive(const ParkingLevel& p, float step);
 

@@ -31,6 +31,7 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
     levels::build_scenery(c);
     levels::build_street_life(c);
     levels::build_route_info(c);
+    levels::check_solids(d, c.solids);
   } else {
     levels::build_parking(c);
   }
@@ -52,3 +53,24 @@ void validate_level_file(const std::string& path) {
 void validate_level_asset(const eng::Assets& assets, const std::string& file_name) {
   (void)load_level_asset(assets, file_name);
 }
+
+namespace levels {
+
+void check_built_roadside(const LevelData& d) {
+  if (d.mode != modes::pickup) return;
+  eng::EngineConfig cfg;
+  cfg.echo_log = false;
+  eng::Engine e(cfg);
+  LevelTargets t;
+  t.mode = d.mode;
+  t.level = d.level;
+  t.set_piece = &e.create("set_piece");
+  LevelBuildResult r;
+  BuildCtx c(e, t, d, r);
+  build_road(c);
+  build_features(c);
+  build_scenery(c);
+  check_solids(d, c.solids);
+}
+
+}  // namespace levels

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driving/level_targets.h"
+#include "levels/level_checks.h"
 #include "levels/level_data.h"
 #include "support/run_support.h"
 
@@ -35,7 +36,7 @@ json good_parking() {
     "mode": "parking", "level": 1,
     "start": {"x": 0, "z": 0, "heading": 0},
     "yard": {"x": 8, "z": -30, "width": 50, "length": 90},
-    "bay": {"x": 22, "z": -44, "heading": -90, "width": 4, "length": 14},
+    "bay": {"x": 22, "z": -44, "heading": -90, "width": 4.2, "length": 14},
     "obstacles": [{"kind": "cone", "x": -6, "z": -20}],
     "drive": [{"gear": "forward",
                "route": [{"straight": 30}, {"right": 90, "radius": 14}, {"straight": 8}]}]
@@ -192,6 +193,32 @@ const Case kCases[] = {
     {"unknown obstacle", "parking_1.json",
      [] { return with(good_parking(), [](json& j) { j["obstacles"][0]["kind"] = "tree"; }); },
      "parking_1.json: obstacles[0].kind: ", "unknown obstacle 'tree'"},
+    {"a cone cluster straight ahead of the start", "parking_1.json",
+     [] {
+       return with(good_parking(), [](json& j) {
+         // Where the turn begins, on the line a driver who turns late keeps to.
+         j["obstacles"].push_back({{"kind", "cone"}, {"x", -1.8}, {"z", -40}});
+         j["obstacles"].push_back({{"kind", "cone"}, {"x", -1.0}, {"z", -41}});
+       });
+     },
+     "parking_1.json: obstacles[1]: ", "straight ahead of the start"},
+    {"a cone just beside the way out of a bend", "parking_5.json",
+     [] {
+       return with(good_parking(), [](json& j) {
+         j["level"] = 5;
+         // Beside the bay's end, 0.9 m from the bus's side, just after the right turn.
+         j["obstacles"].push_back({{"kind", "cone"}, {"x", 22}, {"z", -46.5}});
+       });
+     },
+     "parking_5.json: obstacles[1]: ", "after a bend"},
+    {"a narrow bay in one of the first yards", "parking_2.json",
+     [] {
+       return with(good_parking(), [](json& j) {
+         j["level"] = 2;
+         j["bay"]["width"] = 4.0;
+       });
+     },
+     "parking_2.json: bay.width: ", "at least 4.2 m wide"},
     {"parking without a bay", "parking_1.json",
      [] { return with(good_parking(), [](json& j) { j.erase("bay"); }); },
      "parking_1.json: bay: ", "missing"},
@@ -205,6 +232,69 @@ INSTANTIATE_TEST_SUITE_P(Levels, BrokenFile, ::testing::ValuesIn(kCases));
 TEST(LevelFile, SoundFilesPass) {
   EXPECT_EQ(problem_of("pickup_2.json", good_pickup().dump()), "");
   EXPECT_EQ(problem_of("parking_1.json", good_parking().dump()), "");
+}
+
+// The room rules hold where they say: a cone 2 m from the bus's side just after the bend, or
+// 0.8 m from it inside the bend, passes on a later yard; the first yards keep 1 m all the way.
+TEST(LevelFile, YardRoomRulesHoldWhereTheySay) {
+  struct Row {
+    int level;
+    double x, z;
+    const char* refused;  // "" passes
+  };
+  const Row rows[] = {{5, 17.0, -47.6, ""},
+                      {5, 5.94, -38.06, ""},
+                      {1, 5.94, -38.06, "one of the first yards keeps 1 m"},
+                      {5, 22.0, -46.5, "after a bend"}};
+  for (const Row& r : rows) {
+    json j = good_parking();
+    j["level"] = r.level;
+    j["obstacles"].push_back({{"kind", "cone"}, {"x", r.x}, {"z", r.z}});
+    const std::string file = "parking_" + std::to_string(r.level) + ".json";
+    const std::string msg = problem_of(file, j.dump());
+    if (*r.refused == 0)
+      EXPECT_EQ(msg, "") << r.x << ", " << r.z;
+    else
+      EXPECT_NE(msg.find(r.refused), std::string::npos) << msg;
+  }
+}
+
+// What stops a bus stands 4 m back beside a bend (and a bus length either side of it) and 2.5 m
+// on a straight; the refusal names the field that asked for it.
+TEST(LevelFile, ASolidNearerTheRoadThanItsSetbackIsRefused) {
+  const levels::LevelData d = levels::parse_level(good_pickup().dump(), "pickup_2.json");
+  const levels::PickupLevel& p = d.pickup;
+  struct Row {
+    float station, gap;  // the box's near side: metres beyond the road's edge
+    int side;            // +1 right (outside of the left bend), -1 left (inside)
+    bool refused;
+  };
+  const Row rows[] = {
+      {150, 2.6f, 1, false}, {150, 2.3f, 1, true},  {320, 3.0f, 1, true},
+      {320, 3.0f, -1, true}, {320, 4.2f, 1, false}, {320, 4.2f, -1, false},
+      {292, 3.0f, 1, true},  {280, 3.0f, 1, false}, {345, 3.0f, -1, true},
+  };
+  for (const Row& r : rows) {
+    const levels::Pose q = p.route.at(r.station);
+    const float off = p.road_width / 2 + r.gap + 0.5f;
+    const levels::Box2 tree{
+        q.p + levels::right_of(q.heading) * (off * r.side), {0.5f, 0.5f}, q.heading};
+    std::string msg;
+    try {
+      levels::check_solids(d, {{tree, "scenery[0]", "tree"}});
+    } catch (const LevelError& e) {
+      msg = e.what();
+    }
+    SCOPED_TRACE("station " + std::to_string(r.station) + ", " + std::to_string(r.gap) + " m");
+    if (!r.refused) {
+      EXPECT_EQ(msg, "");
+      continue;
+    }
+    EXPECT_EQ(msg.rfind("pickup_2.json: scenery[0]: a tree stands ", 0), 0u) << msg;
+    EXPECT_NE(msg.find(r.station > 285 && r.station < 352 ? "near a bend" : "on a straight"),
+              std::string::npos)
+        << msg;
+  }
 }
 
 TEST(LevelFile, NotJsonIsNamed) {

@@ -7,11 +7,14 @@
 #include <map>
 #include <memory>
 
+#include "art/prefabs.h"
 #include "driving/drive_notices.h"
 #include "driving/gameplay.h"
 #include "driving/level_targets.h"
+#include "driving/result_card.h"
 #include "levels/level_checks.h"
 #include "levels/level_data.h"
+#include "levels/roadside_knock.h"
 #include "menu/mainmanu.h"
 #include "platform/vehicle.h"
 #include "support/scene_fixture.h"
@@ -261,6 +264,79 @@ TEST_F(LevelScene, NoSolidPropStandsWithinAMetreAndAHalfOfTheRoad) {
       }
     }
   }
+}
+
+// What stops a bus dead stands 4 m from the road's edge beside a bend (and a bus length either
+// side of it) and 2.5 m on a straight; nearer, trees, posts and signs are knockable.
+TEST_F(LevelScene, WhatStopsABusStandsBackFromTheRoad) {
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE("pick-up level " + std::to_string(n));
+    stage(1, n);
+    const levels::LevelData d = data(1, n);
+    const levels::RoutePath& route = d.pickup.route;
+    const float half = d.pickup.road_width / 2, len = route.length();
+    const eng::GameObject* bus = h_->obj("bus");
+    int knockable = 0;
+    for (eng::Collider* col : e().find_components<eng::Collider>(true)) {
+      if (col->object().get<levels::Knockable>()) ++knockable;
+      if (col->is_trigger || under(&col->object(), bus)) continue;
+      const eng::GameObject* up = col->object().parent();
+      if (col->object().get<eng::RigidBody>() || (up && up->get<eng::RigidBody>())) continue;
+      const eng::Mat4 m = col->object().transform().world_matrix();
+      const eng::Vec4 top = m * eng::Vec4(col->center + eng::Vec3(0, col->size.y * 0.5f, 0), 1.0f);
+      if (top.y < 0.3f) continue;
+      const eng::Vec4 mid = m * eng::Vec4(col->center, 1.0f);
+      const float reach = glm::length(eng::Vec3(m * eng::Vec4(col->size * 0.5f, 0.0f)));
+      if (route.distance_to({mid.x, mid.z}) > half + 4.0f + reach + 1.0f) continue;
+      for (const eng::Vec2 p : footprint_points(*col)) {
+        const float st = route.station_of(p);
+        if (st < 0.5f || st > len - 0.5f) continue;
+        const float clear = route.distance_to(p) - half, need = levels::solid_setback(route, st);
+        if (clear < need - 0.05f) {
+          ADD_FAILURE() << col->object().name() << " at station " << st << " is " << clear
+                        << " m from the road's edge (needs " << need << ")";
+          break;
+        }
+      }
+    }
+    if (n == 1) {
+      EXPECT_GT(knockable, 10) << "pick-up 1's kerbside trees, lamps and signs";
+    }
+  }
+}
+
+// A bus at 15 km/h into a tree at the kerb knocks it over and drives on, a bump on its record.
+TEST_F(LevelScene, ABusIntoAKerbsideTreeKnocksItOverAndDrivesOn) {
+  stage(1, 1);
+  const levels::LevelData d = data(1, 1);
+  auto* bus = h_->obj("bus");
+  auto* vc = bus->get<veh::VehicleController>();
+  auto* record = bus->get<driving::DriveRecord>();
+  ASSERT_NE(record, nullptr);
+  h_->advance(0.5);
+  // A tree of the kind that stands at the kerb of a bend, 30 m ahead in the bus's lane.
+  const eng::Vec3 start = bus->transform().position();
+  const eng::Vec3 fwd = bus->transform().forward();
+  auto& tree = art::tree(e(), set_piece(1, 1), 1);
+  levels::Knockable& knock = levels::make_knockable(tree, {1.4f, 6.0f, 1.4f});
+  tree.transform().set_position(start + fwd * 30.0f - eng::Vec3(0, start.y, 0));
+  vc->engine_running = true;
+  vc->throttle = 0.6f;
+  for (int i = 0; i < 900 && vc->speed_kmh() < 15.0f; ++i) h_->frames(1);
+  ASSERT_GE(vc->speed_kmh(), 15.0f);
+  vc->throttle = 0.25f;
+  const int bumps = record->bumps;
+  float slowest = 1e9f;
+  for (int i = 0; i < 360; ++i) {
+    h_->frames(1);
+    if (knock.knocked()) slowest = std::min(slowest, vc->speed_kmh());
+  }
+  ASSERT_TRUE(knock.knocked()) << "the bus never reached the tree";
+  EXPECT_GT(slowest, 10.0f) << "stopped dead";
+  EXPECT_EQ(record->bumps, bumps + 1) << "a bump, as any knock is";
+  EXPECT_LT(tree.transform().up().y, 0.3f) << "it lies on the ground";
+  EXPECT_GT(glm::dot(bus->transform().position() - tree.transform().position(), fwd), 3.0f)
+      << "the bus drove on past it";
 }
 
 TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
