@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "driving/gameplay.h"
+
 namespace driving {
 
 void DriveNotices::Start() {
@@ -19,6 +21,14 @@ void DriveNotices::show(const std::string& message) {
   engine().log("notice: " + message);
 }
 
+std::string DriveNotices::loss_message(int touches, int chances_left) {
+  const std::string left = chances_left <= 0   ? "no chances left"
+                           : chances_left == 1 ? "1 chance left"
+                                               : std::to_string(chances_left) + " chances left";
+  if (touches <= 1) return "Touched an obstacle: " + left;
+  return std::to_string(touches) + " touches, a chance each: " + left;
+}
+
 void DriveNotices::OnTriggerEnter(eng::GameObject& other) {
   const std::string& t = other.tag;
   if (t.size() == 5 && t.rfind("cube", 0) == 0 && t[4] >= '1' && t[4] <= '6')
@@ -28,10 +38,9 @@ void DriveNotices::OnTriggerEnter(eng::GameObject& other) {
 void DriveNotices::OnCollisionEnter(eng::GameObject& other) {
   if (other.tag != "parkingfail") return;
   // A second touch while the first notice is still up adds to it instead of replacing it, so
-  // two chances lost a second apart read as two.
+  // two chances lost a second apart read as two touches, each costing one.
   const int lost = left_ > 0.0f && lost_ > 0 ? lost_ + 1 : 1;
-  show(lost == 1 ? "Touched an obstacle: one chance lost"
-                 : "Touched an obstacle again: " + std::to_string(lost) + " chances lost");
+  show(gp ? loss_message(lost, gp->fail_count) : "Touched an obstacle: a chance lost");
   lost_ = lost;
   flash_left_ = flash_seconds;
   if (flash) flash->object().set_active(true);

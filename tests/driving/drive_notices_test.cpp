@@ -1,5 +1,5 @@
 // The notice banner of the driving scene: each lost parking chance reads as lost, however close
-// together two of them come.
+// together two of them come, each touch costing one, and says how many chances are left.
 #include "driving/drive_notices.h"
 
 #include "level_fixture.h"
@@ -19,19 +19,19 @@ TEST_F(DriveNoticesTest, ChancesLostCloseTogetherAddUpOnTheBanner) {
   parking(1, no_physics());
   collide("parkingfail");
   EXPECT_EQ(gp().fail_count, 2);
-  EXPECT_EQ(banner(), "Touched an obstacle: one chance lost");
+  EXPECT_EQ(banner(), "Touched an obstacle: 2 chances left");
   h().advance(1.0);
   collide("parkingfail");
   EXPECT_EQ(gp().fail_count, 1);
-  EXPECT_EQ(banner(), "Touched an obstacle again: 2 chances lost");
+  EXPECT_EQ(banner(), "2 touches, a chance each: 1 chance left");
   // The second loss keeps the banner up its full time.
   h().advance(2.5);
-  EXPECT_EQ(banner(), "Touched an obstacle again: 2 chances lost");
+  EXPECT_EQ(banner(), "2 touches, a chance each: 1 chance left");
   h().advance(0.7);
   EXPECT_EQ(banner(), "");
   // Once the banner has gone, the next loss starts a count of its own.
   collide("parkingfail");
-  EXPECT_EQ(banner(), "Touched an obstacle: one chance lost");
+  EXPECT_EQ(banner(), "Touched an obstacle: no chances left");
 }
 
 TEST_F(DriveNoticesTest, AnotherNoticeBetweenTwoLossesStartsTheCountAgain) {
@@ -42,7 +42,7 @@ TEST_F(DriveNoticesTest, AnotherNoticeBetweenTwoLossesStartsTheCountAgain) {
   EXPECT_NE(banner().find("put back on its lane"), std::string::npos);
   h().advance(0.5);
   collide("parkingfail");
-  EXPECT_EQ(banner(), "Touched an obstacle: one chance lost");
+  EXPECT_EQ(banner(), "Touched an obstacle: 1 chance left");
 }
 
 }  // namespace
