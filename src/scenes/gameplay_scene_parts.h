@@ -29,8 +29,9 @@ void ensure_livery(eng::Engine& e, eng::Material& busmaterial);
 void build_cockpit(eng::Engine& e, gameplay& gp, veh::VehicleController& vehicle,
                    const SceneAssets& assets);
 
-// The notices canvas (put back on the lane, a lost chance) and its component on the bus.
-void build_notices(eng::Engine& e, eng::GameObject& bus);
+// The notices canvas (put back on the lane, a lost chance, a blocked bus) and its components on
+// the bus (after the level is built: the rescue follows its route).
+void build_notices(eng::Engine& e, gameplay& gp);
 // The driver's display at the top centre of `canvs` (speed, gear, next halt, map, turn cues) and
 // the cab view's dashboard, with the guidance that keeps them current (gameplay_hud_ui.cpp).
 void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs);
