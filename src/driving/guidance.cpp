@@ -71,13 +71,15 @@ eng::Vec3 point_at(const RouteInfo& r, float s) {
   return glm::mix(r.path[i - 1], r.path[i], t);
 }
 
-NextHalt next_halt(const RouteInfo& r, float front, float behind, bool stop_served) {
+NextHalt next_halt(const RouteInfo& r, float front, float behind, bool stop_served,
+                   float served_until) {
   NextHalt best;
   for (const RouteMark& m : r.marks) {
     if (m.kind != RouteMark::Stop && m.kind != RouteMark::Toll && m.kind != RouteMark::Crossing &&
         m.kind != RouteMark::End)
       continue;
     if (m.s < front - behind) continue;
+    if (m.kind == RouteMark::Stop && m.s <= served_until) continue;
     if (stop_served && m.kind == RouteMark::Stop && m.s <= front + 1.0f) continue;
     if (best.found && m.s - front >= best.metres) continue;
     best.found = true;
@@ -87,6 +89,58 @@ NextHalt next_halt(const RouteInfo& r, float front, float behind, bool stop_serv
   }
   best.metres = std::max(best.metres, 0.0f);
   return best;
+}
+
+std::vector<Bend> bends_of(const RouteInfo& r, float min_degrees) {
+  std::vector<Bend> out;
+  if (r.path.size() < 3 || r.path_s.size() != r.path.size()) return out;
+  // Heading change per metre along the lane; a bend is a run of points turning one way faster
+  // than a gentle drift (1 degree in 4 m), kept when it adds up to min_degrees.
+  constexpr float kTurning = 0.25f;
+  auto heading = [&](std::size_t i) {
+    const eng::Vec3 d = r.path[i + 1] - r.path[i];
+    return std::atan2(-d.x, -d.z);
+  };
+  Bend cur;
+  float total = 0.0f;
+  auto close = [&] {
+    if (cur.side != 0 && std::abs(glm::degrees(total)) >= min_degrees) out.push_back(cur);
+    cur = {};
+    total = 0.0f;
+  };
+  auto flat = [&](std::size_t i) {
+    const eng::Vec3 d = r.path[i + 1] - r.path[i];
+    return d.x * d.x + d.z * d.z < 1e-4f;
+  };
+  for (std::size_t i = 1; i + 1 < r.path.size(); ++i) {
+    if (flat(i) || flat(i - 1)) continue;  // a repeated point has no heading
+    float turn = heading(i) - heading(i - 1);
+    if (turn > glm::pi<float>()) turn -= glm::two_pi<float>();
+    if (turn < -glm::pi<float>()) turn += glm::two_pi<float>();
+    const float ds = std::max(r.path_s[i + 1] - r.path_s[i - 1], 0.01f) * 0.5f;
+    // A left turn raises the heading.
+    const int side = std::abs(glm::degrees(turn) / ds) < kTurning ? 0 : turn > 0 ? -1 : 1;
+    if (side != cur.side) {
+      close();
+      if (side == 0) continue;
+      cur.side = side;
+      cur.from = r.path_s[i];
+    }
+    cur.to = r.path_s[i];
+    total += turn;
+  }
+  close();
+  return out;
+}
+
+int bend_ahead(const std::vector<Bend>& bends, float front, float kmh, float lead_seconds,
+               float min_lead) {
+  const float lead = std::max(min_lead, std::abs(kmh) / 3.6f * lead_seconds);
+  for (const Bend& b : bends) {
+    if (b.to < front) continue;
+    return b.from - front <= lead ? b.side : 0;
+  }
+  return 0;
 }
 
 const char* halt_name(RouteMark::Kind k) {
@@ -121,6 +175,7 @@ const char* gear_letter(const gameplay& gp) {
 }
 
 void Guidance::Start() {
+  if (route && !parking) bends_ = bends_of(*route);
   if (gp) {
     if (gp->turnleft_sound) plays_left_ = gp->turnleft_sound->play_count();
     if (gp->turnright_sound) plays_right_ = gp->turnright_sound->play_count();
@@ -128,7 +183,22 @@ void Guidance::Start() {
   if (cue) cue->object().set_active(false);
 }
 
-void Guidance::update_cue() {
+void Guidance::note_served(float front) {
+  // The door cycle at a stop has just ended: that stop is served from now on.
+  const int door = gp->door;
+  if (route && last_door_ == gameplay::door_at_stop && door == gameplay::door_cycled) {
+    float best = 1e9f, at = -1.0f;
+    for (const RouteMark& m : route->marks)
+      if (m.kind == RouteMark::Stop && std::abs(m.s - front) < best) {
+        best = std::abs(m.s - front);
+        at = m.s;
+      }
+    served_until_ = std::max(served_until_, at);
+  }
+  last_door_ = door;
+}
+
+void Guidance::update_cue(float front, float kmh) {
   const float dt = static_cast<float>(engine().time().delta_time());
   cue_left_ = std::max(0.0f, cue_left_ - dt);
   // A new play of a cue starts its arrow; the arrow stays while the cue sounds and for a few
@@ -149,6 +219,15 @@ void Guidance::update_cue() {
   }
   eng::AudioSource* src = cue_side_ < 0 ? gp->turnleft_sound : gp->turnright_sound;
   if (cue_side_ != 0 && cue_left_ <= 0.0f && !(src && src->is_playing())) cue_side_ = 0;
+  // The display lights for the bend ahead well before the level's cue sounds in it: a driver
+  // must see it coming at the speed the bus has.
+  const int ahead = parking ? 0 : bend_ahead(bends_, front, kmh);
+  if (ahead != 0 && (cue_side_ == 0 || cue_left_ <= 0.0f)) cue_side_ = ahead;
+  if (ahead == 0 && bend_side_ != 0 && cue_side_ == bend_side_ && cue_left_ <= 0.0f &&
+      !(src && src->is_playing()))
+    cue_side_ = 0;
+  bend_side_ = ahead;
+  const float blink = cue_left_ > 0.0f ? cue_left_ : static_cast<float>(engine().time().time());
   if (cue) {
     cue->object().set_active(cue_side_ != 0);
     cue->text = cue_side_ < 0 ? "\u2B05 LEFT" : "RIGHT \u27A1";
@@ -157,7 +236,7 @@ void Guidance::update_cue() {
   if (target) target->object().set_active(cue_side_ == 0);
   if (panel) {
     // Blink while the cue is up.
-    const bool lit = cue_side_ != 0 && std::fmod(cue_left_, 0.5f) > 0.18f;
+    const bool lit = cue_side_ != 0 && std::fmod(blink, 0.5f) > 0.18f;
     panel->color =
         lit ? eng::Vec4{0.78f, 0.48f, 0.04f, 0.92f} : eng::Vec4{0.06f, 0.08f, 0.12f, 0.8f};
   }
@@ -230,7 +309,6 @@ void Guidance::LateUpdate() {
   const veh::VehicleController* v = gp->carspeed;
   const int kmh = v ? static_cast<int>(std::lround(v->speed_kmh())) : 0;
   if (speed) speed->text = std::to_string(kmh);
-  update_cue();
 
   eng::Vec3 bus{0.0f};
   eng::Quat rot{1, 0, 0, 0};
@@ -250,10 +328,12 @@ void Guidance::LateUpdate() {
     if (target) target->text = "BAY";
   } else if (route) {
     front = station_of(*route, bus + fwd * (driving::kBusLength * 0.5f), hint_);
-    next_ = next_halt(*route, front, 3.0f, gp && gp->door == gameplay::door_cycled);
+    note_served(front);
+    next_ = next_halt(*route, front, 3.0f, gp->door == gameplay::door_cycled, served_until_);
     if (target) target->text = next_.found ? halt_name(next_.kind) : "";
   }
   if (distance) distance->text = next_.found ? distance_text(next_.metres) : "";
+  update_cue(front, v ? v->speed_kmh() : 0.0f);
   update_map(bus, rot, front);
 
   if (cab_dash) {

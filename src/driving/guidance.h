@@ -31,8 +31,22 @@ eng::Vec3 point_at(const RouteInfo& route, float s);
 // A halt the front has just reached still counts (within `behind` metres) so that the distance
 // reads 0 while the bus stands there, unless it is a stop whose boarding is over
 // (`stop_served`): then the display moves on and the driver sees where to go next.
+// Stops at or before `served_until` have had their boarding and are passed by whatever the bus's
+// station (after a RESET behind them too).
 NextHalt next_halt(const RouteInfo& route, float front, float behind = 3.0f,
-                   bool stop_served = false);
+                   bool stop_served = false, float served_until = -1.0f);
+
+// A bend of the lane: where it starts and ends (stations) and which way it turns.
+struct Bend {
+  float from = 0.0f, to = 0.0f;
+  int side = 0;  // -1 left, +1 right
+};
+// The bends of a route's lane that turn at least `min_degrees` in all.
+std::vector<Bend> bends_of(const RouteInfo& route, float min_degrees = 30.0f);
+// The side of the bend that a front at `front` driving at `kmh` meets within `lead_seconds`
+// (never less than `min_lead` metres ahead), or is inside; 0 when none.
+int bend_ahead(const std::vector<Bend>& bends, float front, float kmh, float lead_seconds = 4.5f,
+               float min_lead = 20.0f);
 // "BUS STOP", "TOLL", "CROSSING", "FINISH".
 const char* halt_name(RouteMark::Kind k);
 // "120 m", "1.4 km".
@@ -67,16 +81,23 @@ class Guidance : public eng::Component {
 
   // The turn cue shown now: -1 left, +1 right, 0 none (for tests and the remote view).
   int cue_side() const { return cue_side_; }
+  // The station up to which the route's stops have been served (-1: none yet).
+  float served_until() const { return served_until_; }
   const NextHalt& next() const { return next_; }
 
  private:
-  void update_cue();
+  void update_cue(float front, float kmh);
+  void note_served(float front);
   void update_map(eng::Vec3 bus, eng::Quat rot, float front);
   int cue_side_ = 0;
   float cue_left_ = 0.0f;
   int plays_left_ = 0, plays_right_ = 0;
   int hint_ = -1;
   NextHalt next_;
+  std::vector<Bend> bends_;
+  int bend_side_ = 0;  // the bend ahead's side while its cue shows
+  float served_until_ = -1.0f;
+  int last_door_ = 0;
 };
 
 // "D", "N", "R" as the gear selector stands.

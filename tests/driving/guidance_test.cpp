@@ -90,6 +90,45 @@ TEST(Guidance, StationFollowsTheLaneRoundCornersAndAfterAJump) {
   EXPECT_FALSE(driving::next_halt(empty, 0).found);
 }
 
+TEST(Guidance, TheBendAheadIsCuedFourSecondsOutAtTheSpeedDriven) {
+  const RouteInfo r = l_route();
+  const std::vector<driving::Bend> bends = driving::bends_of(r);
+  ASSERT_EQ(bends.size(), 1u);
+  EXPECT_EQ(bends[0].side, 1);  // north, then east: a right turn
+  EXPECT_NEAR(bends[0].from, 200.0f, 10.0f);
+  const float from = bends[0].from;
+  struct Case {
+    float front, kmh;
+    int side;
+  } cases[] = {
+      {from - 40.0f, 30.0f, 0},                    // 4.8 s out at 30 km/h: not yet
+      {from - 34.0f, 30.0f, 1},                    // 4.1 s out
+      {from - 60.0f, 50.0f, 1},                    // 4.3 s out at 50 km/h
+      {from - 25.0f, 0.0f, 0},                     // standing: from 20 m
+      {from - 19.0f, 0.0f, 1},  {from, 30.0f, 1},  // in the bend
+      {from + 30.0f, 30.0f, 0},                    // past it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(driving::bend_ahead(bends, c.front, c.kmh), c.side)
+        << "front " << c.front << " at " << c.kmh << " km/h";
+  // A straight has none; the gentle drift of a long curve of the level files counts as one.
+  RouteInfo straight;
+  for (int i = 0; i <= 20; ++i) {
+    straight.path.push_back({0, 0, -10.0f * i});
+    straight.path_s.push_back(10.0f * i);
+  }
+  EXPECT_TRUE(driving::bends_of(straight).empty());
+}
+
+TEST(Guidance, AServedStopStaysServedBehindTheBus) {
+  const RouteInfo r = l_route();
+  // After a RESET the bus may stand before a stop it has served: the display goes on to the toll.
+  EXPECT_EQ(driving::next_halt(r, 60, 3, true, -1).kind, RouteMark::Stop);
+  const driving::NextHalt n = driving::next_halt(r, 60, 3, true, 100);
+  EXPECT_EQ(n.kind, RouteMark::Toll);
+  EXPECT_FLOAT_EQ(n.metres, 140);
+}
+
 TEST(Guidance, DistancesReadInMetresThenKilometres) {
   const std::pair<float, const char*> cases[] = {{-3, "0 m"},      {0, "0 m"},
                                                  {12.4f, "12 m"},  {999.4f, "999 m"},
@@ -158,6 +197,42 @@ TEST_F(GuidanceScene, ATurnCueShowsItsArrowWhileItSoundsAndAFewSecondsAtLeast) {
   EXPECT_EQ(guidance().cue_side(), 0);
   EXPECT_FALSE(h().active("turn_cue"));
   EXPECT_TRUE(h().active("distance_txt"));
+}
+
+TEST_F(GuidanceScene, TheTurnCueLightsAtLeastFourSecondsBeforeTheFirstBend) {
+  pickup(1, no_physics());
+  const std::vector<driving::Bend> bends = driving::bends_of(route());
+  ASSERT_FALSE(bends.empty());
+  const driving::Bend& bend = bends.front();
+  const float kmh = 30.0f, mps = kmh / 3.6f;
+  place_before(bend.from, mps * 5.5f);
+  body().velocity = bus().transform().forward() * mps;
+  h().frames(2);
+  EXPECT_EQ(guidance().cue_side(), 0) << "5.5 s out";
+  place_before(bend.from, mps * 4.2f);
+  body().velocity = bus().transform().forward() * mps;
+  h().frames(2);
+  EXPECT_EQ(guidance().cue_side(), bend.side) << "4.2 s out, the sound still to come";
+  EXPECT_TRUE(h().active("turn_cue"));
+  EXPECT_EQ(plays(gp().turnleft_sound) + plays(gp().turnright_sound), 0);
+}
+
+TEST_F(GuidanceScene, AStopServedBeforeAResetIsNotShownAgain) {
+  pickup(1, no_physics());
+  const RouteMark* stop = nullptr;
+  for (const RouteMark& m : route().marks)
+    if (m.kind == RouteMark::Stop && !stop) stop = &m;
+  ASSERT_NE(stop, nullptr);
+  place_before(stop->s, 0.0f);
+  enter(*zone("start_parking"));
+  ASSERT_TRUE(h().press("dooranimation"));
+  h().advance(gameplay::kDoorSeconds + gameplay::kBoardingSeconds + 0.5);
+  ASSERT_EQ(gp().door, gameplay::door_cycled);
+  // RESET to a point before the stop (here the level's start: the bus never moved on its own).
+  ASSERT_TRUE(h().press("re_born"));
+  h().frames(2);
+  EXPECT_NE(text("halt_txt"), "BUS STOP");
+  EXPECT_GE(guidance().served_until(), stop->s);
 }
 
 TEST_F(GuidanceScene, SpeedAndGearShowOnTheDisplayAndOnTheCabDashboard) {
