@@ -3,6 +3,7 @@
 // SDL_main.h: on Android main becomes SDL_main, which SDLActivity calls in libmain.so.
 #include <SDL2/SDL_main.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -176,8 +177,10 @@ int main(int argc, char** argv) {
   if (autopilot) {
     const bool won = autopilot->finished() && autopilot->won();
     double t = autopilot->finished() ? autopilot->finish_time() : engine.time().unscaled_time();
-    std::printf("autoplay: %s %s after %.1f s\n", won ? "won" : "lost",
-                autopilot->describe().c_str(), t);
+    // The run's time from the start of the process, then the level's own from its load.
+    const double in_level = autopilot->level_time();
+    std::printf("autoplay: %s %s after %.1f s (level %.1f s)\n", won ? "won" : "lost",
+                autopilot->describe().c_str(), t, std::max(in_level, 0.0));
     std::fflush(stdout);
     if (status == 0) status = won ? 0 : 1;
   }

@@ -5,12 +5,16 @@
 #include <set>
 
 #include "autopilot/autopilot_drive.h"
+#include "driving/boarding_clock.h"
 #include "driving/gameplay.h"
+#include "driving/guidance.h"
 #include "driving/level_targets.h"
+#include "driving/rescue.h"
 #include "menu/mainmanu.h"
 #include "platform/ui_router.h"
 #include "platform/vehicle.h"
 #include "props/toool.h"
+#include "props/train.h"
 
 namespace app {
 
@@ -63,6 +67,7 @@ void RemoteView::follow_level() {
   level_ = 0;
   tracking_ = false;
   station_ = 0.0f;
+  load_t_ = e_.time().unscaled_time();
   if (e_.scenes().active_name() != "gameplay") return;
   // The game-wide state the scene was built from (the level buttons set it before the load).
   const int pk = mainmanu::pk_levelno, pr = mainmanu::pr_levelno;
@@ -112,7 +117,7 @@ std::optional<json> RemoteView::route() {
   return out;
 }
 
-json RemoteView::next_halt(eng::Vec3 bus) {
+json RemoteView::next_halt(eng::Vec3 bus, float served_until) {
   const LevelBuildResult* lvl = e_.service<LevelBuildResult>();
   if (!lvl || !mode_) return nullptr;
   const RouteInfo& r = lvl->route;
@@ -143,9 +148,47 @@ json RemoteView::next_halt(eng::Vec3 bus) {
   station_ = s;
   const float front = s + ap::kFrontOverhang;
   for (const RouteMark& m : r.marks)
-    if (m.s > front - 2.0f)  // a halt the front has not yet passed by more than 2 m
+    if (m.kind == RouteMark::Stop && m.s <= served_until)
+      continue;                   // served: the bus goes by it now
+    else if (m.s > front - 2.0f)  // a halt the front has not yet passed by more than 2 m
       return {{"kind", mark_name(m.kind)}, {"distance", round_to(m.s - front, 2)}};
   return nullptr;
+}
+
+// What holds the bus (frozen at a stop, the toll or the end), what blocks it, the chances left
+// and the crossing's barrier and lights.
+void RemoteView::add_level_state(json& out, const gameplay& gp) {
+  out["chances"] = mode_ && std::string(mode_) == "parking" ? json(gp.fail_count) : json(nullptr);
+  auto shown = [](const eng::GameObject* o) { return o && o->active_in_hierarchy(); };
+  const eng::RigidBody* body = gp.object().get<eng::RigidBody>();
+  json held = nullptr;
+  if (body && body->is_kinematic()) {
+    const bool finish = shown(gp.last_camera) || shown(gp.alarm_sound) || shown(gp.particals) ||
+                        shown(gp.pk_cmpltpanel) || shown(gp.pr_cmpltpanel) ||
+                        shown(gp.pr_failpanel) || shown(gp.loading_pnl);
+    const bool stop = gp.door == gameplay::door_at_stop;
+    held = {{"at", finish ? "finish" : stop ? "stop" : "toll"}, {"boarding_s", nullptr}};
+    for (const driving::BoardingClock* c : e_.find_components<driving::BoardingClock>())
+      if (stop && !finish && c->seconds_left() > 0.0f)
+        held["boarding_s"] = round_to(c->seconds_left(), 1);
+  }
+  out["held"] = held;
+  json blocked = nullptr;
+  if (const auto* r = gp.object().get<driving::Rescue>(); r && !r->blocked().empty())
+    blocked = r->blocked();
+  out["blocked"] = blocked;
+  json crossing = nullptr;
+  for (const train* t : e_.find_components<train>()) {
+    if (!t->red_light && !t->green_light) continue;
+    const bool lifting = t->b1 && t->b1->enabled();
+    const bool green = shown(t->green_light);
+    crossing = {{"barrier", lifting ? "lifting"
+                            : green ? "up"
+                                    : "down"},
+                {"lights", green ? "green" : "red"},
+                {"train", shown(t->traain)}};
+  }
+  out["crossing"] = crossing;
 }
 
 json RemoteView::frame() {
@@ -156,6 +199,7 @@ json RemoteView::frame() {
            {"scene", e_.scenes().active_name()}};
   out["mode"] = mode_ ? json(mode_) : json(nullptr);
   out["level"] = mode_ ? json(level_) : json(nullptr);
+  out["level_t"] = mode_ ? json(round_to(e_.time().unscaled_time() - load_t_, 3)) : json(nullptr);
 
   // Buttons a finger could press now: shown, interactable and not covered.
   std::set<std::string> ops;
@@ -194,6 +238,7 @@ json RemoteView::frame() {
   out["engine_on"] = nullptr;
   out["cue"] = nullptr;
   out["next"] = nullptr;
+  for (const char* k : {"chances", "held", "blocked", "crossing"}) out[k] = nullptr;
   if (!gp) return out;
   const eng::Transform& t = gp->object().transform();
   const eng::Vec3 pos = t.position(), fwd = t.forward();
@@ -208,11 +253,18 @@ json RemoteView::frame() {
                 {"z", round_to(pos.z, 2)},
                 {"heading", heading_of(fwd)},
                 {"speed_kmh", round_to(speed, 2)}};
-  if (gp->turnleft_sound && gp->turnleft_sound->is_playing())
+  // The cue as the driver's display shows it (it lights before the bend), else as it sounds.
+  const auto guides = e_.find_components<driving::Guidance>();
+  const driving::Guidance* guide = guides.empty() ? nullptr : guides.front();
+  if (guide && guide->cue_side() != 0)
+    out["cue"] = guide->cue_side() < 0 ? "left" : "right";
+  else if (gp->turnleft_sound && gp->turnleft_sound->is_playing())
     out["cue"] = "left";
   else if (gp->turnright_sound && gp->turnright_sound->is_playing())
     out["cue"] = "right";
-  out["next"] = next_halt(pos);
+  const float served = guide ? guide->served_until() : -1.0f;
+  out["next"] = next_halt(pos, served);
+  add_level_state(out, *gp);
   return out;
 }
 

@@ -101,6 +101,10 @@ bool Autopilot::won() const {
 double Autopilot::finish_time() const {
   return s_->finish_time;
 }
+double Autopilot::level_time() const {
+  if (!s_->gp) return -1.0;
+  return (s_->finished ? s_->finish_time : s_->now) - s_->scene_time;
+}
 std::string Autopilot::describe() const {
   return std::string(s_->mode == Mode::Pickup ? "pickup " : "parking ") + std::to_string(s_->level);
 }

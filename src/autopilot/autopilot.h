@@ -16,7 +16,10 @@ class Autopilot {
   void before_frame(double unscaled_now);
   bool finished() const;
   bool won() const;
-  double finish_time() const;    // unscaled seconds when the result panel showed
+  double finish_time() const;  // unscaled seconds when the result panel showed
+  // Unscaled seconds from the level's first frame to its result panel (or to the last frame run);
+  // negative when the level never loaded.
+  double level_time() const;
   std::string describe() const;  // "pickup 1"
 
  private:

@@ -518,12 +518,17 @@ void build_gameplay_scene(eng::Engine& e) {
   // The bus and everything it carries.
   gameplay* gp = nullptr;
   GameObject& bus = build_bus(e, gp);
+  // Already where spoin puts it at start: the frame before the scene starts shows it there too.
+  if (const GameObject* start = world.targets.start_point) {
+    bus.transform().set_position(start->transform().position());
+    bus.transform().set_rotation(start->transform().rotation());
+  }
   build_drive_sounds(e, bus, *gp, world);
   build_outside_cameras(e, bus, *gp);
   wire_level_fields(e, *gp, world, assets);
 
   gp_scene::build_cockpit(e, *gp, *bus.get<veh::VehicleController>(), assets);
-  gp_scene::build_notices(e, bus);
+  gp_scene::build_notices(e, *gp);
   build_placement(e, bus, world, assets);
   build_props(e, bus, *gp, world, pk);
   // Level panels (the toll's among them) lie under the pause panel, so RESUME, RESTART and MAIN

@@ -27,11 +27,14 @@ TEST_P(Autoplay, WinsTheLevel) {
   const e2e::RunResult r =
       e2e::run_busgame({"--headless", "--autoplay", which, "--data-dir", data.path});
   const std::regex won("autoplay: won " + std::string(l.mode) + " " + std::to_string(l.n) +
-                       " after ([0-9.]+) s\n");
+                       " after ([0-9.]+) s \\(level ([0-9.]+) s\\)\n");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.out, m, won)) << r.out << "\n" << r.err.substr(0, 4000);
   EXPECT_EQ(r.exit_code, 0);
   RecordProperty("game_seconds", m[1].str());
+  // The level's own time leaves out the boot and the menu.
+  EXPECT_LT(std::stod(m[2].str()), std::stod(m[1].str()));
+  EXPECT_GT(std::stod(m[2].str()), 10.0);
 }
 
 std::vector<Level> all_levels() {
