@@ -15,6 +15,7 @@
 #include "menu/mainmanu.h"
 #include "physics/world.h"
 #include "platform/engine.h"
+#include "platform/ui_router.h"
 #include "scenes/frame_policy.h"
 #include "scenes/registry.h"
 #include "sdl/frontend.h"
@@ -86,12 +87,12 @@ int main(int argc, char** argv) {
     }
     if (presses == 0 && now >= kToll + 2.5) {
       ++presses;
-      engine.press_op("coin");  // 60 coins: not enough
+      engine.ui().press_op("coin");  // 60 coins: not enough
     }
     if (presses == 1 && now >= kToll + 3.5) {
       ++presses;
       engine.store().set_int("coins", 160);
-      engine.press_op("coin");
+      engine.ui().press_op("coin");
     }
     if (!at_crossing && now >= kCrossing && !lvl->route.crossing_zones.empty()) {
       at_crossing = true;

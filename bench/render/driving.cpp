@@ -4,6 +4,7 @@
 #include "autopilot/autopilot.h"
 #include "physics/world.h"
 #include "platform/engine.h"
+#include "platform/ui_router.h"
 #include "render/render_quality.h"
 #include "scenes/frame_policy.h"
 #include "scenes/registry.h"
@@ -33,7 +34,7 @@ CityFigures fps_of_level(int level, int quality, double from, double to, bool he
   bool pressed = false;
   o.before_frame = [&](double now) {
     pilot.before_frame(now);
-    if (headlights && !pressed && now > from - 2.0) pressed = engine.press_op("headlights");
+    if (headlights && !pressed && now > from - 2.0) pressed = engine.ui().press_op("headlights");
   };
   o.finished = [&](double now) {
     window.frame(now, from);

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui_router.h"
+
 namespace app {
 
 using json = nlohmann::ordered_json;
@@ -92,11 +94,11 @@ bool RemoteDriver::apply(const std::string& line, std::string* error) {
   for (eng::Key k : up) e_.input().set_key(k, false);
   for (eng::Key k : down) {
     // Esc, as in the window: the back button on the press, not while held.
-    if (k == eng::Key::Escape && !e_.input().key(k)) e_.press_back();
+    if (k == eng::Key::Escape && !e_.input().key(k)) e_.ui().press_back();
     e_.input().set_key(k, true);
   }
   for (const std::string& op : press)
-    if (!e_.press_op(op)) e_.log("remote: press " + op + ": no such button shown");
+    if (!e_.ui().press_op(op)) e_.log("remote: press " + op + ": no such button shown");
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/ui_router.h"
+
 namespace app {
 
 namespace {
@@ -20,17 +22,17 @@ void Runner::scripted_input(double now) {
   for (size_t i = 0; i < o_.presses.size(); ++i)
     if (!pressed_[i] && o_.presses[i].at <= now + kEps) {
       pressed_[i] = true;
-      engine_.press_op(o_.presses[i].op);
+      engine_.ui().press_op(o_.presses[i].op);
     }
   for (size_t i = 0; i < o_.holds.size(); ++i) {
     const ScriptedHold& h = o_.holds[i];
     if (!held_[i] && h.from <= now + kEps) {
       held_[i] = true;
-      engine_.hold_op(h.op, true);
+      engine_.ui().hold_op(h.op, true);
     }
     if (held_[i] && !released_[i] && h.until <= now + kEps) {
       released_[i] = true;
-      engine_.hold_op(h.op, false);
+      engine_.ui().hold_op(h.op, false);
     }
   }
 }

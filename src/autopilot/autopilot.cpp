@@ -12,6 +12,7 @@
 #include "driving/gameplay.h"
 #include "driving/level_parts.h"
 #include "driving/level_targets.h"
+#include "platform/ui_router.h"
 #include "platform/vehicle.h"
 #include "state/keys.h"
 
@@ -128,10 +129,10 @@ void Autopilot::State::frame(double t) {
       // Engine first, then the belt once its reminder shows; the engine runs 2 s after START.
       if (now < next_action) break;
       if (!started) {
-        if (e.press_op("startbus")) started = true;
+        if (e.ui().press_op("startbus")) started = true;
         next_action = now + 0.5;
       } else if (!belted) {
-        if (e.press_op("seat")) belted = true;
+        if (e.ui().press_op("seat")) belted = true;
         next_action = now + 0.3;
         if (now - scene_time > 8.0) belted = true;  // no reminder: drive on
       } else if (vc->engine_running) {
@@ -156,7 +157,7 @@ void Autopilot::State::menu() {
   }
   if (now < next_action) return;
   if (menu_step < menu_ops.size()) {
-    if (e.press_op(menu_ops[menu_step])) {
+    if (e.ui().press_op(menu_ops[menu_step])) {
       ++menu_step;
       next_action = now + 0.6;
     }
@@ -244,7 +245,7 @@ float Autopilot::State::halt_speed(float s_front) {
         if (frozen && gp->door == gameplay::door_at_stop) {
           if (!was_frozen) next_action = now + kThink;  // a look at the door camera first
           was_frozen = true;
-          if (!door_pressed && now >= next_action && e.press_op("dooranimation")) {
+          if (!door_pressed && now >= next_action && e.ui().press_op("dooranimation")) {
             door_pressed = true;
             note("opened the door at stop " + std::to_string(m.index + 1));
           }
@@ -259,7 +260,7 @@ float Autopilot::State::halt_speed(float s_front) {
         if (frozen) {
           if (!was_frozen) next_action = now + kThink;  // read the toll panel
           was_frozen = true;
-          if (!coin_pressed && now >= next_action && e.press_op("coin")) {
+          if (!coin_pressed && now >= next_action && e.ui().press_op("coin")) {
             coin_pressed = true;
             note("paid the toll");
           }

@@ -69,28 +69,6 @@ Rect ui_rect_of(const GameObject& o) {
   return rect_of(o, o.engine());
 }
 
-void Engine::pointer_down(int finger, Vec2 p) {
-  ui_->pointer_down(finger, p);
-}
-void Engine::pointer_move(int finger, Vec2 p) {
-  ui_->pointer_move(finger, p);
-}
-void Engine::pointer_up(int finger, Vec2 p) {
-  ui_->pointer_up(finger, p);
-}
-void Engine::press_back() {
-  ui_->press_back();
-}
-bool Engine::press_op(const std::string& op) {
-  return ui_->press_op(op);
-}
-bool Engine::hold_op(const std::string& op, bool down) {
-  return ui_->hold_op(op, down);
-}
-Button* Engine::find_button(const std::string& op) const {
-  return ui_->find_button(op);
-}
-
 void Button::on_pointer_down(Vec2) {
   if (on_down) {
     if (!on_click) engine().trace("press " + op);

@@ -240,7 +240,6 @@ class Engine {
   void set_app(std::unique_ptr<AppServices> a) { app_ = std::move(a); }
   Input& input() { return input_; }
   RenderSettings& render_settings() { return render_settings_; }
-  const EngineConfig& config() const { return cfg_; }
 
   // Audio
   float master_volume() const { return master_volume_; }
@@ -274,18 +273,9 @@ class Engine {
   // Reference pixel -> screen pixel: the 1280x720 reference canvas fits inside every screen shape.
   float ui_scale() const { return std::min(screen_.x / 1280.0f, screen_.y / 720.0f); }
   std::vector<UiElement> ui_elements() const;  // draw order, active elements only
-  // Touch routing (platform/ui_router.h); the calls below are its shorthands.
+  // Touch routing: fingers, keys, the back key and presses by name (platform/ui_router.h).
   UiRouter& ui() { return *ui_; }
   const UiRouter& ui() const { return *ui_; }
-  void pointer_down(int finger, Vec2 screen);  // queued; routed at step 4 of the next frame
-  void pointer_move(int finger, Vec2 screen);
-  void pointer_up(int finger, Vec2 screen);
-  void press_back();  // the Escape key
-  // Touches the centre of the topmost active button bound to `op`, as a finger would (down and
-  // up in the same frame; a shield over it takes the touch). False if no such button is shown.
-  bool press_op(const std::string& op);
-  bool hold_op(const std::string& op, bool down);    // down/up on that button's centre
-  Button* find_button(const std::string& op) const;  // topmost active button bound to op
 
   // Log and trace, "[T] TEXT" on standard error. Thread-safe. The engine keeps only the most
   // recent lines (EngineConfig::log_keep); whoever needs every line adds a sink, which is called
@@ -313,7 +303,16 @@ class Engine {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
-  // --- internal plumbing used by objects, components and sequences
+ private:
+  // The engine's own parts tell it what changed; nothing else calls these.
+  friend class GameObject;  // ids, activation, new components
+  friend class Component;   // pending starts, sequences
+  friend class Camera;      // the draw lists follow what is enabled
+  friend class Canvas;
+  friend class MeshRenderer;
+  friend class Light;
+  friend struct GameWait;  // a sequence's waits
+  friend struct UnscaledWait;
   void on_object_activation_changed(GameObject& obj, bool now_active);
   void register_component(Component& c);
   void queue_start(Component& c);
@@ -321,15 +320,12 @@ class Engine {
     sequences_.schedule(h, wake, unscaled);
   }
   void start_sequence(Component& owner, Sequence s);
-  Scheduler& sequences() { return sequences_; }
   void camera_enabled(Camera& c, bool on);
   void canvas_enabled(Canvas& c, bool on);
   void renderer_enabled(MeshRenderer& r, bool on);
   void light_enabled(Light& l, bool on);
   std::uint64_t next_id() { return ++id_counter_; }
-  bool building_scene() const { return building_; }
 
- private:
   void carry_out_load();
   void wake_scene_objects();
   void activate_component(Component& c);

@@ -1,6 +1,6 @@
 // The scheduler of timed sequences: starts each on its owner, keeps the waits, resumes the due
 // ones in wake order (then in order of asking) and ends those whose owner is disabled or goes.
-// Held by the engine (Engine::sequences()); included through platform/engine.h.
+// Held by the engine; included through platform/engine.h.
 #pragma once
 
 #include <cstddef>

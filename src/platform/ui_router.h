@@ -40,13 +40,15 @@ class UiRouter {
   void pointer_down(int finger, Vec2 screen);
   void pointer_move(int finger, Vec2 screen);
   void pointer_up(int finger, Vec2 screen);
-  void press_back();
+  void press_back();  // the Escape key
   // Step 4 of the frame: the queued events, then the keys that changed since the last frame.
   void route_queued();
 
+  // Touches the centre of the topmost active button bound to `op`, as a finger would (down and
+  // up in the same frame; a shield over it takes the touch). False if no such button is shown.
   bool press_op(const std::string& op);
-  bool hold_op(const std::string& op, bool down);
-  Button* find_button(const std::string& op) const;
+  bool hold_op(const std::string& op, bool down);    // down/up on that button's centre
+  Button* find_button(const std::string& op) const;  // topmost active button bound to op
   // Whether a touch going down on the centre of b now would reach b and b would take it: it is
   // shown, interactable, and neither a shield nor another graphic covers its centre.
   bool touchable(const Button& b) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui_router.h"
 #include "sdl/tilt.h"
 
 namespace sdlfe {
@@ -77,17 +78,17 @@ std::optional<Key> key_for(SDL_Scancode code) {
 // Touches on an ad are the engine's to refuse (its touch routing asks the overlay first).
 void InputRouter::down(int finger, Vec2 p) {
   held_at_[finger] = p;
-  engine_.pointer_down(finger, p);
+  engine_.ui().pointer_down(finger, p);
 }
 
 void InputRouter::move(int finger, Vec2 p) {
   if (auto it = held_at_.find(finger); it != held_at_.end()) it->second = p;
-  engine_.pointer_move(finger, p);
+  engine_.ui().pointer_move(finger, p);
 }
 
 void InputRouter::up(int finger, Vec2 p) {
   held_at_.erase(finger);
-  engine_.pointer_up(finger, p);
+  engine_.ui().pointer_up(finger, p);
 }
 
 void InputRouter::release_all() {
@@ -158,7 +159,7 @@ bool InputRouter::handle(const SDL_Event& ev) {
       if (!key) break;
       engine_.input().set_key(*key, pressed);
       if (!pressed || ev.key.repeat) break;
-      if (*key == Key::Escape) engine_.press_back();
+      if (*key == Key::Escape) engine_.ui().press_back();
       if (*key == Key::F11 && on_toggle_fullscreen) on_toggle_fullscreen();
       break;
     }

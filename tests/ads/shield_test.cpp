@@ -39,8 +39,8 @@ TEST(AdShield, AFullScreenAdRefusesAFingerAKeyAndAScriptedPressAlike) {
   const std::pair<const char*, std::function<void()>> ways[] = {
       {"finger",
        [&] {
-         e.pointer_down(1, centre);
-         e.pointer_up(1, centre);
+         e.ui().pointer_down(1, centre);
+         e.ui().pointer_up(1, centre);
        }},
       {"key",
        [&] {
@@ -48,8 +48,8 @@ TEST(AdShield, AFullScreenAdRefusesAFingerAKeyAndAScriptedPressAlike) {
          h.frames(1);
          e.input().set_key(eng::Key::Enter, false);
        }},
-      {"back key", [&] { e.press_back(); }},
-      {"scripted press", [&] { e.press_op("go"); }},
+      {"back key", [&] { e.ui().press_back(); }},
+      {"scripted press", [&] { e.ui().press_op("go"); }},
   };
   for (const auto& [way, touch] : ways) {
     const int before = clicks;
@@ -81,12 +81,12 @@ TEST(AdShield, AFullScreenAdRefusesAFingerAKeyAndAScriptedPressAlike) {
   // Once the reward is earned, the close control closes the ad and the button answers again.
   h.advance(9.0);
   const eng::Rect close = ads::layout_ad_overlay(net.overlay(), e.screen_size()).close;
-  e.pointer_down(2, close.center());
-  e.pointer_up(2, close.center());
+  e.ui().pointer_down(2, close.center());
+  e.ui().pointer_up(2, close.center());
   for (int i = 0; i < 60 && net.overlay().fullscreen; ++i) h.frames(1);
   ASSERT_FALSE(net.overlay().fullscreen.has_value());
   const int before = clicks;
-  EXPECT_TRUE(e.press_op("go"));
+  EXPECT_TRUE(e.ui().press_op("go"));
   h.frames(1);
   EXPECT_EQ(clicks, before + 1);
 }

@@ -12,6 +12,7 @@
 #include "art/ui_kit.h"
 #include "menu/mainmanu.h"
 #include "platform/haptics.h"
+#include "platform/ui_router.h"
 #include "props/CameraaaRotatee.h"
 #include "props/roratee.h"
 #include "props/toool.h"
@@ -123,7 +124,7 @@ TEST_F(GameplayPropsTest, TollPanelIsWordedForAPlayerAndHiddenUntilTheToll) {
   EXPECT_EQ(text_of("ad_txt"), "No internet connection");
   EXPECT_EQ(booth->cash_txt, h->obj("cash_txt"));
   EXPECT_EQ(booth->ad_txt, h->obj("ad_txt"));
-  EXPECT_EQ(h->e().find_button("coin"), nullptr);  // not shown yet
+  EXPECT_EQ(h->e().ui().find_button("coin"), nullptr);  // not shown yet
 }
 
 TEST_F(GameplayPropsTest, PlayerPaysThroughTheButtonsOfTheHeldBus) {

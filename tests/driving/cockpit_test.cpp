@@ -1,5 +1,6 @@
 // Cockpit buttons, pressed as a player would, and their toggles in the store.
 #include "level_fixture.h"
+#include "platform/ui_router.h"
 #include "state/keys.h"
 
 namespace {
@@ -148,23 +149,23 @@ TEST_F(LevelTest, SteeringWidgetsFeedTheDrivingControls) {
   };
   // Wheel (scheme 2 at the start): a finger dragged a quarter turn clockwise round the rim.
   const eng::Vec2 c = centre("wheel");
-  e().pointer_down(0, c + eng::Vec2(0, -110));
+  e().ui().pointer_down(0, c + eng::Vec2(0, -110));
   h().frames(1);
-  e().pointer_move(0, c + eng::Vec2(78, -78));
+  e().ui().pointer_move(0, c + eng::Vec2(78, -78));
   h().frames(1);
-  e().pointer_move(0, c + eng::Vec2(110, 0));
+  e().ui().pointer_move(0, c + eng::Vec2(110, 0));
   h().frames(1);
   EXPECT_NEAR(controls->wheel_angle, 90.0f, 1.0f);
-  e().pointer_up(0, c + eng::Vec2(110, 0));
+  e().ui().pointer_up(0, c + eng::Vec2(110, 0));
   h().advance(0.5);
   EXPECT_FLOAT_EQ(controls->wheel_angle, 0.0f);  // springs back
 
   // Touch buttons (scheme 0 after one press of the switch).
   ASSERT_TRUE(h().press("controlchange"));
-  e().pointer_down(1, centre("steer_left"));
+  e().ui().pointer_down(1, centre("steer_left"));
   h().frames(1);
   EXPECT_TRUE(controls->left_held);
-  e().pointer_up(1, centre("steer_left"));
+  e().ui().pointer_up(1, centre("steer_left"));
   h().frames(1);
   EXPECT_FALSE(controls->left_held);
 }
@@ -189,22 +190,22 @@ TEST_F(LevelTest, BrakePedalPressIsTheBrakeButton) {
   const int before = plays(gp().brake);
   auto* rt = gp().b2->object().get<eng::RectTransform>();
   ASSERT_NE(rt, nullptr);
-  e().pointer_down(0, rt->screen_rect().center());
+  e().ui().pointer_down(0, rt->screen_rect().center());
   h().frames(1);
   EXPECT_TRUE(gp().b2->pressed);
   EXPECT_EQ(plays(gp().brake), before + 1);
-  e().pointer_up(0, rt->screen_rect().center());
+  e().ui().pointer_up(0, rt->screen_rect().center());
   h().frames(1);
   EXPECT_FALSE(gp().b2->pressed);
 }
 
 TEST_F(LevelTest, HornSoundsWhileHeld) {
   pickup(1);
-  ASSERT_TRUE(e().hold_op("horndown", true));
+  ASSERT_TRUE(e().ui().hold_op("horndown", true));
   h().frames(1);
   EXPECT_EQ(plays(gp().horn_sound), 1);
   EXPECT_TRUE(gp().horn_sound->is_playing());
-  ASSERT_TRUE(e().hold_op("horndown", false));
+  ASSERT_TRUE(e().ui().hold_op("horndown", false));
   h().frames(1);
   EXPECT_FALSE(gp().horn_sound->is_playing());
 }
@@ -244,7 +245,7 @@ TEST_F(LevelTest, EveryCockpitControlIsOnScreenAtTheStart) {
   for (const char* op :
        {"startbus", "horndown", "leftind", "rightind", "headlights", "switchcamera",
         "controlchange", "dooranimation", "re_born", "annucement", "pause"}) {
-    eng::Button* b = e().find_button(op);
+    eng::Button* b = e().ui().find_button(op);
     ASSERT_NE(b, nullptr) << op;
     const eng::Rect r = b->object().get<eng::RectTransform>()->screen_rect();
     EXPECT_GE(r.x, 0.0f) << op;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "level_fixture.h"
+#include "platform/ui_router.h"
 #include "state/keys.h"
 
 namespace {
@@ -121,10 +122,10 @@ TEST_F(LevelTest, LeavingTheAppPausesALevelInPlay) {
 
 TEST_F(LevelTest, BackKeyPausesAndResumes) {
   pickup(1);
-  e().press_back();
+  e().ui().press_back();
   h().frames(1);
   EXPECT_TRUE(active(gp().pausepanel));
-  e().press_back();
+  e().ui().press_back();
   h().frames(1);
   EXPECT_FALSE(active(gp().pausepanel));
   EXPECT_DOUBLE_EQ(e().time().time_scale, 1.0);
@@ -146,10 +147,10 @@ TEST_F(LevelTest, PausePanelWorksOverTheTollPanel) {
     EXPECT_DOUBLE_EQ(e().time().time_scale, 1.0) << op;
     if (std::string(op) == "resume") {
       EXPECT_FALSE(active(gp().pausepanel));
-      e().press_back();  // pauses again, over the toll panel
+      e().ui().press_back();  // pauses again, over the toll panel
       h().frames(1);
       EXPECT_TRUE(active(gp().pausepanel));
-      e().press_back();
+      e().ui().press_back();
       h().frames(1);
       EXPECT_FALSE(active(gp().pausepanel));
     } else {

@@ -51,23 +51,23 @@ struct Ui {
 TEST(TouchShield, WhatLandsOnItStaysThereAndWhatBeganBeforeItEndsNormally) {
   Ui u;
   // Held before the shield rises: the release still reaches the control.
-  u.e.pointer_down(1, u.centre());
+  u.e.ui().pointer_down(1, u.centre());
   u.frame();
   EXPECT_EQ(u.downs, 1);
   u.shield.up = true;
   EXPECT_FALSE(u.e.ui().touchable(*u.left));
-  u.e.pointer_up(1, u.centre());
+  u.e.ui().pointer_up(1, u.centre());
   u.frame();
   EXPECT_EQ(u.ups, 1) << "a control held when the shield rose is let go";
   EXPECT_EQ(u.shield.taken, 0);
 
   // A touch going down on the shield: its drag and release never reach the game, even once the
   // shield is gone.
-  u.e.pointer_down(2, u.centre());
+  u.e.ui().pointer_down(2, u.centre());
   u.frame();
   u.shield.up = false;
-  u.e.pointer_move(2, u.centre());
-  u.e.pointer_up(2, u.centre());
+  u.e.ui().pointer_move(2, u.centre());
+  u.e.ui().pointer_up(2, u.centre());
   u.frame();
   EXPECT_EQ(u.shield.taken, 1);
   EXPECT_EQ(u.downs, 1);
@@ -76,7 +76,7 @@ TEST(TouchShield, WhatLandsOnItStaysThereAndWhatBeganBeforeItEndsNormally) {
 
   // With the shield gone, a new touch works.
   EXPECT_TRUE(u.e.ui().touchable(*u.left));
-  EXPECT_TRUE(u.e.press_op("pedal"));
+  EXPECT_TRUE(u.e.ui().press_op("pedal"));
   u.frame();
   EXPECT_EQ(u.clicks, 2);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/ui_router.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct Ui {
     return o;
   }
   void tap() {
-    e.press_op("go");
+    e.ui().press_op("go");
     e.run_frame(1.0 / 60);
   }
 };
@@ -71,8 +72,8 @@ TEST(Touch, RoutingCases) {
     Ui u;
     c.setup(u);
     // Touch the centre directly (press_op would also find the button under the shield).
-    u.e.pointer_down(1, {640, 360});
-    u.e.pointer_up(1, {640, 360});
+    u.e.ui().pointer_down(1, {640, 360});
+    u.e.ui().pointer_up(1, {640, 360});
     u.e.run_frame(1.0 / 60);
     EXPECT_EQ(u.clicks, c.clicks) << c.name;
   }
@@ -81,7 +82,7 @@ TEST(Touch, RoutingCases) {
 TEST(Touch, InactiveButtonIsNotFoundForScriptedPress) {
   Ui u;
   u.button->object().set_active(false);
-  EXPECT_FALSE(u.e.press_op("go"));
+  EXPECT_FALSE(u.e.ui().press_op("go"));
   u.e.run_frame(1.0 / 60);
   EXPECT_EQ(u.clicks, 0);
 }
@@ -91,10 +92,10 @@ TEST(Touch, ReleaseOutsideDoesNotClickAndHoldReportsDownAndUp) {
   int downs = 0, ups = 0;
   u.button->on_down = [&] { ++downs; };
   u.button->on_up = [&] { ++ups; };
-  u.e.pointer_down(1, {640, 360});
+  u.e.ui().pointer_down(1, {640, 360});
   u.e.run_frame(1.0 / 60);
   EXPECT_TRUE(u.button->held());
-  u.e.pointer_up(1, {10, 10});
+  u.e.ui().pointer_up(1, {10, 10});
   u.e.run_frame(1.0 / 60);
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
@@ -104,7 +105,7 @@ TEST(Touch, ReleaseOutsideDoesNotClickAndHoldReportsDownAndUp) {
 TEST(Touch, BackKeyPressesTheShownBackButton) {
   Ui u;
   u.button->back_key = true;
-  u.e.press_back();
+  u.e.ui().press_back();
   u.e.run_frame(1.0 / 60);
   EXPECT_EQ(u.clicks, 1);
 }

@@ -11,6 +11,7 @@
 #include "menu/attract_rest.h"
 #include "menu/mainmanu.h"
 #include "menu_test_util.h"
+#include "platform/ui_router.h"
 #include "platform/vehicle.h"
 #include "props/CameraaaRotatee.h"
 #include "props/roratee.h"
@@ -149,7 +150,7 @@ TEST(MenuPanels, EscapeStepsBackLikeTheBackButtons) {
   const char* const back_to[] = {"mode_panel", "bus_selection_panel", "mainmnau_panel",
                                  "exit_panel", "mainmnau_panel"};
   for (const char* shown : back_to) {
-    h.e().press_back();
+    h.e().ui().press_back();
     h.frames(1);
     expect_only_panel(h, shown);
   }
@@ -394,8 +395,8 @@ TEST(MenuAttractRest, UntouchedTheMotionStopsAndATouchRestartsIt) {
   before = menu_motion(h);
   h.advance(3.0);
   EXPECT_EQ(menu_motion(h), before) << "still at rest";
-  h.e().pointer_down(7, {1100, 400});  // the showroom, not a button
-  h.e().pointer_up(7, {1100, 400});
+  h.e().ui().pointer_down(7, {1100, 400});  // the showroom, not a button
+  h.e().ui().pointer_up(7, {1100, 400});
   h.advance(0.5);
   EXPECT_FALSE(rest->at_rest());
   EXPECT_NE(menu_motion(h), before) << "moving again after a touch";

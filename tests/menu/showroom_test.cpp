@@ -6,6 +6,7 @@
 
 #include "menu/mainmanu.h"
 #include "menu_test_util.h"
+#include "platform/ui_router.h"
 #include "platform/vehicle.h"
 #include "state/keys.h"
 #include "support/scene_fixture.h"
@@ -179,8 +180,8 @@ TEST(Showroom, LockImageTakesTheTouchOnSelect) {
 
   // The same with a finger on the centre of select.
   const eng::Rect r = m.selectbtn->get<eng::RectTransform>()->screen_rect();
-  h.e().pointer_down(0, r.center());
-  h.e().pointer_up(0, r.center());
+  h.e().ui().pointer_down(0, r.center());
+  h.e().ui().pointer_up(0, r.center());
   h.frames(2);
   EXPECT_FALSE(h.active("mode_panel"));
 
@@ -237,13 +238,13 @@ TEST(Showroom, DraggingOverTheShowroomTurnsTheOrbitCamera) {
   mainmanu& m = showroom_with(h, 0);
   ASSERT_NE(m.rcccam, nullptr);
   const float before = m.rcccam->horizontal;
-  h.e().pointer_down(3, {640, 420});
+  h.e().ui().pointer_down(3, {640, 420});
   h.frames(1);
   for (int i = 1; i <= 10; ++i) {
-    h.e().pointer_move(3, {640.0f + 20.0f * i, 420});
+    h.e().ui().pointer_move(3, {640.0f + 20.0f * i, 420});
     h.frames(1);
   }
-  h.e().pointer_up(3, {840, 420});
+  h.e().ui().pointer_up(3, {840, 420});
   h.frames(1);
   EXPECT_GT(std::abs(m.rcccam->horizontal - before), 5.0f);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adsdk/network.h"
+#include "platform/ui_router.h"
 #include "render/ad_overlay.h"
 #include "render/text_cache.h"
 #include "render/texture_cache.h"
@@ -48,11 +49,11 @@ TEST_F(RenderUi, ButtonsShowNormalPressedAndDisabledLooks) {
   b.pressed_color = {0.4f, 0.2f, 0.05f, 1};
   b.disabled_color = {0.5f, 0.5f, 0.5f, 1};
   EXPECT_COLOR_NEAR(rt::rgb(shot(1280, 720), 640, 360), Vec3(0.9f, 0.5f, 0.1f), 0.02f);
-  engine_->pointer_down(0, {640, 360});
+  engine_->ui().pointer_down(0, {640, 360});
   engine_->run_frame(1.0 / 60);
   ASSERT_TRUE(b.held());
   EXPECT_COLOR_NEAR(rt::rgb(shot(1280, 720), 640, 360), Vec3(0.4f, 0.2f, 0.05f), 0.02f);
-  engine_->pointer_up(0, {640, 360});
+  engine_->ui().pointer_up(0, {640, 360});
   engine_->run_frame(1.0 / 60);
   b.interactable = false;
   EXPECT_COLOR_NEAR(rt::rgb(shot(1280, 720), 640, 360), Vec3(0.5f), 0.02f);

@@ -10,6 +10,7 @@
 
 #include "driving/gameplay.h"
 #include "menu/mainmanu.h"
+#include "platform/ui_router.h"
 #include "scenes/frame_policy.h"
 #include "sdl/frontend.h"
 #include "state/modes.h"
@@ -125,7 +126,7 @@ TEST(RenderBackground, APausedLevelIsDrawnAgainAfterResumeAndRestore) {
     return fe.frames_presented() - before;
   };
   for (int i = 0; i < 10; ++i) frame();
-  ASSERT_TRUE(e.press_op("pause"));
+  ASSERT_TRUE(e.ui().press_op("pause"));
   // The pause panel settles into a still picture: a second with nothing drawn.
   int settled = 0;
   while (drawn_over(60) > 0 && ++settled < 20) {

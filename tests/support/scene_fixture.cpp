@@ -6,6 +6,7 @@
 
 #include "adsdk/network.h"
 #include "physics/world.h"
+#include "platform/ui_router.h"
 #include "scenes/registry.h"
 #include "state/game_state.h"
 #include "state/settings.h"
@@ -88,7 +89,7 @@ void Harness::advance(double seconds) {
 }
 
 bool Harness::press(const std::string& op) {
-  bool ok = engine_->press_op(op);
+  bool ok = engine_->ui().press_op(op);
   engine_->run_frame(1.0 / 60.0);
   return ok;
 }

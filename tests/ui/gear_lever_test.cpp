@@ -64,9 +64,9 @@ TEST(GearLever, ATouchOnALetterPicksItAndThePlateShowsIt) {
         lever->position = from;
         h.frames(1);
         const Vec2 c = rect_of(h, kLetters[to]).center();
-        h.e().pointer_down(finger, c);
+        h.e().ui().pointer_down(finger, c);
         h.frames(1);
-        h.e().pointer_up(finger++, c);
+        h.e().ui().pointer_up(finger++, c);
         h.frames(1);
         const std::string what = at + ": a touch on " + kLetters[to] + " from " + kLetters[from];
         EXPECT_EQ(lever->position, to) << what;
