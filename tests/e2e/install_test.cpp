@@ -1,10 +1,15 @@
 // A copy of the game outside the build tree finds its assets beside itself, not in the source
 // tree (nothing of the build machine is compiled in).
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 
 #include "support/run_support.h"
 
@@ -78,4 +83,48 @@ TEST(InstalledCopy, WithoutAssetsSaysWhereItLooked) {
       << r.err;
 }
 
+// The names of an ELF file's sections (empty when it is not a 64-bit ELF file).
+std::set<std::string> elf_sections(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::set<std::string> names;
+  Elf64_Ehdr eh;
+  if (bytes.size() < sizeof eh || bytes.compare(0, SELFMAG, ELFMAG) != 0) return names;
+  std::memcpy(&eh, bytes.data(), sizeof eh);
+  auto header = [&](std::size_t i) {
+    Elf64_Shdr sh{};
+    const std::size_t at = eh.e_shoff + i * sizeof sh;
+    if (at + sizeof sh <= bytes.size()) std::memcpy(&sh, bytes.data() + at, sizeof sh);
+    return sh;
+  };
+  const Elf64_Shdr strtab = header(eh.e_shstrndx);
+  for (std::size_t i = 0; i < eh.e_shnum; ++i) {
+    const std::size_t at = strtab.sh_offset + header(i).sh_name;
+    if (at < bytes.size()) names.insert(bytes.c_str() + at);
+  }
+  return names;
+}
+
 }  // namespace
+
+// `cmake --install` ships the game without its symbols and line tables (11 MB as built, 1.7 MB
+// stripped), and the stripped copy still runs.
+TEST(InstalledCopy, CmakeInstallStripsTheGame) {
+  ASSERT_TRUE(elf_sections(BUSGAME_BINARY).count(".symtab")) << "the build tree's game is stripped";
+  e2e::TempDir tmp, data;
+  const fs::path prefix = fs::path(tmp.path) / "prefix";
+  const e2e::RunResult install = e2e::run_program(
+      BUS_CMAKE_COMMAND, {"--install", BUS_BINARY_DIR, "--prefix", prefix.string()});
+  ASSERT_EQ(install.exit_code, 0) << install.err;
+  const fs::path exe = prefix / "bin" / "busgame";
+  const std::set<std::string> sections = elf_sections(exe);
+  ASSERT_TRUE(sections.count(".text")) << exe;
+  EXPECT_FALSE(sections.count(".symtab"));
+  EXPECT_FALSE(sections.count(".debug_info"));
+  EXPECT_FALSE(sections.count(".debug_line"));
+  EXPECT_LT(fs::file_size(exe), fs::file_size(BUSGAME_BINARY));
+  EXPECT_EQ(
+      e2e::run_program(exe.string(), {"--headless", "--seconds", "0.5", "--data-dir", data.path})
+          .exit_code,
+      0);
+}
