@@ -6,6 +6,13 @@
 //   full_lock_s        Right held until the front wheels reach full lock (standing)
 //   turning_circle_m   diameter of the circle the bus's centre drives at full lock, walking pace
 //   lock_at_40_deg     the wheel angle at full lock at 40 km/h
+//   tap_at_K_deg       heading change from a 0.15 s tap of Right at K km/h (10, 30, 50), the
+//                      speed held meanwhile, once it has settled
+//   lock_at_30_s       Right held at 30 km/h until the wheels reach that speed's lock
+//   return_step_deg    most the wheels turn back in one 50 Hz step when the key is let go
+//   bend_coast_14_1s   km/h one second after the gas is let up at 14 km/h in a full-lock bend
+//   crawl_peak_kmh     highest speed after a 0.35 s tap of Up from a standstill
+//   crawl_roll_m       metres the bus rolls after that tap
 // Prints only; never fails.
 #include <algorithm>
 #include <cmath>
@@ -66,6 +73,13 @@ struct Rig {
       frame();
     }
     return std::numeric_limits<double>::infinity();
+  }
+  // The pedals, as a cruise control would set them, to hold `target` for `s` seconds.
+  void hold_speed(float target, double s) {
+    for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) {
+      vc->throttle = std::clamp((target - kmh()) * 0.3f + 0.3f, 0.0f, 1.0f);
+      frame();
+    }
   }
   // Up held until the speed is reached, then pedals up.
   void reach(float target) {
@@ -140,6 +154,61 @@ int main() {
       last = h;
     }
     std::printf("turning_circle_m %.2f\n", 0.5f * ((maxx - minx) + (maxz - minz)));
+  }
+  for (float kmh : {10.0f, 30.0f, 50.0f}) {
+    Rig r;
+    r.reach(kmh);
+    r.hold_speed(kmh, 2.0);
+    const float h0 = r.heading();
+    r.key(eng::Key::Right, true);
+    r.hold_speed(kmh, 0.15);
+    r.key(eng::Key::Right, false);
+    r.hold_speed(kmh, 2.0);
+    std::printf("tap_at_%.0f_deg %.2f\n", kmh, std::abs(wrap(r.heading() - h0)));
+  }
+  {
+    Rig r;
+    r.reach(30.0f);
+    r.hold_speed(30.0f, 2.0);
+    r.key(eng::Key::Right, true);
+    double t = 0.0;
+    for (; t < 5.0 && r.vc->steer_angle() < r.vc->steer_lock_degrees(r.kmh()) - 0.05f;
+         t += 1 / 60.0)
+      r.hold_speed(30.0f, 1 / 60.0);
+    std::printf("lock_at_30_s %.2f\n", t);
+    r.key(eng::Key::Right, false);
+    float worst = 0.0f, last = r.vc->steer_angle();
+    for (int i = 0; i < 120; ++i) {
+      r.hold_speed(30.0f, 1 / 60.0);
+      worst = std::max(worst, std::abs(r.vc->steer_angle() - last));
+      last = r.vc->steer_angle();
+    }
+    // Frames run at 60 Hz, steps at 50 Hz: a frame sees at most one step.
+    std::printf("return_step_deg %.2f\n", worst);
+  }
+  {
+    Rig r;
+    r.key(eng::Key::Right, true);
+    r.seconds(1.5);
+    r.reach(14.0f);
+    r.hold_speed(14.0f, 3.0);
+    r.vc->throttle = 0.0f;
+    r.seconds(1.0);
+    std::printf("bend_coast_14_1s %.2f\n", r.kmh());
+  }
+  {
+    Rig r;
+    const Vec3 p0 = r.bus->transform().position();
+    r.key(eng::Key::Up, true);
+    r.seconds(0.35);
+    r.key(eng::Key::Up, false);
+    float peak = 0.0f;
+    for (int i = 0; i < 6 * 60; ++i) {
+      r.frame();
+      peak = std::max(peak, r.kmh());
+    }
+    std::printf("crawl_peak_kmh %.2f\n", peak);
+    std::printf("crawl_roll_m %.2f\n", glm::length(r.bus->transform().position() - p0));
   }
   return 0;
 }
