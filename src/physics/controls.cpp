@@ -120,8 +120,11 @@ void DrivingControls::Update() {
   switch (scheme_) {
     case 0: {
       const float side = (right_held ? 1.0f : 0.0f) - (left_held ? 1.0f : 0.0f);
+      // As the keys do: a tap's share of the lock at once, then on at the heavy wheel's rate.
       const bool back = side == 0.0f || side * steering_ < 0.0f;
-      target = approach(steering_, side, back ? button_return_rate : button_rate, dt);
+      float rate = back ? button_return_rate : button_rate;
+      if (!back && std::abs(steering_) < button_tap) rate = button_tap_rate;
+      target = approach(steering_, side, rate, dt);
       break;
     }
     case 1: {
@@ -216,9 +219,14 @@ void SteeringWheel::Update() {
     const float dt = static_cast<float>(engine().time().unscaled_delta());
     controls->wheel_angle = approach(controls->wheel_angle, 0.0f, return_rate, dt);
   }
-  // Steered by the keys, the drawn wheel turns with them, so the picture matches the bus.
-  const float key = controls->vehicle ? controls->vehicle->key_steer() : 0.0f;
-  const float shown = !dragging_ && key != 0.0f ? key * max_angle : controls->wheel_angle;
+  // Not in the finger's hand, the drawn wheel shows the front wheels' share of the speed's lock
+  // (steered by the keys or held by the lane assist), so the picture matches the bus and never
+  // winds past the wheel's own lock.
+  float shown = controls->wheel_angle;
+  if (const VehicleController* v = controls->vehicle; v && !dragging_ && shown == 0.0f) {
+    const float lock = std::max(1.0f, v->steer_lock_degrees(v->speed_kmh()));
+    shown = std::clamp(v->steer_angle() / lock, -1.0f, 1.0f) * max_angle;
+  }
   transform().local_rotation = glm::angleAxis(-glm::radians(shown), eng::Vec3(0, 0, 1));
   if (knob) {
     const float r = glm::radians(shown);

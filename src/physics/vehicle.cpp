@@ -12,12 +12,15 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr float kAirDensity = 1.2f;
-constexpr float kDragArea = 4.5f;     // Cd x frontal area of a city bus, m^2
-constexpr float kRollRoad = 0.12f;    // rolling resistance, m/s^2
-constexpr float kRollOffroad = 1.4f;  // soft ground
-constexpr float kCoastDecel = 0.25f;  // engine braking with the pedal up
-constexpr float kHoldDecel = 3.0f;    // holds a stopped bus still
-constexpr float kKeyRise = 2.5f, kKeyFall = 4.0f;
+constexpr float kDragArea = 4.5f;      // Cd x frontal area of a city bus, m^2
+constexpr float kRollRoad = 0.12f;     // rolling resistance, m/s^2
+constexpr float kRollOffroad = 1.4f;   // soft ground
+constexpr float kCoastDecel = 0.25f;   // engine braking with the pedal up
+constexpr float kHoldDecel = 3.0f;     // holds a stopped bus still
+constexpr float kHoldBelowKmh = 0.1f;  // and takes over only this near a standstill
+constexpr float kLaunchBoost = 0.5f;   // more drive from a standstill, fading out by 6 km/h
+constexpr float kKeyRise = 4.0f, kKeyFall = 4.0f;
+constexpr float kScrubMax = 1.0f;  // m/s^2 a bend's scrub may be given back at most
 constexpr float kRestLength = 0.35f;
 constexpr float kStiffness = 30.0f;
 
@@ -82,9 +85,47 @@ void VehicleController::read_keyboard(float dt) {
   const bool left = in.key(eng::Key::Left) || in.key(eng::Key::A);
   const bool right = in.key(eng::Key::Right) || in.key(eng::Key::D);
   const float target = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-  // Towards the held side at the steering rate; back to the middle (or across it) faster.
+  // Towards the held side: the first share of the lock at once, so that a tap turns the bus by
+  // a small and always similar amount, then on at the heavy wheel's rate. Back to the middle (or
+  // across it) at the return rate, which never snaps.
   const bool back = target == 0.0f || target * key_steer_ < 0.0f;
-  key_steer_ = approach(key_steer_, target, back ? key_return_rate : key_steer_rate, dt);
+  float rate = back ? key_return_rate : key_steer_rate;
+  if (!back && std::abs(key_steer_) < key_tap) rate = key_tap_rate;
+  key_steer_ = approach(key_steer_, target, rate, dt);
+}
+
+// The front wheels follow the input as a share of the speed's lock, at a rate that keeps up with
+// a tap at any speed. With no steering held the lane assist, when on, holds the lane's curve.
+void VehicleController::steer_wheels(float dt, float kmh) {
+  const float in_steer = key_steer_ != 0.0f ? key_steer_ : std::clamp(steer, -1.0f, 1.0f);
+  const float lock = steer_lock_degrees(kmh);
+  float want = in_steer * lock;
+  assisting_ = lane_assist && assist_valid && in_steer == 0.0f;
+  if (assisting_) want = std::clamp(assist_degrees, -lock, lock);
+  const float rate = std::max(steer_rate_degrees, steer_lock_rate * lock);
+  steer_angle_ = approach(steer_angle_, want, rate, dt);
+}
+
+// Bullet's tyres hold the bus on its line by cancelling the sideways slip at each wheel alone,
+// which on a long wheelbase in a bend also eats its speed: rolling through a bend with the pedals
+// up it lost twice what a coasting bus does. While coasting with the wheels turned, the speed the
+// bus loses beyond rolling, engine braking and air is measured step by step and given back, so a
+// bend costs what coasting does. A sudden loss is a knock on something, never given back.
+void VehicleController::give_back_scrub(btRigidBody& chassis, bool coasting, float expected,
+                                        float dt) {
+  const float sp = static_cast<float>(chassis.getLinearVelocity().length());
+  const bool bend = std::abs(steer_angle_) > 0.5f;
+  if (coasting && bend && sp > 1.0f && last_speed_ > 1.0f && dt > 0.0f) {
+    const float lost = (last_speed_ - sp) / dt + scrub_ - expected;
+    scrub_ = lost > kScrubMax * 3.0f ? 0.0f
+                                     : std::clamp(scrub_ + (lost - scrub_) * 0.3f, 0.0f, kScrubMax);
+  } else {
+    scrub_ = 0.0f;
+  }
+  last_speed_ = sp;
+  if (scrub_ <= 0.0f) return;
+  const btVector3 v = chassis.getLinearVelocity();
+  chassis.applyCentralForce(v / v.length() * (scrub_ * mass));
 }
 
 void VehicleController::update_gear(float fwd_kmh) {
@@ -164,11 +205,6 @@ void VehicleController::FixedUpdate() {
   // --- pedals and keys
   float thr = std::max(throttle, key_throttle_);
   float brk = std::max(brake, key_brake_);
-  if (reverse && key_brake_ > 0.0f && fwd_kmh < 1.0f) {
-    // Down backs up once the bus stands (selector in reverse).
-    thr = std::max(thr, key_brake_);
-    brk = brake;
-  }
   thr = std::clamp(thr, 0.0f, 1.0f);
   brk = std::clamp(brk, 0.0f, 1.0f);
   const int dir = neutral ? 0 : (reverse ? -1 : 1);
@@ -186,20 +222,20 @@ void VehicleController::FixedUpdate() {
     if (offroad_) top = std::min(top, offroad_max_kmh);
     const float along = fwd_kmh * static_cast<float>(dir);
     const float limiter = std::clamp((top - along) / 6.0f, 0.0f, 1.0f);
-    force = static_cast<float>(dir) * thr * drive_accel * gear_factor * (turbo ? 1.3f : 1.0f) * m *
-            limiter;
+    // A first gear's pull from a standstill: a short tap of the pedal sets the bus rolling.
+    const float launch =
+        1.0f + kLaunchBoost * std::clamp(1.0f - std::abs(fwd_kmh) / 6.0f, 0.0f, 1.0f);
+    force = static_cast<float>(dir) * thr * drive_accel * gear_factor * launch *
+            (turbo ? 1.3f : 1.0f) * m * limiter;
   }
 
   // --- brakes: Bullet takes a per-wheel impulse per substep
   float decel = brk * brake_decel + (offroad_ ? kRollOffroad : kRollRoad);
   if (thr == 0.0f) decel += kCoastDecel;
-  if (thr == 0.0f && kmh < 1.5f) decel = std::max(decel, kHoldDecel);
+  if (thr == 0.0f && kmh < kHoldBelowKmh) decel = std::max(decel, kHoldDecel);
   const float brake_impulse = decel * m * h / static_cast<float>(std::max(1, n));
 
-  // --- steering: gentle, and less lock at speed
-  const float in_steer = key_steer_ != 0.0f ? key_steer_ : std::clamp(steer, -1.0f, 1.0f);
-  const float lock = steer_lock_degrees(kmh);
-  steer_angle_ = approach(steer_angle_, in_steer * lock, steer_rate_degrees, dt);
+  steer_wheels(dt, kmh);
 
   for (int i = 0; i < n; ++i) {
     const bool driven = i >= 2;
@@ -213,6 +249,8 @@ void VehicleController::FixedUpdate() {
   const btVector3 vel = chassis.getLinearVelocity();
   const float sp = vel.length();
   if (sp > 0.5f) chassis.applyCentralForce(-vel / sp * (0.5f * kAirDensity * kDragArea * sp * sp));
+  const float air = sp > 0.5f ? 0.5f * kAirDensity * kDragArea * sp * sp / m : 0.0f;
+  give_back_scrub(chassis, thr == 0.0f && brk == 0.0f && fwd_kmh > 0.0f, decel + air, dt);
 
   // Wheel spin and suspension travel for the visuals.
   const float fwd_ms = fwd_kmh / 3.6f;

@@ -13,9 +13,13 @@
 // code that drives the bus directly (the autopilot) is not overwritten by idle controls. To
 // change gear from code, set GearSelector::position: the lever and the dashboard show that.
 //
-// Keyboard (desktop, in every steering scheme): Up/W accelerate, Down/S brake (and, with the
-// selector in reverse and the bus stopped or reversing, back up), Left/A and Right/D steer,
-// R toggles reverse, E toggles neutral.
+// Keyboard (desktop, in every steering scheme): Up/W accelerate (backwards with the selector in
+// reverse), Down/S brake in every gear, Left/A and Right/D steer, R toggles reverse, E toggles
+// neutral.
+//
+// Lane assist: with `lane_assist` on and no steering held, the front wheels follow
+// `assist_degrees`, the angle that holds the lane's curve, which the game sets every step while
+// the bus is on a lane (`assist_valid`).
 //
 // Surfaces: a wheel standing on a collider whose object is tagged "offroad" (or whose name starts
 // with "offroad") is off the road: the bus slows down there and its top speed drops.
@@ -28,6 +32,7 @@
 namespace hap {
 class Haptics;
 }
+class btRigidBody;
 
 namespace veh {
 
@@ -61,14 +66,22 @@ class VehicleController : public eng::Component {
   float brake_decel = 3.6f;  // m/s^2 at full brake
   float reverse_max_kmh = 15.0f;
   float offroad_max_kmh = 35.0f;
-  float steer_rate_degrees = 45.0f;  // how fast the front wheels turn, degrees per second
-  // Keys steer like a heavy wheel: full lock after a second held, back to straight when let go.
-  float key_steer_rate = 1.0f, key_return_rate = 2.0f;  // input per second
+  float steer_rate_degrees = 45.0f;  // how fast the front wheels turn, degrees per second, at least
+  float steer_lock_rate = 3.0f;      // and at least this many speed's locks per second
+  // Keys steer like a heavy wheel: a tap turns it by `key_tap` of the speed's lock at once, a
+  // held key builds on to full lock in about a second, and it rolls back to straight when let go.
+  float key_tap = 0.3f, key_tap_rate = 6.0f;            // share of the lock, and how fast it comes
+  float key_steer_rate = 0.7f, key_return_rate = 1.5f;  // input per second
+  // --- lane assist (see above)
+  bool lane_assist = false;
+  bool assist_valid = false;
+  float assist_degrees = 0.0f;
 
   // --- read-outs
   float forward_speed_kmh() const;                    // signed: > 0 forward, < 0 backward
   float steer_angle() const { return steer_angle_; }  // degrees, > 0 right
   float key_steer() const { return key_steer_; }      // -1..1 from the steering keys
+  bool assisting() const { return assisting_; }       // the lane assist holds the wheel now
   // The wheel angle at full input at this speed: the full lock at walking pace, and at speed no
   // more than asks max_lateral_accel of the tyres, so a twitch of the wheel cannot fling the bus.
   float steer_lock_degrees(float kmh) const;
@@ -91,6 +104,8 @@ class VehicleController : public eng::Component {
  private:
   void read_keyboard(float dt);
   void update_gear(float forward_kmh);
+  void steer_wheels(float dt, float kmh);
+  void give_back_scrub(btRigidBody& chassis, bool coasting, float expected, float dt);
   void update_wheel_visuals();
   int gear_ = 0;
   float speed_kmh_ = 0.0f;
@@ -98,6 +113,8 @@ class VehicleController : public eng::Component {
   float steer_angle_ = 0.0f;
   float key_throttle_ = 0.0f, key_brake_ = 0.0f, key_steer_ = 0.0f;
   bool offroad_ = false;
+  bool assisting_ = false;
+  float scrub_ = 0.0f, last_speed_ = 0.0f;  // m/s^2 a bend takes beyond coasting; m/s
   bool visuals_captured_ = false;
   eng::Vec3 visual_base_[4] = {};
   eng::Quat visual_rot_[4] = {};
@@ -179,9 +196,11 @@ class DrivingControls : public eng::Component {
   bool left_held = false, right_held = false;  // scheme 0
   float wheel_angle = 0.0f;                    // scheme 2, degrees of the drawn wheel
   eng::Vec2 joystick{0.0f};                    // scheme 3, -1..1
-  float wheel_full_lock = 270.0f;              // scheme 2: degrees of drag for full lock
-  // Scheme 0: steering per second towards the held side (full lock in a second), and back.
-  float button_rate = 1.0f, button_return_rate = 2.0f;
+  float wheel_full_lock = 150.0f;              // scheme 2: degrees of drag for full lock
+  // Scheme 0, as the keys: a tap's share of the lock at once (at button_tap_rate), then steering
+  // per second towards the held side (full lock in about a second), and back.
+  float button_tap = 0.3f, button_tap_rate = 6.0f;
+  float button_rate = 0.7f, button_return_rate = 1.5f;
 
  private:
   void show_scheme();
@@ -208,7 +227,8 @@ class SteeringWheel : public eng::PointerHandler {
   DrivingControls* controls = nullptr;
   eng::RectTransform* knob = nullptr;
   float rim_radius = 100.0f;   // reference pixels
-  float max_angle = 270.0f;    // degrees each way (full lock)
+  float max_angle = 150.0f;    // degrees each way (full lock): short of half a turn, so the
+                               // knob never reads as turned the other way
   float return_rate = 540.0f;  // degrees per second back to the middle when released
   void Update() override;
   void OnDisable() override;

@@ -208,12 +208,14 @@ TEST(DrivingControls, SchemesSelectTheirWidgetsAndAboveThreeIsIgnored) {
 
 TEST(DrivingControls, EachSchemeSteersTheBus) {
   Cockpit c;
-  // 0: touch buttons, ramping to full lock in about a second, not at once.
+  // 0: touch buttons, a tap's share at once, then on to full lock in about a second.
   c.controls->select_scheme(0);
   c.controls->right_held = true;
+  c.s->frames(3);
+  EXPECT_NEAR(c.controls->steering(), 0.3f, 0.01f);
   c.s->seconds(0.5);
-  EXPECT_NEAR(c.controls->steering(), 0.5f, 0.05f);
-  c.s->seconds(0.6);
+  EXPECT_NEAR(c.controls->steering(), 0.3f + 0.55f * 0.7f, 0.05f);
+  c.s->seconds(0.55);
   EXPECT_EQ(c.controls->steering(), 1.0f);
   EXPECT_EQ(c.bus.vc->steer, 1.0f);
   c.controls->right_held = false;
@@ -228,9 +230,9 @@ TEST(DrivingControls, EachSchemeSteersTheBus) {
   EXPECT_NEAR(c.bus.vc->steer, -0.5f, 0.02f);
   c.s->e().input().accelerometer = Vec3(0, -9.81f, 0);
   c.s->seconds(1.0);
-  // 2: the wheel, 270 degrees of drag to full lock.
+  // 2: the wheel, 150 degrees of drag to full lock.
   c.controls->select_scheme(2);
-  c.controls->wheel_angle = 135.0f;
+  c.controls->wheel_angle = 75.0f;
   c.s->frames(1);
   EXPECT_NEAR(c.bus.vc->steer, 0.5f, 1e-4f);
   c.controls->wheel_angle = 0.0f;
@@ -292,12 +294,12 @@ TEST(DrivingControls, KeyboardDrivesInEveryScheme) {
   }
 }
 
-TEST(DrivingControls, DownBacksUpWithTheSelectorInReverse) {
+TEST(DrivingControls, UpBacksUpWithTheSelectorInReverse) {
   Cockpit c;
   c.s->seconds(1.0);
   c.bus.vc->engine_running = true;
   c.gear->position = 2;
-  c.s->e().input().set_key(eng::Key::S, true);
+  c.s->e().input().set_key(eng::Key::W, true);
   c.s->seconds(3.0);
   EXPECT_LT(c.bus.vc->forward_speed_kmh(), -3.0f);
   EXPECT_EQ(c.bus.vc->current_gear(), 0);
@@ -317,11 +319,29 @@ TEST(SteeringWidgets, WheelTurnsWithTheFingerAndSpringsBack) {
   EXPECT_EQ(c.controls->wheel_angle, 0.0f);
 
   // A held steering key turns the drawn wheel with the bus, and leaves its drag angle alone.
+  // Held on, the knob stops at the wheel's lock, short of half a turn: past it, it would read as
+  // turned the other way.
   c.bus.vc->engine_running = true;
+  auto& knob = c.s->e().create("knob", &w.object()).add<eng::RectTransform>();
+  w.knob = &knob;
   c.s->e().input().set_key(eng::Key::Right, true);
-  c.s->seconds(0.5);  // half lock: half the wheel's 270 degrees, clockwise on screen
-  EXPECT_NEAR(glm::degrees(glm::roll(w.transform().local_rotation)), -135.0f, 15.0f);
+  c.s->seconds(0.5);  // about two thirds of the lock, clockwise on screen
+  const float part = -glm::degrees(glm::roll(w.transform().local_rotation));
+  EXPECT_GT(part, 0.45f * w.max_angle);
+  EXPECT_LT(part, 0.8f * w.max_angle);
   EXPECT_EQ(c.controls->wheel_angle, 0.0f);
+  float wound = part, last = part;
+  for (int i = 0; i < 180; ++i) {
+    c.s->frames(1);
+    const Vec2 k = knob.anchored_position;  // y down the screen: the top of the rim is -y
+    const float a = glm::degrees(std::atan2(k.x, -k.y));
+    float d = a - last;
+    d -= 360.0f * std::round(d / 360.0f);
+    wound += d;
+    last = a;
+  }
+  EXPECT_NEAR(wound, w.max_angle, 1.0f);
+  EXPECT_LT(wound, 180.0f);
   c.s->e().input().set_key(eng::Key::Right, false);
   c.s->seconds(1.0);
   EXPECT_NEAR(glm::roll(w.transform().local_rotation), 0.0f, 1e-4f);
