@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "art/ui_kit.h"
+#include "autopilot/lane_keeper.h"
 #include "driving/gameplay.h"
 #include "driving/gameplay_widgets.h"
 #include "menu/levellock.h"
@@ -388,7 +389,7 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
   gp.pr_failpanel = &failed;
 
   eng::GameObject& paused =
-      result_panel(canvs, "pausepanel", "PAUSED", "", art::color::white, {640, 440});
+      result_panel(canvs, "pausepanel", "PAUSED", "", art::color::white, {640, 610});
   eng::GameObject& card = card_of(paused);
   eng::Button& resume = b.op_button(card, "resume", "resume", "RESUME", art::kTop, {0, 96},
                                     {600, kTouch}, kGo, 38.0f);
@@ -398,6 +399,12 @@ void build_panels(Builder& b, eng::GameObject& canvs) {
               30.0f);
   b.op_button(card, "menu", "gametomain", "MAIN MENU", art::kTop,
               {(kGap + 292) * 0.5f, 96 + kTouch + kGap}, {292, kTouch}, kMenu, 30.0f);
+  eng::Button& assist =
+      art::button(card, "lane_assist", "laneassist", "LANE ASSIST: ON", art::kTop,
+                  {0, 96 + (kTouch + kGap) * 2}, {600, kTouch}, kControl, {}, 30.0f);
+  auto& assist_toggle = assist.object().add<ap::LaneAssistToggle>();
+  assist_toggle.label = assist.object().children().front()->get<eng::Text>();
+  assist.on_click = [&assist_toggle] { assist_toggle.toggle(); };
   gp.pausepanel = &paused;
 
   eng::GameObject& loading = art::panel(canvs, "loading_pnl", {0.04f, 0.06f, 0.1f, 1.0f});

@@ -19,6 +19,7 @@
 
 #include "art/prefabs.h"
 #include "art/props_builders.h"
+#include "autopilot/lane_keeper.h"
 #include "driving/arrival_framing.h"
 #include "driving/bus_lights.h"
 #include "driving/drive_sounds.h"
@@ -140,6 +141,7 @@ GameObject& build_bus(eng::Engine& e, gameplay*& gp_out) {
   gp_out = &gp;
   gp.sb = &bus.add<hap::Haptics>();
   gp.strt = gp.geaar = gp.carspeed = gp.trb = &vehicle;
+  bus.add<ap::LaneKeeper>().vehicle = &vehicle;
   gp.myplayer = &bus;
 
   eng::Material& livery = e.assets().material("busmaterial");

@@ -10,12 +10,13 @@ namespace scenes {
 
 namespace {
 
-// The menu's buttons (menu_scene.cpp) and the props' panels (art/props_builders.cpp).
-constexpr std::array<std::string_view, 23> kMenuOps{
+// The menu's buttons (menu_scene.cpp), the props' panels (art/props_builders.cpp) and the pause
+// panel's lane assist switch.
+constexpr std::array<std::string_view, 24> kMenuOps{
     "maintobus",  "soundoff",      "soundon",    "Rate_Us",       "PrivacyPolicy", "maintoexit",
     "bustomain",  "lefttbtn",      "righttbtn",  "buyy",          "bustomod",      "modtobus",
     "modetopick", "modetoparking", "picktomode", "parkingtomode", "reward_coins",  "quitgame",
-    "exittomain", "coin",          "rewrd",      "moregames",     "fps30"};
+    "exittomain", "coin",          "rewrd",      "moregames",     "fps30",         "laneassist"};
 
 // Held by object name (the cockpit's pedals and steering buttons).
 constexpr std::array<std::string_view, 4> kHoldControls{"accelerator", "brake_pedal", "steer_left",
