@@ -64,6 +64,8 @@ const char* cli_usage() {
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
          "  --fixed-step          with a window: the clock moves 1/60 s a frame whatever a frame\n"
          "                        takes, so times mean frames (slow or emulated machines)\n"
+         "  --slow N              with a window: game time runs N (1 to 10) times slower than\n"
+         "                        the wall clock, for a tester who looks before acting\n"
          "  --size WxH            window size, and headless screenshot size (default 1280x720)\n"
          "  --remote              with --headless: run in lock step with a driver program on\n"
          "                        standard input and output (one JSON line each way a frame)\n"
@@ -95,6 +97,14 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       o.remote = true;
     } else if (a == "--fixed-step") {
       o.fixed_step = true;
+    } else if (a == "--slow") {
+      if (!need(i, a, &v)) return std::nullopt;
+      double n = 0;
+      if (!parse_number(v, &n) || n != std::floor(n) || n < 1 || n > 10) {
+        *error = "--slow expects a whole number from 1 to 10, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.slow = static_cast<int>(n);
     } else if (a == "--size") {
       if (!need(i, a, &v)) return std::nullopt;
       if (!parse_size(v, &o.width, &o.height)) {
@@ -176,6 +186,10 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
   }
   if (o.remote && !o.autoplay_mode.empty()) {
     *error = "--remote and --autoplay both drive the game: use one";
+    return std::nullopt;
+  }
+  if (o.slow > 1 && o.headless) {
+    *error = "--slow slows a window's clock: a headless run has none (drop --headless)";
     return std::nullopt;
   }
   if (o.remote && !o.headless) {

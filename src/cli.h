@@ -24,6 +24,7 @@ struct CliOptions {
   bool fullscreen = false;
   bool remote = false;             // lock step with a driver program on stdin/stdout
   bool fixed_step = false;         // the window's clock moves 1/60 s a frame, not with the wall
+  int slow = 1;                    // the window's clock runs this many times slower than the wall
   int width = 1280, height = 720;  // window, and headless capture, size
   std::string data_dir;            // empty: the user's data folder
   double seconds = -1;             // < 0: no limit (headless: 30 s unless autoplaying)

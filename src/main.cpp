@@ -70,6 +70,7 @@ app::RunnerOptions runner_options(const CliOptions& opt) {
   for (const Shot& s : opt.screenshots) ro.screenshots.push_back({s.file, s.at});
   ro.seconds = opt.seconds;
   if (opt.fixed_step) ro.fixed_step = 1.0 / 60;
+  ro.slow = opt.slow;
   if (ro.seconds < 0 && opt.headless && !opt.remote)
     ro.seconds = opt.autoplay_mode.empty() ? kHeadlessDefaultSeconds : kAutoplayLimit;
   return ro;

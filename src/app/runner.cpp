@@ -58,6 +58,7 @@ int Runner::run() {
   for (bool first = true;; first = false) {
     double dt = first ? 0.0 : fe_.next_delta();
     if (o_.fixed_step > 0 && dt > 0) dt = o_.fixed_step;
+    if (o_.slow > 1) dt /= o_.slow;
     if (!fe_.poll_events()) break;
     const double now = engine_.time().unscaled_time() + dt;
     if (o_.seconds >= 0 && now > o_.seconds + 1e-9) break;

@@ -46,6 +46,9 @@ struct RunnerOptions {
   // run gives the same frames on a slow or emulated machine as on a fast one. A zero step (time
   // away in the background) stays zero.
   double fixed_step = 0;
+  // > 1: every frame's step is divided by this, so game time runs that many times slower than
+  // the wall clock (or than the fixed step).
+  double slow = 1;
   std::vector<ScriptedPress> presses;
   std::vector<ScriptedHold> holds;
   std::vector<TimedShot> screenshots;

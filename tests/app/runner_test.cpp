@@ -89,6 +89,28 @@ TEST(Runner, AFixedStepCountsFramesWhateverTheBackEndsClockSays) {
   EXPECT_EQ(fe.shots, (std::vector<std::string>{"a.png@3"}));
 }
 
+// A tester who looks before acting: each frame's step is the wall's divided by the factor, so
+// the game's times (limit, shots) come that many times later on the wall; with a fixed step too.
+TEST(Runner, SlowDividesEveryStep) {
+  for (double fixed : {0.0, 0.25}) {
+    eng::Engine e(quiet());
+    e.scenes().register_scene("boot", [](eng::Engine&) {});
+    FakeFrontend fe;
+    fe.deltas = {0.4, 0.4, 0.4, 0.4, 0.4, 0.4};
+    app::RunnerOptions o;
+    o.seconds = 0.5;
+    o.fixed_step = fixed;
+    o.slow = 4;
+    std::vector<double> seen;
+    o.before_frame = [&](double now) { seen.push_back(now); };
+    EXPECT_EQ(app::Runner(e, fe, o).run(), 0);
+    const double step = (fixed > 0 ? fixed : 0.4) / 4;
+    ASSERT_GE(seen.size(), 3u) << fixed;
+    EXPECT_NEAR(seen[1] - seen[0], step, 1e-9) << fixed;
+    EXPECT_NEAR(seen[2] - seen[1], step, 1e-9) << fixed;
+  }
+}
+
 TEST(Runner, WhatEndsARun) {
   struct Case {
     const char* what;

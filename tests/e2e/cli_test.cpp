@@ -30,6 +30,13 @@ TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
       {{"--headless", "--hold", "nosuch@3-4"}, "'nosuch'"},
       {{"--remote"}, "--remote needs --headless"},
       {{"--headless", "--remote", "--autoplay", "pickup:1"}, "use one"},
+      {{"--slow"}, "--slow needs a value"},
+      {{"--slow", "0"}, "--slow expects a whole number from 1 to 10"},
+      {{"--slow", "11"}, "--slow expects a whole number from 1 to 10"},
+      {{"--slow", "2.5"}, "--slow expects a whole number from 1 to 10"},
+      {{"--slow", "-3"}, "--slow expects a whole number from 1 to 10"},
+      {{"--slow", "four"}, "--slow expects a whole number from 1 to 10"},
+      {{"--headless", "--slow", "4"}, "--slow slows a window's clock"},
   };
   for (auto& c : cases) {
     auto r = e2e::run_busgame(c.args);
@@ -76,7 +83,7 @@ TEST(Cli, HelpListsTheFlags) {
   EXPECT_EQ(r.exit_code, 0);
   for (const char* flag :
        {"--headless", "--data-dir", "--seconds", "--press", "--hold", "--autoplay", "--screenshot",
-        "--offline", "--trace", "--size", "--remote", "--fixed-step"})
+        "--offline", "--trace", "--size", "--remote", "--fixed-step", "--slow"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
