@@ -45,6 +45,22 @@ bool parse_size(const std::string& s, int* w, int* h) {
   return true;
 }
 
+// "L,T,R,B": four whole numbers of pixels.
+bool parse_insets(const std::string& s, int out[4]) {
+  std::size_t from = 0;
+  for (int k = 0; k < 4; ++k) {
+    const std::size_t comma = k < 3 ? s.find(',', from) : s.size();
+    if (comma == std::string::npos) return false;
+    double n = 0;
+    if (!parse_number(s.substr(from, comma - from), &n) || n != std::floor(n) || n < 0 ||
+        n > kMaxSide)
+      return false;
+    out[k] = static_cast<int>(n);
+    from = comma + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* cli_usage() {
@@ -67,6 +83,8 @@ const char* cli_usage() {
          "  --slow N              with a window: game time runs N (1 to 10) times slower than\n"
          "                        the wall clock, for a tester who looks before acting\n"
          "  --size WxH            window size, and headless screenshot size (default 1280x720)\n"
+         "  --safe-area L,T,R,B   pixels at the left, top, right and bottom edges that a display\n"
+         "                        cut-out or system bar covers: no control is laid out there\n"
          "  --remote              with --headless: run in lock step with a driver program on\n"
          "                        standard input and output (one JSON line each way a frame)\n"
          "  --trace               also write the engine's events (scene loads, presses)\n"
@@ -110,6 +128,13 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       if (!parse_size(v, &o.width, &o.height)) {
         *error = "--size expects WxH in pixels, each from " + std::to_string(kMinSide) + " to " +
                  std::to_string(kMaxSide) + " (e.g. 1280x720), got '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--safe-area") {
+      if (!need(i, a, &v)) return std::nullopt;
+      if (!parse_insets(v, o.safe_area)) {
+        *error = "--safe-area expects L,T,R,B in whole pixels from 0 to " +
+                 std::to_string(kMaxSide) + " (e.g. 120,0,0,0), got '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--help" || a == "-h") {
@@ -183,6 +208,11 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       *error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.safe_area[0] + o.safe_area[2] >= o.width || o.safe_area[1] + o.safe_area[3] >= o.height) {
+    *error = "--safe-area leaves no room on a " + std::to_string(o.width) + "x" +
+             std::to_string(o.height) + " screen";
+    return std::nullopt;
   }
   if (o.remote && !o.autoplay_mode.empty()) {
     *error = "--remote and --autoplay both drive the game: use one";

@@ -26,8 +26,10 @@ struct CliOptions {
   bool fixed_step = false;         // the window's clock moves 1/60 s a frame, not with the wall
   int slow = 1;                    // the window's clock runs this many times slower than the wall
   int width = 1280, height = 720;  // window, and headless capture, size
-  std::string data_dir;            // empty: the user's data folder
-  double seconds = -1;             // < 0: no limit (headless: 30 s unless autoplaying)
+  // Screen pixels a cut-out or a system bar would cover at each edge (left, top, right, bottom).
+  int safe_area[4] = {0, 0, 0, 0};
+  std::string data_dir;  // empty: the user's data folder
+  double seconds = -1;   // < 0: no limit (headless: 30 s unless autoplaying)
   std::vector<TimedOp> presses;
   std::vector<TimedOp> holds;
   std::vector<Shot> screenshots;

@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
   }
   cfg.assets_dir = assets_dir;
   eng::Engine engine(cfg);
+  engine.set_safe_area({static_cast<float>(opt.safe_area[0]), static_cast<float>(opt.safe_area[1]),
+                        static_cast<float>(opt.safe_area[2]),
+                        static_cast<float>(opt.safe_area[3])});
   sdlfe::read_assets_through_sdl(engine.assets());
 
   // The level files are checked on a thread of their own while the window opens and waited for

@@ -24,14 +24,41 @@ Rect layout(const RectTransform& rt, const Rect& parent, float scale) {
   return r;
 }
 
-Rect rect_of(const GameObject& o, const Engine& e) {
-  Vec2 s = e.screen_size();
-  Rect parent{0, 0, s.x, s.y};
+// Where an object is drawn, and the room its children are laid out in. The canvas's room is the
+// safe area; an object that fills its parent exactly (a panel, a dimming tint) is drawn over
+// the parent's whole extent, under the cut-out too, while its children keep to the parent's
+// room: a backdrop reaches every edge, a control never sits behind a camera hole or a bar.
+struct Frame {
+  Rect drawn, room;
+};
+
+bool fills_parent(const RectTransform& rt) {
+  return rt.anchor_min == Vec2(0.0f) && rt.anchor_max == Vec2(1.0f) && rt.size == Vec2(0.0f) &&
+         rt.anchored_position == Vec2(0.0f);
+}
+
+Frame child_frame(const RectTransform& rt, const Frame& parent, float scale) {
+  if (fills_parent(rt)) return parent;
+  const Rect r = layout(rt, parent.room, scale);
+  return {r, r};
+}
+
+Frame canvas_frame(const Engine& e) {
+  const Vec2 s = e.screen_size();
+  return {Rect{0, 0, s.x, s.y}, e.safe_rect()};
+}
+
+Frame frame_of(const GameObject& o, const Engine& e) {
+  Frame parent = canvas_frame(e);
   if (const GameObject* p = o.parent()) {
-    if (p->get<Canvas>() == nullptr) parent = rect_of(*p, e);
+    if (p->get<Canvas>() == nullptr) parent = frame_of(*p, e);
   }
-  if (auto* rt = o.get<RectTransform>()) return layout(*rt, parent, e.ui_scale());
+  if (auto* rt = o.get<RectTransform>()) return child_frame(*rt, parent, e.ui_scale());
   return parent;
+}
+
+Rect rect_of(const GameObject& o, const Engine& e) {
+  return frame_of(o, e).drawn;
 }
 
 }  // namespace
@@ -48,22 +75,34 @@ std::vector<UiElement> Engine::ui_elements() const {
                    [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
   std::vector<UiElement> out;
   const float scale = ui_scale();
-  const Rect screen{0, 0, screen_.x, screen_.y};
-  std::function<void(const GameObject&, const Rect&)> walk = [&](const GameObject& o,
-                                                                 const Rect& pr) {
+  std::function<void(const GameObject&, const Frame&)> walk = [&](const GameObject& o,
+                                                                  const Frame& pf) {
     if (!o.active_in_hierarchy()) return;
-    Rect r = pr;
-    if (auto* rt = o.get<RectTransform>(); rt && !o.get<Canvas>()) r = layout(*rt, pr, scale);
+    Frame f = pf;
+    if (auto* rt = o.get<RectTransform>(); rt && !o.get<Canvas>()) f = child_frame(*rt, pf, scale);
     for (auto& c : o.components())
       if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
-        out.push_back({g, r, scale});
-    for (auto* ch : o.children()) walk(*ch, r);
+        out.push_back({g, f.drawn, scale});
+    for (auto* ch : o.children()) walk(*ch, f);
   };
-  for (auto* c : canvases) walk(c->object(), screen);
+  for (auto* c : canvases) walk(c->object(), canvas_frame(*this));
   return out;
 }
 
 // ------------------------------------------------------------------------------ touches
+
+Rect Engine::safe_rect() const {
+  const float l = std::clamp(safe_.left, 0.0f, screen_.x),
+              t = std::clamp(safe_.top, 0.0f, screen_.y);
+  const float r = std::clamp(safe_.right, 0.0f, screen_.x - l),
+              b = std::clamp(safe_.bottom, 0.0f, screen_.y - t);
+  return {l, t, screen_.x - l - r, screen_.y - t - b};
+}
+
+float Engine::ui_scale() const {
+  const Rect r = safe_rect();
+  return std::min(r.w / 1280.0f, r.h / 720.0f);
+}
 
 Rect ui_rect_of(const GameObject& o) {
   return rect_of(o, o.engine());

@@ -270,8 +270,14 @@ class Engine {
   // UI
   Vec2 screen_size() const { return screen_; }
   void set_screen_size(Vec2 s) { screen_ = s; }
-  // Reference pixel -> screen pixel: the 1280x720 reference canvas fits inside every screen shape.
-  float ui_scale() const { return std::min(screen_.x / 1280.0f, screen_.y / 720.0f); }
+  // The screen less what a display cut-out or a system bar covers (screen pixels in from each
+  // edge). The UI is laid out inside it; the 3D and full-screen panels fill the whole screen.
+  void set_safe_area(Insets insets) { safe_ = insets; }
+  Insets safe_area() const { return safe_; }
+  Rect safe_rect() const;
+  // Reference pixel -> screen pixel: the 1280x720 reference canvas fits inside the safe area of
+  // every screen shape.
+  float ui_scale() const;
   std::vector<UiElement> ui_elements() const;  // draw order, active elements only
   // Touch routing: fingers, keys, the back key and presses by name (platform/ui_router.h).
   UiRouter& ui() { return *ui_; }
@@ -350,6 +356,7 @@ class Engine {
   RenderSettings render_settings_;
   float master_volume_ = 1.0f;
   Vec2 screen_;
+  Insets safe_;
 
   std::vector<GameObject*> objects_;  // every live object, creation order
   std::vector<std::unique_ptr<GameObject>> owned_;

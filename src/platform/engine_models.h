@@ -266,6 +266,12 @@ struct Rect {
   Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
+// Screen pixels in from each edge.
+struct Insets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Insets&) const = default;
+};
+
 class Canvas : public Component {
  public:
   int sort_order = 0;  // higher draws on top and takes touches first

@@ -26,6 +26,12 @@ TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
       {{"--size", "12x5"}, "each from 100 to 8192"},
       {{"--size", "1280x720.5"}, "--size expects WxH"},
       {{"--size", "99999x720"}, "--size expects WxH"},
+      {{"--safe-area", "120,0,0"}, "--safe-area expects L,T,R,B"},
+      {{"--safe-area", "120,0,0,0,5"}, "--safe-area expects L,T,R,B"},
+      {{"--safe-area", "-1,0,0,0"}, "--safe-area expects L,T,R,B"},
+      {{"--safe-area", "12.5,0,0,0"}, "--safe-area expects L,T,R,B"},
+      {{"--safe-area", "700,0,600,0"}, "leaves no room on a 1280x720 screen"},
+      {{"--size", "640x360", "--safe-area", "0,200,0,160"}, "leaves no room on a 640x360"},
       {{"--headless", "--press", "nosuchop@3"}, "unknown operation 'nosuchop'"},
       {{"--headless", "--hold", "nosuch@3-4"}, "'nosuch'"},
       {{"--remote"}, "--remote needs --headless"},
@@ -83,7 +89,7 @@ TEST(Cli, HelpListsTheFlags) {
   EXPECT_EQ(r.exit_code, 0);
   for (const char* flag :
        {"--headless", "--data-dir", "--seconds", "--press", "--hold", "--autoplay", "--screenshot",
-        "--offline", "--trace", "--size", "--remote", "--fixed-step", "--slow"})
+        "--offline", "--trace", "--size", "--safe-area", "--remote", "--fixed-step", "--slow"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine.h"
 #include "platform/ui_router.h"
 
@@ -46,6 +49,50 @@ TEST(Touch, ButtonTakesATapOnItsCentre) {
   r = u.button->object().get<eng::RectTransform>()->screen_rect();
   EXPECT_FLOAT_EQ(r.w, 200 * 1.5f);
   EXPECT_FLOAT_EQ(r.center().x, 1200);
+}
+
+// A cut-out or a system bar: the canvas is laid out inside the safe area (a corner control moves
+// in, the scale follows the narrower room), a panel that fills the canvas still covers the whole
+// screen, and its children keep to the safe area. Touches follow the same rectangles.
+TEST(Touch, TheSafeAreaHoldsTheControlsAndPanelsStillCoverTheScreen) {
+  Ui u;
+  auto& corner = u.e.create("corner", u.canvas);
+  auto& crt = corner.add<eng::RectTransform>();
+  crt.anchor_min = crt.anchor_max = crt.pivot = {0, 1};  // bottom left
+  crt.size = {100, 100};
+  auto& panel = u.e.create("panel", u.canvas);
+  auto& prt = panel.add<eng::RectTransform>();
+  prt.anchor_min = {0, 0};
+  prt.anchor_max = {1, 1};
+  prt.size = {0, 0};
+  panel.add<eng::Image>().raycast_target = false;
+  auto& inner = u.e.create("inner", &panel);
+  auto& irt = inner.add<eng::RectTransform>();
+  irt.anchor_min = irt.anchor_max = irt.pivot = {0, 0};  // top left of the panel
+  irt.size = {50, 50};
+  u.e.set_screen_size({2400, 1080});
+  u.e.set_safe_area({120, 0, 0, 60});
+  EXPECT_FLOAT_EQ(u.e.ui_scale(), std::min(2280.0f / 1280, 1020.0f / 720));
+  const float k = u.e.ui_scale();
+  const eng::Rect c = crt.screen_rect();
+  EXPECT_FLOAT_EQ(c.x, 120);
+  EXPECT_FLOAT_EQ(c.y + c.h, 1020);
+  EXPECT_FLOAT_EQ(c.w, 100 * k);
+  const eng::Rect p = prt.screen_rect();
+  EXPECT_EQ((std::vector<float>{p.x, p.y, p.w, p.h}), (std::vector<float>{0, 0, 2400, 1080}));
+  const eng::Rect i = irt.screen_rect();
+  EXPECT_FLOAT_EQ(i.x, 120);
+  EXPECT_FLOAT_EQ(i.y, 0);
+  // The middle button moved with the safe area's centre, and a tap there still reaches it.
+  const eng::Rect b = u.button->object().get<eng::RectTransform>()->screen_rect();
+  EXPECT_FLOAT_EQ(b.center().x, 120 + 2280 / 2.0f);
+  EXPECT_FLOAT_EQ(b.center().y, 1020 / 2.0f);
+  u.tap();
+  EXPECT_EQ(u.clicks, 1);
+  // Insets larger than the screen leave an empty safe area, never a negative one.
+  u.e.set_safe_area({3000, 0, 3000, 0});
+  EXPECT_FLOAT_EQ(u.e.safe_rect().w, 0);
+  EXPECT_GE(u.e.ui_scale(), 0);
 }
 
 TEST(Touch, RoutingCases) {
