@@ -264,6 +264,7 @@ struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // screen pixels, origin top-left
   bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
   Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  bool operator==(const Rect&) const = default;
 };
 
 // Screen pixels in from each edge.
@@ -295,6 +296,9 @@ class Graphic : public Component {
  public:
   Vec4 color{1.0f};
   bool raycast_target = true;  // takes touches (and so shields what lies under it)
+  // A drag that starts on it near the screen's edge is the game's (steering, a pedal): the
+  // phone keeps its back gesture out of it.
+  bool guards_edge = false;
 };
 
 class Image : public Graphic {

@@ -91,6 +91,7 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
     eng::Image& img = art::image(buttons, side ? "steer_right" : "steer_left", art::kBottomLeft,
                                  {side ? kTouch + kGap : 0.0f, 0.0f}, kKey, kControl, true);
     outlined(img, {1, 1, 1, 0.5f}, 30.0f);
+    img.guards_edge = true;
     art::text(img.object(), "label", side ? "\u21B7" : "\u21B6", art::kCenter, {0, 0}, kKey, 80.0f);
     auto& sb = img.object().add<veh::SteerButton>();
     sb.controls = &controls;
@@ -111,6 +112,7 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   eng::Image& wheel = art::image(wheel_root, "wheel", art::kBottomLeft, {18, 0}, {280, 280},
                                  {0.08f, 0.09f, 0.11f, 0.72f}, true);
   outlined(wheel, {0.85f, 0.87f, 0.9f, 0.9f}, 140.0f);
+  wheel.guards_edge = true;
   eng::Image& hub = art::image(wheel.object(), "hub", art::kCenter, {0, 0}, {96, 96},
                                {0.22f, 0.24f, 0.28f, 0.95f});
   outlined(hub, {1, 1, 1, 0.4f}, 48.0f);
@@ -129,6 +131,7 @@ void build_steering(Builder& b, eng::GameObject& canvs, veh::VehicleController& 
   eng::Image& base = art::image(stick_root, "stick_base", art::kBottomLeft, {30, -10}, {230, 230},
                                 {0.08f, 0.09f, 0.11f, 0.6f}, true);
   outlined(base, {1, 1, 1, 0.5f}, 115.0f);
+  base.guards_edge = true;
   eng::Image& stick = art::image(base.object(), "stick_knob", art::kCenter, {0, 0}, {92, 92},
                                  {0.85f, 0.87f, 0.9f, 0.95f});
   stick.corner_radius = 46.0f;
@@ -153,6 +156,7 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   eng::Image& gas = art::image(canvs, "accelerator", art::kBottomRight, {-kCell1, -kCell1},
                                {kTouch, 190}, {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(gas, {0.3f, 0.95f, 0.45f, 0.9f}, 16.0f);
+  gas.guards_edge = true;
   for (int i = 0; i < 4; ++i)
     art::image(gas.object(), "rib" + std::to_string(i), art::kTop, {0, 30.0f + 30.0f * i},
                {100, 10}, {0.4f, 0.42f, 0.46f, 1});
@@ -166,6 +170,7 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   eng::Image& stop = art::image(canvs, "brake_pedal", art::kBottomRight, {-kCell2, -kCell1}, kKey,
                                 {0.16f, 0.17f, 0.2f, 0.92f}, true);
   outlined(stop, {0.95f, 0.35f, 0.3f, 0.9f}, 16.0f);
+  stop.guards_edge = true;
   for (int i = 0; i < 3; ++i)
     art::image(stop.object(), "rib" + std::to_string(i), art::kTop, {0, 24.0f + 28.0f * i},
                {116, 10}, {0.4f, 0.42f, 0.46f, 1});

@@ -15,6 +15,7 @@
 #include "render/png.h"
 #include "render/renderer.h"
 #include "render/ui_pass.h"
+#include "sdl/android_bridge.h"
 #include "sdl/app_services.h"
 #include "sdl/frame_pacer.h"
 #include "sdl/frame_report.h"
@@ -226,6 +227,8 @@ bool SdlFrontend::poll_events() {
     p.life->handle(ev);
     if (!p.input->handle(ev)) running = false;
   }
+  // The phone's cut-out and bars, as its activity last reported them.
+  if (eng::Insets safe; take_reported_safe_area(&safe)) p.engine.set_safe_area(safe);
   return running;
 }
 
@@ -248,6 +251,9 @@ void SdlFrontend::present() {
     if (p.frames == 1 && p.stats)
       std::fprintf(stderr, "[%.3f] frame-stats: first scene frame presented\n",
                    p.engine.time().unscaled_time());
+    // The phone keeps its back gesture off the steering and the pedals: their places, every
+    // few frames (a control moves at most with a scene's layout).
+    if (p.frames % 8 == 1) publish_gesture_guards(gesture_guards(p.engine));
     renderer.scale().frame_took(seconds_since(p.frame_start) * 1000.0, p.policy.budget * 1000.0);
   } else if (p.policy.warm_up_when_idle || renderer.covered()) {
     // Idle iterations of a still screen the game names (the splash) and of loading panels do
