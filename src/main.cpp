@@ -110,12 +110,9 @@ int main(int argc, char** argv) {
                         static_cast<float>(opt.safe_area[3])});
   sdlfe::read_assets_through_sdl(engine.assets());
 
-  // The level files are checked on a thread of their own while the window opens and waited for
-  // before the boot scene starts (an early return waits in the future's destructor): a broken
-  // one still stops the game, but off the first frame's path.
-  std::future<bool> levels_ok = std::async(
-      std::launch::async, [&assets = engine.assets()] { return validate_levels(assets); });
-  auto levels_checked = [&levels_ok] { return levels_ok.valid() ? levels_ok.get() : true; };
+  // The settings are read before the level check's thread starts: SDL sets up some of its file
+  // state (a phone's asset manager) on the first file it opens, without a lock, so the first
+  // open is this thread's alone.
   GameSettings settings;
   try {
     settings = load_game_settings(engine.assets());
@@ -124,6 +121,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine.provide<GameSettings>(&settings);
+
+  // The level files are checked on a thread of their own while the window opens and waited for
+  // before the boot scene starts (an early return waits in the future's destructor): a broken
+  // one still stops the game, but off the first frame's path.
+  std::future<bool> levels_ok = std::async(
+      std::launch::async, [&assets = engine.assets()] { return validate_levels(assets); });
+  auto levels_checked = [&levels_ok] { return levels_ok.valid() ? levels_ok.get() : true; };
 
   try {
     std::string dir = opt.data_dir.empty() ? sdlfe::pref_data_dir() : opt.data_dir;
