@@ -26,6 +26,7 @@
 #include "scenes/registry.h"
 #include "sdl/files.h"
 #include "sdl/frontend.h"
+#include "sdl/system_log.h"
 #include "state/settings.h"
 
 namespace {
@@ -76,9 +77,7 @@ app::RunnerOptions runner_options(const CliOptions& opt) {
   return ro;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_game(int argc, char** argv) {
   std::string error;
   auto parsed = parse_cli(argc, argv, &error);
   if (!parsed) {
@@ -192,5 +191,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (status == 0) status = won ? 0 : 1;
   }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sdlfe::send_errors_to_system_log();
+  const int status = run_game(argc, argv);
+  // A phone has no terminal to read why in.
+  if (status == 1) sdlfe::show_start_failure();
   return status;
 }
