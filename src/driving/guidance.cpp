@@ -239,6 +239,7 @@ void Guidance::update_cue(float front, float kmh) {
     const bool lit = cue_side_ != 0 && std::fmod(blink, 0.5f) > 0.18f;
     panel->color =
         lit ? eng::Vec4{0.78f, 0.48f, 0.04f, 0.92f} : eng::Vec4{0.06f, 0.08f, 0.12f, 0.8f};
+    panel->color.a *= fade;
   }
 }
 

@@ -75,6 +75,7 @@ class Guidance : public eng::Component {
   eng::Text* cab_gear = nullptr;
 
   float cue_hold = 3.0f;  // seconds a turn cue's arrow shows at least
+  float fade = 1.0f;      // the panel's opacity (a yard's HUD fades over the bay)
 
   void Start() override;
   void LateUpdate() override;

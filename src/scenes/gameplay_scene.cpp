@@ -531,6 +531,7 @@ void build_gameplay_scene(eng::Engine& e) {
 
   gp_scene::build_cockpit(e, *gp, *bus.get<veh::VehicleController>(), assets);
   gp_scene::build_notices(e, *gp);
+  gp_scene::build_yard_aids(e, *gp);
   build_placement(e, bus, world, assets);
   build_props(e, bus, *gp, world, pk);
   // Level panels (the toll's among them) lie under the pause panel, so RESUME, RESTART and MAIN

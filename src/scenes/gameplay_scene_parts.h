@@ -35,6 +35,9 @@ void build_notices(eng::Engine& e, gameplay& gp);
 // The driver's display at the top centre of `canvs` (speed, gear, next halt, map, turn cues) and
 // the cab view's dashboard, with the guidance that keeps them current (gameplay_hud_ui.cpp).
 void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs);
+// A yard's parking aids: the bay's corner markers, the line saying what is missing, the top HUD
+// fading over the bay (gameplay_yard_ui.cpp; after the cockpit). Nothing on a route.
+void build_yard_aids(eng::Engine& e, gameplay& gp);
 // The drive's record on the bus and the reports of the result panels (after build_panels).
 void build_result_reports(eng::Engine& e, gameplay& gp);
 
