@@ -5,6 +5,7 @@
 #include "platform/ui_router.h"
 #include "props/CameraaaRotatee.h"
 #include "props/roratee.h"
+#include "state/keys.h"
 
 namespace menu {
 
@@ -20,7 +21,10 @@ void AttractRest::Update() {
     seen_ = seen;
     last_input_ = now;
   }
-  const float idle = static_cast<float>(now - last_input_);
+  // Without the battery saver the showroom never rests; with it, the untouched time counts from
+  // the last input (switching the saver on is a touch, so it counts from then).
+  const bool saver = engine().store().get_int(keys::fps30) != 0;
+  const float idle = saver ? static_cast<float>(now - last_input_) : 0.0f;
   const float left = wind_down > 0 ? std::clamp(1.0f - (idle - rest_after) / wind_down, 0.0f, 1.0f)
                                    : (idle < rest_after ? 1.0f : 0.0f);
   if (orbit) orbit->speedMod = orbit_speed_ * left;

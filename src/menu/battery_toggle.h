@@ -1,6 +1,7 @@
 // The battery saver switch on the main panel: one button that flips the store key "fps30"
-// (levels drawn at 30 frames a second instead of 60) and says how it stands. The window reads
-// the key every frame, so a press takes effect at once.
+// (levels drawn at 30 frames a second instead of 60, the menu's showroom at rest when untouched
+// for 15 s: menu/attract_rest.h) and says how it stands. The key is read every frame, so a press
+// takes effect at once.
 #pragma once
 
 #include "platform/engine.h"

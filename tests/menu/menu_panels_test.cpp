@@ -2,6 +2,7 @@
 // scene and its buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -379,18 +380,58 @@ std::vector<eng::Quat> menu_motion(bt::Harness& h) {
   return q;
 }
 
-// Left alone, the menu's attract motion winds down and the picture stands still (so nothing is
-// drawn); a touch anywhere sets it going again.
-TEST(MenuAttractRest, UntouchedTheMotionStopsAndATouchRestartsIt) {
+// The orbit's heading about its centre, degrees in [0, 360).
+float orbit_heading(bt::Harness& h) {
+  const auto* c = h.e().find_components<CameraaaRotatee>(true).front();
+  const eng::Vec3 d = c->object().transform().position() - c->point;
+  return std::fmod(glm::degrees(std::atan2(d.x, d.z)) + 360.0f, 360.0f);
+}
+
+// Degrees the orbit turned from `from` to `to` (the positive way round).
+float turned(float from, float to) {
+  return std::fmod(to - from + 360.0f, 360.0f);
+}
+
+// The showroom follows the design: the orbit goes round once in 30 s and, without the battery
+// saver, never stops by itself, however long the menu is left untouched.
+TEST(MenuAttractMotion, OneCircleIn30SecondsAndNeverStopsWithoutTheSaver) {
   bt::Harness h;
+  open_menu(h);
+  const auto* rest = h.e().find_components<menu::AttractRest>().front();
+  ASSERT_GE(menu_motion(h).size(), 2u) << "the orbit and the spinners are found";
+  const float start = orbit_heading(h);
+  h.advance(7.5);
+  EXPECT_NEAR(turned(start, orbit_heading(h)), 90.0f, 1.0f) << "a quarter circle in 7.5 s";
+  h.advance(22.5);
+  const float round = turned(start, orbit_heading(h));
+  EXPECT_LT(std::min(round, 360.0f - round), 1.0f) << "back where it began after 30 s";
+  // Minutes later, untouched: still turning at the same rate, spinners too.
+  h.advance(120.0);
+  EXPECT_FALSE(rest->at_rest());
+  const float at = orbit_heading(h);
+  h.advance(5.0);
+  EXPECT_NEAR(turned(at, orbit_heading(h)), 60.0f, 1.0f) << "12 degrees a second";
+  const auto before = menu_motion(h);
+  h.advance(1.0);  // not a whole turn of any spinner
+  const auto after = menu_motion(h);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NE(after[i], before[i]) << "mover " << i;
+}
+
+// With the battery saver on, the player's choice, the motion winds down 15 s after the last
+// touch and the picture stands still (so nothing is drawn); a touch sets it going again, and so
+// does switching the saver off.
+TEST(MenuAttractMotion, WithTheSaverItRestsWhenUntouchedAndATouchRestartsIt) {
+  bt::Harness h;
+  h.e().store().set_int(keys::fps30, 1);
   open_menu(h);
   const auto* rest = h.e().find_components<menu::AttractRest>().front();
   ASSERT_FALSE(rest->at_rest());
   auto before = menu_motion(h);
-  ASSERT_GE(before.size(), 2u) << "the orbit and the spinners are found";
   h.advance(1.0);
   EXPECT_NE(menu_motion(h), before) << "moving while freshly shown";
-  h.advance(17.5);
+  h.advance(12.0);
+  EXPECT_FALSE(rest->at_rest()) << "still moving 13 s after the last touch";
+  h.advance(5.5);
   EXPECT_TRUE(rest->at_rest());
   before = menu_motion(h);
   h.advance(3.0);
@@ -400,6 +441,13 @@ TEST(MenuAttractRest, UntouchedTheMotionStopsAndATouchRestartsIt) {
   h.advance(0.5);
   EXPECT_FALSE(rest->at_rest());
   EXPECT_NE(menu_motion(h), before) << "moving again after a touch";
+  h.advance(20.0);
+  ASSERT_TRUE(rest->at_rest());
+  h.e().store().set_int(keys::fps30, 0);
+  before = menu_motion(h);
+  h.advance(0.5);
+  EXPECT_FALSE(rest->at_rest()) << "the saver switched off";
+  EXPECT_NE(menu_motion(h), before);
 }
 
 }  // namespace
