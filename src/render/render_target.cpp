@@ -81,7 +81,7 @@ bool RenderTarget::bind(int width, int height) {
   return true;
 }
 
-void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h) const {
+void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h, eng::Vec4 part) const {
   // The 3D is done with its depth: a tiled GPU need not write it back to memory. (Said while
   // the target is still bound, before its pass ends at the switch to `dest`.)
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -89,7 +89,13 @@ void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h) const {
   glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
   glViewport(0, 0, dest_w, dest_h);
-  glDisable(GL_SCISSOR_TEST);
+  if (part.z >= 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(std::floor(part.x)), static_cast<GLint>(std::floor(part.y)),
+              static_cast<GLsizei>(std::ceil(part.z)), static_cast<GLsizei>(std::ceil(part.w)));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -101,6 +107,7 @@ void RenderTarget::blit_to(GLuint dest, int dest_w, int dest_h) const {
   glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 float RenderScale::default_for(int width, int height) {
@@ -112,7 +119,8 @@ float RenderScale::default_for(int width, int height) {
 float RenderScale::scale_for(int width, int height) const {
   if (fixed_ > 0) return std::min(fixed_, 1.0f);
   const float s = std::clamp(default_for(width, height) * factor_, kMin, 1.0f);
-  return level_ || !dimmed_ ? s : s * kBackdrop;
+  if (level_) return s;
+  return s * (dimmed_ ? kBackdrop : kShowroom);
 }
 
 void RenderScale::frame_took(double ms, double budget_ms) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "platform/engine.h"
 #include "render/gl.h"
 
 namespace render {
@@ -20,8 +21,9 @@ class RenderTarget {
   // driver refuses the framebuffer or the stretch program does not build.
   bool bind(int width, int height);
   // Stretches the target over `dest` (a framebuffer, 0 = the window's) of dest_w x dest_h and
-  // leaves `dest` bound. The target's depth is discarded: the 3D must be done.
-  void blit_to(GLuint dest, int dest_w, int dest_h) const;
+  // leaves `dest` bound. The target's depth is discarded: the 3D must be done. Only the pixels
+  // of `dest` inside `part` (x, y, w, h, bottom-left origin; all when w is negative) are written.
+  void blit_to(GLuint dest, int dest_w, int dest_h, eng::Vec4 part = eng::Vec4(0, 0, -1, -1)) const;
   int width() const { return width_; }
   int height() const { return height_; }
   // What its colour and depth hold (nothing while released).
@@ -50,6 +52,9 @@ class RenderScale {
   static constexpr double kPixelBudget = 1600.0 * 720.0;
   static constexpr float kMin = 0.5f;
   static constexpr float kBackdrop = 0.6f;
+  // The main menu's showroom, circling all the time it shows: sharp enough for a bus on a
+  // turntable, at a quarter of a level's pixels.
+  static constexpr float kShowroom = 0.5f;
   static constexpr float kStep = 0.9f;  // of the scale, each step of the dynamic mode
 
   // fixed > 0: always that scale (1 = native), no dynamic changes.

@@ -77,8 +77,18 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   const bool scaled = cover < 0 && bind_scene_target(outer, width, height, &sw, &sh);
   glViewport(0, 0, sw, sh);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (cover < 0) stats = scene_.draw(engine, sw, sh, textures_);
-  if (scaled) target_.blit_to(static_cast<GLuint>(outer), width, height);
+  // Only the 3D that no opaque band of the UI hides is shaded and stretched: whole pixels of
+  // the target (bottom-left origin) that reach into the open part.
+  const float fx = static_cast<float>(sw) / static_cast<float>(width);
+  const float fy = static_cast<float>(sh) / static_cast<float>(height);
+  const float x0 = std::floor(sc.open.x * fx), x1 = std::ceil((sc.open.x + sc.open.w) * fx);
+  const float y0 = std::floor((static_cast<float>(height) - sc.open.y - sc.open.h) * fy);
+  const float y1 = std::ceil((static_cast<float>(height) - sc.open.y) * fy);
+  const eng::Vec4 clip(x0, y0, x1 - x0, y1 - y0);
+  if (cover < 0) stats = scene_.draw(engine, sw, sh, textures_, clip);
+  if (scaled)
+    target_.blit_to(static_cast<GLuint>(outer), width, height,
+                    eng::Vec4(x0 / fx, y0 / fy, (x1 - x0) / fx, (y1 - y0) / fy));
   glViewport(0, 0, width, height);
 
   painter_.begin(width, height);

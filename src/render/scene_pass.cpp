@@ -396,7 +396,8 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
   }
 }
 
-FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCache& textures) {
+FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCache& textures,
+                           Vec4 clip) {
   FrameStats stats;
   textures_ = &textures;
   const std::vector<eng::Camera*> cameras = engine.cameras();
@@ -439,9 +440,18 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     const int w = static_cast<int>(vp.z * static_cast<float>(width));
     const int h = static_cast<int>(vp.w * static_cast<float>(height));
     if (w <= 0 || h <= 0) continue;
+    // The pixels of the viewport that can be seen.
+    int sx = x, sy = y, sx1 = x + w, sy1 = y + h;
+    if (clip.z >= 0) {
+      sx = std::max(sx, static_cast<int>(clip.x));
+      sy = std::max(sy, static_cast<int>(clip.y));
+      sx1 = std::min(sx1, static_cast<int>(clip.x + clip.z));
+      sy1 = std::min(sy1, static_cast<int>(clip.y + clip.w));
+      if (sx1 <= sx || sy1 <= sy) continue;
+    }
     ++stats.cameras;
     glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+    glScissor(sx, sy, sx1 - sx, sy1 - sy);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 

@@ -47,8 +47,11 @@ class ScenePass {
   ScenePass& operator=(const ScenePass&) = delete;
 
   bool init(std::string* error);
-  // Draws into the bound framebuffer of width x height pixels.
-  FrameStats draw(eng::Engine& engine, int width, int height, TextureCache& textures);
+  // Draws into the bound framebuffer of width x height pixels; `clip` (x, y, w, h in its pixels,
+  // GL's bottom-left origin) limits every camera's pixels to what can be seen (no limit when w is
+  // negative).
+  FrameStats draw(eng::Engine& engine, int width, int height, TextureCache& textures,
+                  eng::Vec4 clip = eng::Vec4(0, 0, -1, -1));
   // Mesh program variants built so far, of the night's (graded) or the day's.
   int programs_built(bool night) const;
   // Deletes the night's or the day's variants (the day's two plain ones stay: every draw can

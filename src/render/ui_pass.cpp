@@ -22,24 +22,36 @@ eng::Vec4 image_draw_color(const eng::Image& image) {
 ScreenCover screen_cover(eng::Engine& engine, int width, int height) {
   const auto& els = engine.ui_elements();
   ScreenCover c;
+  const float fw = static_cast<float>(width), fh = static_cast<float>(height);
   if (const auto* ads = engine.service<ads::AdOverlay>(); ads && ads->fullscreen_shown()) {
     c.cover = static_cast<int>(els.size());
     return c;
   }
+  float left = 0, top = 0, right = fw, bottom = fh;  // the open part's edges
   for (int i = static_cast<int>(els.size()) - 1; i >= 0; --i) {
     const eng::UiElement& el = els[static_cast<size_t>(i)];
     const auto* img = dynamic_cast<const eng::Image*>(el.graphic);
     if (!img || img->sprite || img->corner_radius > 0) continue;
-    if (el.rect.x > 0 || el.rect.y > 0 || el.rect.x + el.rect.w < static_cast<float>(width) ||
-        el.rect.y + el.rect.h < static_cast<float>(height))
-      continue;
+    const eng::Rect& r = el.rect;
+    const bool tall = r.y <= 0 && r.y + r.h >= fh, wide = r.x <= 0 && r.x + r.w >= fw;
+    if (!tall && !wide) continue;
     const float alpha = image_draw_color(*img).a;
-    if (alpha >= 0.999f) {
-      c.cover = i;
-      return c;
+    if (tall && wide) {
+      if (alpha >= 0.999f) {
+        c.cover = i;
+        return c;
+      }
+      if (alpha >= kDimmingAlpha) c.dimmed = true;
+      continue;
     }
-    if (alpha >= kDimmingAlpha) c.dimmed = true;
+    if (alpha < 0.999f) continue;
+    // A band from one edge: what lies under it is hidden.
+    if (tall && r.x <= 0) left = std::max(left, r.x + r.w);
+    if (tall && r.x + r.w >= fw) right = std::min(right, r.x);
+    if (wide && r.y <= 0) top = std::max(top, r.y + r.h);
+    if (wide && r.y + r.h >= fh) bottom = std::min(bottom, r.y);
   }
+  c.open = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
   return c;
 }
 

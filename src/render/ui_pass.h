@@ -21,6 +21,10 @@ struct ScreenCover {
   // A see-through plain image over the whole screen, at least half opaque, lies over the 3D
   // (the mode and level pickers' panels): the 3D is a dimmed backdrop there.
   bool dimmed = false;
+  // The part of the screen (pixels, origin top-left) that no opaque plain image over its whole
+  // height or width hides from an edge (the main menu's side column): the 3D outside it is never
+  // seen, so it need not be shaded. The whole screen when nothing hides an edge.
+  eng::Rect open;
 };
 ScreenCover screen_cover(eng::Engine& engine, int width, int height);
 // An image at least this opaque over the whole screen dims what is under it.

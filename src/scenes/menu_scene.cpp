@@ -36,6 +36,7 @@ constexpr Vec4 kGoldDark{0.80f, 0.52f, 0.06f, 1.0f};
 constexpr Vec4 kLockPlate{0.10f, 0.12f, 0.18f, 1.0f};  // opaque: nothing under it shows
 constexpr Vec4 kTeal{0.10f, 0.55f, 0.60f, 1.0f};
 constexpr Vec4 kMuted{0.72f, 0.76f, 0.84f, 1.0f};
+constexpr Vec4 kSideBand{0.08f, 0.10f, 0.17f, 1.0f};
 // Every control is at least kTouch reference pixels square: a finger's size (48 dp) on the
 // smallest screen shape the UI scales to. Top controls sit below the banners (50 tall).
 constexpr float kTouch = 150.0f;
@@ -226,8 +227,9 @@ GameObject& build_main_panel(Build& b) {
   mainmanu& m = b.m;
   GameObject& p = art::panel(*b.canvas, "mainmnau_panel");
   // A dark column on the left, the screen's full height on any shape; the showroom bus shows on
-  // the right. The buttons sit in a clear box centred on it.
-  auto& band = *art::image(p, "side_band", art::kLeft, {0, 0}, {480, 720}, art::color::panel)
+  // the right. The buttons sit in a clear box centred on it. Opaque (the panel colour over the
+  // showroom's dusk), so the orbiting 3D under it is never shaded.
+  auto& band = *art::image(p, "side_band", art::kLeft, {0, 0}, {480, 720}, kSideBand)
                     .object()
                     .get<eng::RectTransform>();
   band.anchor_min = {0, 0};

@@ -79,15 +79,17 @@ TEST(RenderScale, DefaultKeepsThePixelsOf1600x720AndDynamicFollowsFrameTimes) {
   for (int i = 0; i < 60 * 60; ++i) dynamic.frame_took(5.0, 16.7);  // a calm minute
   EXPECT_NEAR(dynamic.scale_for(2400, 1080), 2.0f / 3, 0.01f) << "back up, never past the default";
 
-  // Off a level, the 3D is a backdrop only under a panel that dims all of it (the pickers); the
-  // main menu and the showroom are drawn at the level's scale, and so is a paused level.
+  // Off a level, the 3D is a backdrop under a panel that dims all of it (the pickers), and the
+  // main menu's circling showroom is drawn at half the level's scale; a paused level keeps its
+  // level's scale.
   struct Screen {
     bool level, dimmed;
     float at720, at1080;
   };
-  for (const Screen& s : {Screen{false, true, render::RenderScale::kBackdrop, 0.4f},
-                          Screen{false, false, 1.0f, 2.0f / 3}, Screen{true, true, 1.0f, 2.0f / 3},
-                          Screen{true, false, 1.0f, 2.0f / 3}}) {
+  for (const Screen& s :
+       {Screen{false, true, render::RenderScale::kBackdrop, 0.4f},
+        Screen{false, false, render::RenderScale::kShowroom, 1.0f / 3},
+        Screen{true, true, 1.0f, 2.0f / 3}, Screen{true, false, 1.0f, 2.0f / 3}}) {
     render::RenderScale scale;
     scale.set_level(s.level);
     scale.set_dimmed(s.dimmed);
@@ -184,6 +186,24 @@ TEST(FrameSignature, ChangesExactlyWhenThePictureWould) {
   }
   veil.color.a = 0.62f;
   veil.object().get<eng::RectTransform>()->size.x = 1280;
+
+  // An opaque band from an edge over the whole height (the menu's side column) hides the 3D
+  // under it: only the rest is open. A see-through or a shorter one hides nothing.
+  eng::Image& band = rt::image(e, mid, "band", {240, 360}, {480, 720}, {0.1f, 0.1f, 0.2f, 1});
+  struct Band {
+    float alpha, height, open_x, open_w;
+  };
+  for (const Band b :
+       {Band{1.0f, 720, 480, 800}, Band{0.88f, 720, 0, 1280}, Band{1.0f, 700, 0, 1280}}) {
+    band.color.a = b.alpha;
+    band.object().get<eng::RectTransform>()->size.y = b.height;
+    e.run_frame(1.0 / 60);
+    const render::ScreenCover sc = render::screen_cover(e, 1280, 720);
+    EXPECT_EQ(sc.open.x, b.open_x) << b.alpha << " " << b.height;
+    EXPECT_EQ(sc.open.w, b.open_w) << b.alpha << " " << b.height;
+    EXPECT_EQ(sc.open.h, 720.0f);
+  }
+  band.object().set_active(false);
 
   // An opaque panel over the whole screen (a loading panel) hides the scene and what is under it,
   // but not what is on it; a dimming panel under it dims nothing seen.
