@@ -213,9 +213,9 @@ void build_pedals_and_gears(Builder& b, eng::GameObject& canvs, veh::VehicleCont
   gp.s3 = assets.gear_sprites[2];
 }
 
-void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
+// The rear-view mirror's frame, over the mirror camera's viewport at the top centre.
+void build_mirror_frame(Builder& b, eng::GameObject& canvs) {
   gameplay& gp = b.gp_;
-  // The rear-view mirror's frame, over the mirror camera's viewport at the top centre.
   eng::GameObject& holder = b.e_.create("mirror_holder", &canvs);
   art::stretch(holder);
   eng::Image& frame =
@@ -225,8 +225,12 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
   mf.mirror = gp.cam_cube ? gp.cam_cube->get<eng::Camera>() : nullptr;
   mf.frame = &frame.object();
   frame.object().set_active(false);
+}
 
-  // Engine start and stop share one place; one of them shows at a time.
+// Engine start and stop share one place over the accelerator; one of them shows at a time. The
+// horn sits over the brake.
+void build_start_and_horn(Builder& b, eng::GameObject& canvs) {
+  gameplay& gp = b.gp_;
   const Vec2 start_at{-kCell1, -(kGap * 2 + 190)};  // over the accelerator
   eng::Button& start = b.op_button(canvs, "start_button", "startbus", "START", art::kBottomRight,
                                    start_at, kKey, kGo, 32.0f);
@@ -244,9 +248,12 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
                                   {-kCell2, -kCell2}, kKey, art::color::secondary, {}, 28.0f);
   horn.on_down = b.call("horndown");
   horn.on_up = b.call("hornup");
+}
 
-  // Top centre: the indicators as a dashboard shows them, either side of the driver's display:
-  // a dim arrow that lights up green and blinks while the indicator is on.
+// Top centre: the indicators as a dashboard shows them, either side of the driver's display:
+// a dim arrow that lights up green and blinks while the indicator is on.
+void build_indicators(Builder& b, eng::GameObject& canvs) {
+  gameplay& gp = b.gp_;
   const float ind_x = 268.0f * 0.5f + kGap * 0.5f + kTouch * 0.5f;
   for (int side = 0; side < 2; ++side) {
     eng::Button& ind = b.op_button(
@@ -263,6 +270,11 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
     lamp.set_active(false);
     (side ? gp.rght_ind_light : gp.lft_ind_light) = &lamp;
   }
+}
+
+// Bottom centre: the door, and the belt reminder between it and the gear lever.
+void build_door_and_belt(Builder& b, eng::GameObject& canvs) {
+  gameplay& gp = b.gp_;
   // Left of centre, clear of the steering group, so it never hides the bus's tail in the chase
   // view: that is where a player judges the bay's back line.
   constexpr float kDoorX = -217.0f;
@@ -283,8 +295,11 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
                   {belt_width, kTouch}, {0.86f, 0.3f, 0.12f, 0.95f}, 26.0f);
   gp.seat_belt_button = &belt.object();
   belt.object().set_active(false);
+}
 
-  // Top right: pause and the view buttons.
+// Top right: pause and the view buttons.
+void build_top_right(Builder& b, eng::GameObject& canvs) {
+  gameplay& gp = b.gp_;
   eng::Button& pause = b.op_button(canvs, "pause_button", "pause", "II", art::kTopRight,
                                    {-kCell1, kCell1}, kKey, kControl, 44.0f);
   pause.back_key = true;
@@ -295,14 +310,19 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
               kKey, kControl, 28.0f);
   b.op_button(canvs, "lights_button", "headlights", "LIGHTS", art::kTopRight, {-kCell2, kCell1},
               kKey, kControl, 28.0f);
-  // Top left, below the left banner (50 reference pixels tall).
+}
+
+// Top left, below the left banner (50 reference pixels tall): mirror, level number and the
+// parking chances, reset and announcement.
+void build_top_left(Builder& b, eng::GameObject& canvs) {
+  gameplay& gp = b.gp_;
   constexpr float kBelowBanner = 66.0f;
   eng::Button& mirror = b.op_button(canvs, "mirror_button", "mirror", "MIRROR", art::kTopLeft,
                                     {kCell1, kBelowBanner + kTouch + kGap}, kKey, kControl, 26.0f);
   gp.mirror_button = &mirror.object();
   mirror.object().set_active(false);
 
-  // Top left, below the left banner: level number and the parking chances.
+  // The level number and the parking chances beside the mirror button.
   const Vec2 badge_size{kTouch, 60};
   eng::Image& badge = art::image(canvs, "level_badge", art::kTopLeft,
                                  {kCell2, kBelowBanner + kTouch + kGap}, badge_size, kDark);
@@ -331,6 +351,15 @@ void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
                             {kCell1, kBelowBanner}, kKey, kControl, 28.0f);
   b.op_button(canvs, "announce_button", "annucement", "\u266B", art::kTopLeft,
               {kCell2, kBelowBanner}, kKey, kControl, 56.0f);
+}
+
+void build_cockpit_buttons(Builder& b, eng::GameObject& canvs) {
+  build_mirror_frame(b, canvs);
+  build_start_and_horn(b, canvs);
+  build_indicators(b, canvs);
+  build_door_and_belt(b, canvs);
+  build_top_right(b, canvs);
+  build_top_left(b, canvs);
 }
 
 // A full-screen dimmed panel with a centred card: the title on top, a line below it and the
