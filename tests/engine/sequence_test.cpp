@@ -87,12 +87,30 @@ TEST(Sequence, EndsWhenItsOwnersObjectIsDeactivated) {
   EXPECT_FALSE(f.has("second"));
 }
 
+// Writes to a log that outlives the component: what the sequence does after its owner is gone
+// shows without reading freed memory.
+struct Outliver : eng::Component {
+  struct FrameGone {
+    std::vector<std::string>* log;
+    ~FrameGone() { log->push_back("frame gone"); }
+  };
+  static eng::Sequence wait_then_log(double s, std::vector<std::string>* log) {
+    FrameGone guard{log};
+    co_await eng::seconds(s);
+    log->push_back("resumed");
+  }
+};
+
 TEST(Sequence, EndsWhenItsOwnerIsDestroyed) {
-  Fixture f;
-  f.w->start_sequence(f.w->wait_then(0.5, "a"));
-  f.e.destroy(f.w->object());
-  f.run(1);  // must not resume into freed memory (ASan run)
-  SUCCEED();
+  std::vector<std::string> log;
+  eng::Engine e;
+  auto& o = e.create("o").add<Outliver>();
+  e.run_frame(0);
+  o.start_sequence(Outliver::wait_then_log(0.5, &log));
+  e.destroy(o.object());
+  for (int i = 0; i < 60; ++i) e.run_frame(1.0 / 60);
+  // Never resumed, and its frame let go with the owner rather than with the engine.
+  EXPECT_EQ(log, (std::vector<std::string>{"frame gone"}));
 }
 
 TEST(Sequence, TwoSequencesOfOneComponentRunIndependently) {
