@@ -100,14 +100,31 @@ TEST_F(CrossingTest, TrainPassesForTwentySecondsThenTheBarriersLiftForTwo) {
   }
 }
 
+// Through real contacts: the bus drives into the zone, on past the crossing, and back into it
+// after the train has gone; the second visit brings no train.
 TEST_F(CrossingTest, SecondVisitFindsNoZone) {
   stage(1);
-  arrive();
+  zone->transform().set_position(eng::Vec3(0, 0, -30));
+  zone->add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(8, 4, 4), true);
+  bus->add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(2.5f, 3, 12));
+  auto drive_to = [&](float z) {
+    bus->transform().set_position(eng::Vec3(0, 0, z));
+    pt::until_next_physics_step(*h);
+    pt::until_next_physics_step(*h);
+  };
+  drive_to(0);
+  ASSERT_FALSE(shown(crossing->traain));
+  drive_to(-30);
+  ASSERT_TRUE(shown(crossing->traain)) << "the first visit";
+  drive_to(-60);
   pt::advance_game(*h, 23.0);
-  ASSERT_FALSE(zone->active_self());
-  // The deactivated zone takes part in no more contacts; only a test could still send one.
-  EXPECT_FALSE(zone->active_in_hierarchy());
+  ASSERT_FALSE(shown(crossing->traain));
+
+  drive_to(-30);
+  pt::advance_game(*h, 1.0);
   EXPECT_FALSE(shown(crossing->traain));
+  EXPECT_FALSE(shown(crossing->t_sound));
+  EXPECT_FALSE(zone->active_in_hierarchy());
 }
 
 TEST_F(CrossingTest, OtherTagsDoNothing) {
