@@ -281,15 +281,43 @@ TEST_F(MenuPropsTest, OrbitCameraShowsWhileTheMainPanelIsUp) {
 
 TEST_F(MenuPropsTest, SpinnersTurnInTheShowroomAndTheOrbitSeesThemAll) {
   auto spinners = h->e().find_components<roratee>();
-  EXPECT_GE(spinners.size(), 4u);
+  ASSERT_GE(spinners.size(), 4u);
+  std::vector<eng::Quat> before;
   for (auto* s : spinners) {
-    EXPECT_TRUE(s->rotateX || s->rotateY || s->rotateZ);
     // Inside the showroom's walls (20 m from its centre) and clear of the turntable (7.5 m).
     const eng::Vec3 d = s->transform().position() - showroom->transform().position();
     const float r = glm::length(eng::Vec2(d.x, d.z));
     EXPECT_GT(r, 8.0f);
     EXPECT_LT(r, 18.0f);
+    before.push_back(s->transform().rotation());
   }
+  h->frames(10);
+  for (std::size_t i = 0; i < spinners.size(); ++i) {
+    const eng::Quat turn = glm::inverse(before[i]) * spinners[i]->transform().rotation();
+    EXPECT_GT(glm::degrees(glm::angle(turn)), 5.0f) << spinners[i]->object().name();
+  }
+
+  // Over one whole orbit (360 degrees at 20 x 0.6 degrees a second) each spinner comes inside the
+  // orbit camera's picture at some moment.
+  const eng::Camera* lens = h->obj("menu_orbit_camera")->get_in_children<eng::Camera>();
+  ASSERT_NE(lens, nullptr);
+  const eng::Vec2 screen = h->e().screen_size();
+  const float half_v = glm::radians(lens->fov * 0.5f);
+  const float half_h = std::atan(std::tan(half_v) * screen.x / screen.y);
+  std::vector<bool> seen(spinners.size(), false);
+  for (double t = 0; t < 30.5; t += 0.25) {
+    const eng::Transform& cam = lens->transform();
+    for (std::size_t i = 0; i < spinners.size(); ++i) {
+      const eng::Vec3 d =
+          glm::inverse(cam.rotation()) * (spinners[i]->transform().position() - cam.position());
+      if (d.z < 0 && std::abs(std::atan2(d.x, -d.z)) < half_h &&
+          std::abs(std::atan2(d.y, -d.z)) < half_v)
+        seen[i] = true;
+    }
+    h->advance(0.25);
+  }
+  for (std::size_t i = 0; i < spinners.size(); ++i)
+    EXPECT_TRUE(seen[i]) << spinners[i]->object().name() << " never in the orbit's picture";
 }
 
 }  // namespace
