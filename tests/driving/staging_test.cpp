@@ -4,6 +4,7 @@
 
 #include "level_fixture.h"
 #include "state/keys.h"
+#include "state/modes.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TEST(LevelFiles, ABrokenLevelFileLeavesAnEmptySetPieceAndSaysWhy) {
   std::ofstream(dir / "levels" / "pickup_1.json") << "{ \"mode\": ";
   h.e().assets().set_dir(dir.string());
   h.boot();
-  mainmanu::formode = 1;
+  mainmanu::formode = modes::pickup;
   mainmanu::pk_levelno = 1;
   h.load("gameplay");
   h.frames(2);

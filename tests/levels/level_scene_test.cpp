@@ -17,6 +17,7 @@
 #include "levels/roadside_knock.h"
 #include "menu/mainmanu.h"
 #include "platform/vehicle.h"
+#include "state/modes.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -67,7 +68,7 @@ int arcs_to_announce(const levels::PickupLevel& p) {
 TEST_F(LevelScene, EveryPickupRouteHoldsItsZonesOnTheRoad) {
   for (int n = 1; n <= 10; ++n) {
     SCOPED_TRACE("pick-up level " + std::to_string(n));
-    stage(1, n);
+    stage(modes::pickup, n);
     const levels::LevelData d = data(1, n);
     int stops = 0, crossings = 0, resets = 0, zebras = 0, rocks = 0, cars = 0;
     for (const auto& f : d.pickup.features) {
@@ -133,10 +134,10 @@ TEST_F(LevelScene, Level3UsesItsOwnResetPointsAndTheOthersShareSp7ToSp12) {
     const eng::Vec3 p = h_->obj("sp" + std::to_string(k))->transform().position();
     return glm::length(p) > 1.0f;
   };
-  stage(1, 3);
+  stage(modes::pickup, 3);
   for (int k = 1; k <= 6; ++k) EXPECT_TRUE(placed(k)) << "sp" << k;
   for (int k = 7; k <= 12; ++k) EXPECT_FALSE(placed(k)) << "sp" << k;
-  stage(1, 5);
+  stage(modes::pickup, 5);
   for (int k = 1; k <= 6; ++k) EXPECT_FALSE(placed(k)) << "sp" << k;
   EXPECT_TRUE(placed(7));
   EXPECT_TRUE(placed(8));
@@ -149,7 +150,7 @@ TEST_F(LevelScene, Level3UsesItsOwnResetPointsAndTheOthersShareSp7ToSp12) {
 TEST_F(LevelScene, ParkingYardHasSolidOutlinedObstaclesAndABayTrigger) {
   for (int n : {1, 4, 8}) {
     SCOPED_TRACE("parking level " + std::to_string(n));
-    stage(2, n);
+    stage(modes::parking, n);
     const levels::LevelData d = data(2, n);
     eng::GameObject* root = set_piece(2, n);
     std::vector<eng::GameObject*> fails, bays, outlines;
@@ -175,7 +176,7 @@ TEST_F(LevelScene, ParkingYardHasSolidOutlinedObstaclesAndABayTrigger) {
 }
 
 TEST_F(LevelScene, TheBuildResultServiceGoesWithItsScene) {
-  stage(1, 2);
+  stage(modes::pickup, 2);
   const LevelBuildResult* r = e().service<LevelBuildResult>();
   ASSERT_NE(r, nullptr);
   EXPECT_FALSE(r->route.path.empty());
@@ -191,7 +192,7 @@ namespace {
 
 // The asphalt of a route is solid road; beside it the bus is on grass, where it slows.
 TEST_F(LevelScene, TheBusIsOffTheRoadOnlyBesideTheAsphalt) {
-  stage(1, 1);
+  stage(modes::pickup, 1);
   auto* bus = h_->obj("bus");
   ASSERT_NE(bus, nullptr);
   auto* vc = bus->get<veh::VehicleController>();
@@ -236,7 +237,7 @@ bool under(const eng::GameObject* o, const eng::GameObject* root) {
 TEST_F(LevelScene, NoSolidPropStandsWithinAMetreAndAHalfOfTheRoad) {
   for (int n = 1; n <= 10; ++n) {
     SCOPED_TRACE("pick-up level " + std::to_string(n));
-    stage(1, n);
+    stage(modes::pickup, n);
     const levels::LevelData d = data(1, n);
     const float edge = d.pickup.road_width / 2 + 1.5f;
     const eng::GameObject* bus = h_->obj("bus");
@@ -271,7 +272,7 @@ TEST_F(LevelScene, NoSolidPropStandsWithinAMetreAndAHalfOfTheRoad) {
 TEST_F(LevelScene, WhatStopsABusStandsBackFromTheRoad) {
   for (int n = 1; n <= 10; ++n) {
     SCOPED_TRACE("pick-up level " + std::to_string(n));
-    stage(1, n);
+    stage(modes::pickup, n);
     const levels::LevelData d = data(1, n);
     const levels::RoutePath& route = d.pickup.route;
     const float half = d.pickup.road_width / 2, len = route.length();
@@ -307,7 +308,7 @@ TEST_F(LevelScene, WhatStopsABusStandsBackFromTheRoad) {
 
 // A bus at 15 km/h into a tree at the kerb knocks it over and drives on, a bump on its record.
 TEST_F(LevelScene, ABusIntoAKerbsideTreeKnocksItOverAndDrivesOn) {
-  stage(1, 1);
+  stage(modes::pickup, 1);
   const levels::LevelData d = data(1, 1);
   auto* bus = h_->obj("bus");
   auto* vc = bus->get<veh::VehicleController>();
@@ -340,7 +341,7 @@ TEST_F(LevelScene, ABusIntoAKerbsideTreeKnocksItOverAndDrivesOn) {
 }
 
 TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
-  stage(1, 1);
+  stage(modes::pickup, 1);
   std::vector<eng::GameObject*> cubes;
   with_tag(*set_piece(1, 1), "cube1", cubes);
   ASSERT_EQ(cubes.size(), 1u);
@@ -362,7 +363,7 @@ TEST_F(LevelScene, LeavingTheRoadSaysWhyTheBusWasPutBack) {
 }
 
 TEST_F(LevelScene, TheBayCountsOnlyABusStandingWhollyInIt) {
-  stage(2, 1);
+  stage(modes::parking, 1);
   const levels::LevelData d = data(2, 1);
   auto* bus = h_->obj("bus");
   auto* body = bus->get<eng::RigidBody>();
@@ -384,7 +385,7 @@ TEST_F(LevelScene, TheBayCountsOnlyABusStandingWhollyInIt) {
 }
 
 TEST_F(LevelScene, ConesToppleAndOnePushCostsOneChanceWithAFlash) {
-  stage(2, 1);
+  stage(modes::parking, 1);
   auto* gp = h_->comp<gameplay>();
   auto* bus = h_->obj("bus");
   auto* vc = bus->get<veh::VehicleController>();
@@ -425,7 +426,7 @@ namespace {
 // Pedestrians stroll the pavements of the town stretches: never on the road, never solid, and
 // they do walk. Pick-up 1 is a town route.
 TEST_F(LevelScene, WalkersStrollThePavementsAndAreNotSolid) {
-  stage(1, 1);
+  stage(modes::pickup, 1);
   const levels::PickupLevel route = data(1, 1).pickup;
   const float half = route.road_width / 2;
   std::vector<eng::GameObject*> walkers;

@@ -17,6 +17,7 @@
 #include "props/CameraaaRotatee.h"
 #include "props/roratee.h"
 #include "state/keys.h"
+#include "state/modes.h"
 #include "state/settings.h"
 #include "support/scene_fixture.h"
 
@@ -78,7 +79,7 @@ TEST(MenuStart, GrantGoesOnTopOfCoinsAlreadyHeldAndOnlyWhileMarkerIsUnset) {
 
 TEST(MenuStart, ResetsLevelNumbersAndTimeScaleAndKeepsMode) {
   bt::Harness h;
-  mainmanu::formode = 2;
+  mainmanu::formode = modes::parking;
   mainmanu::pk_levelno = 4;
   mainmanu::pr_levelno = 9;
   mainmanu::reward_coins_count = 2;
@@ -86,7 +87,7 @@ TEST(MenuStart, ResetsLevelNumbersAndTimeScaleAndKeepsMode) {
   mainmanu& m = open_menu(h);
   EXPECT_EQ(mainmanu::pk_levelno, 0);
   EXPECT_EQ(mainmanu::pr_levelno, 0);
-  EXPECT_EQ(mainmanu::formode, 2);
+  EXPECT_EQ(mainmanu::formode, modes::parking);
   EXPECT_EQ(mainmanu::reward_coins_count, 1);
   EXPECT_EQ(h.e().time().time_scale, 1.0);
   EXPECT_EQ(m.busno, 1);
@@ -123,10 +124,10 @@ TEST(MenuPanels, ModeChosenLastWins) {
   open_menu(h);
   menutest::to_mode(h);
   press_ok(h, "modetopick");
-  EXPECT_EQ(mainmanu::formode, 1);
+  EXPECT_EQ(mainmanu::formode, modes::pickup);
   press_ok(h, "picktomode");
   press_ok(h, "modetoparking");
-  EXPECT_EQ(mainmanu::formode, 2);
+  EXPECT_EQ(mainmanu::formode, modes::parking);
 }
 
 TEST(MenuPanels, ShowroomResetsCameraOnTheWayIn) {

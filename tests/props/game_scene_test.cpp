@@ -10,6 +10,7 @@
 #include "props/toool.h"
 #include "props/train.h"
 #include "props/whel.h"
+#include "state/modes.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ class DrivingSceneTest : public ::testing::Test {
   void stage(int pk_level) {
     h = std::make_unique<bt::Harness>();
     h->boot();
-    mainmanu::formode = 1;
+    mainmanu::formode = modes::pickup;
     mainmanu::pk_levelno = pk_level;
     h->load("gameplay");
     h->frames(2);

@@ -8,6 +8,7 @@
 #include "menu/mainmanu.h"
 #include "render/local_lights.h"
 #include "state/keys.h"
+#include "state/modes.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST(NightAhead, ANightLevelKeepsTheFlagUntilItsPanelLeadsToTheMenu) {
     SCOPED_TRACE(level);
     bt::Harness h;
     h.boot();
-    mainmanu::formode = 1;
+    mainmanu::formode = modes::pickup;
     mainmanu::pk_levelno = level;
     h.load("gameplay");
     h.frames(2);
@@ -102,7 +103,7 @@ TEST(NightAhead, ANightLevelKeepsTheFlagUntilItsPanelLeadsToTheMenu) {
 TEST(NightAhead, TheLastLevelsNextLeadsToTheMenuByDay) {
   bt::Harness h;
   h.boot();
-  mainmanu::formode = 1;
+  mainmanu::formode = modes::pickup;
   mainmanu::pk_levelno = 10;
   h.load("gameplay");
   h.frames(2);

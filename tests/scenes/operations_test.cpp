@@ -9,6 +9,7 @@
 
 #include "driving/gameplay.h"
 #include "menu/mainmanu.h"
+#include "state/modes.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(SceneOperations, TheListIsWhatTheScenesBind) {
   for (auto [pk, pr] : {std::pair{1, 0}, std::pair{0, 1}}) {
     bt::Harness h;
     h.boot();
-    mainmanu::formode = pk ? 1 : 2;
+    mainmanu::formode = pk ? modes::pickup : modes::parking;
     mainmanu::pk_levelno = pk;
     mainmanu::pr_levelno = pr;
     h.load("gameplay");

@@ -38,7 +38,7 @@ TEST(RenderBackground, ABackgroundCycleMidLevelPausesItWithNoJumpInTime) {
   use_xvfb(x);
   bt::Harness h;
   h.boot();
-  mainmanu::formode = 1;
+  mainmanu::formode = modes::pickup;
   mainmanu::pk_levelno = 2;
   h.load("gameplay");
   eng::Engine& e = h.e();

@@ -12,6 +12,7 @@
 #include "menu/mainmanu.h"
 #include "state/game_state.h"
 #include "state/keys.h"
+#include "state/modes.h"
 #include "state/settings.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 TEST(GameWideState, ResetRestoresProcessStartValues) {
   GoogleAdMobController fake;
   mainmanu::forsound = true;
-  mainmanu::formode = 2;
+  mainmanu::formode = modes::parking;
   mainmanu::pk_levelno = 7;
   mainmanu::pr_levelno = 3;
   mainmanu::reward_coins_count = 2;
@@ -31,7 +32,7 @@ TEST(GameWideState, ResetRestoresProcessStartValues) {
   reset_game_wide_state();
 
   EXPECT_FALSE(mainmanu::forsound);
-  EXPECT_EQ(mainmanu::formode, 0);
+  EXPECT_EQ(mainmanu::formode, modes::none);
   EXPECT_EQ(mainmanu::pk_levelno, 0);
   EXPECT_EQ(mainmanu::pr_levelno, 0);
   EXPECT_EQ(mainmanu::reward_coins_count, 0);

@@ -8,6 +8,7 @@
 #include "menu/mainmanu.h"
 #include "platform/ui_router.h"
 #include "platform/vehicle.h"
+#include "state/modes.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -46,7 +47,7 @@ void expect_plate_behind(bt::Harness& h, int slot, const std::string& what) {
 TEST(GearLever, ATouchOnALetterPicksItAndThePlateShowsIt) {
   bt::Harness h;
   h.boot();
-  mainmanu::formode = 1;
+  mainmanu::formode = modes::pickup;
   mainmanu::pk_levelno = 1;
   h.load("gameplay");
   h.frames(2);
