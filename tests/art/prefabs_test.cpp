@@ -48,9 +48,9 @@ int count_meshes(const GameObject& o, bool* all_have_material) {
   return n;
 }
 
-class RenderPrefabs : public ::testing::Test {
+class Prefabs : public ::testing::Test {
  protected:
-  RenderPrefabs() {
+  Prefabs() {
     eng::EngineConfig cfg;
     cfg.echo_log = false;
     e = std::make_unique<eng::Engine>(cfg);
@@ -58,7 +58,7 @@ class RenderPrefabs : public ::testing::Test {
   std::unique_ptr<eng::Engine> e;
 };
 
-TEST_F(RenderPrefabs, BusHasItsSizeFacesForwardAndNamesItsParts) {
+TEST_F(Prefabs, BusHasItsSizeFacesForwardAndNamesItsParts) {
   eng::Material& livery = art::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
   const art::BusParts p = art::bus(*e, nullptr, &livery);
   ASSERT_TRUE(p.root && p.body && p.door && p.head_light && p.cab_mount && p.door_cam_mount &&
@@ -98,7 +98,7 @@ TEST_F(RenderPrefabs, BusHasItsSizeFacesForwardAndNamesItsParts) {
   EXPECT_GT(glm::dot(p.door_cam_mount->transform().forward(), to_door), 0.95f);
 }
 
-TEST_F(RenderPrefabs, BarrierArmPointsAlongXAndLiftsAboutZ) {
+TEST_F(Prefabs, BarrierArmPointsAlongXAndLiftsAboutZ) {
   GameObject& b = art::barrier(*e, nullptr, 6.0f);
   GameObject* arm = b.child("arm");
   ASSERT_NE(arm, nullptr);
@@ -111,7 +111,7 @@ TEST_F(RenderPrefabs, BarrierArmPointsAlongXAndLiftsAboutZ) {
   EXPECT_LT(up.hi.x, 1.0f);
 }
 
-TEST_F(RenderPrefabs, WindTurbineRotorSpinsAboutZ) {
+TEST_F(Prefabs, WindTurbineRotorSpinsAboutZ) {
   GameObject& t = art::wind_turbine(*e, nullptr);
   GameObject* rotor = t.child("rotor");
   ASSERT_NE(rotor, nullptr);
@@ -123,7 +123,7 @@ TEST_F(RenderPrefabs, WindTurbineRotorSpinsAboutZ) {
   EXPECT_GT(glm::length(before.hi - after.hi), 0.5f);
 }
 
-TEST_F(RenderPrefabs, EveryModelStandsOnTheGroundWithMaterials) {
+TEST_F(Prefabs, EveryModelStandsOnTheGroundWithMaterials) {
   struct Case {
     const char* name;
     std::function<GameObject&()> make;
@@ -169,7 +169,7 @@ TEST_F(RenderPrefabs, EveryModelStandsOnTheGroundWithMaterials) {
   }
 }
 
-TEST_F(RenderPrefabs, ModelsOfAVariantShareMaterials) {
+TEST_F(Prefabs, ModelsOfAVariantShareMaterials) {
   GameObject& a = art::tree(*e, nullptr, 1);
   GameObject& b = art::tree(*e, nullptr, 4);  // same kind of tree
   auto crown = [](GameObject& t) { return t.child("crown")->get<eng::MeshRenderer>()->material; };
@@ -182,7 +182,7 @@ TEST_F(RenderPrefabs, ModelsOfAVariantShareMaterials) {
   EXPECT_EQ(walls(h1)->texture_scale, eng::Vec2(3, 5));
 }
 
-TEST_F(RenderPrefabs, TrafficDrivesLitAfterDarkAndParkedCarsStandDark) {
+TEST_F(Prefabs, TrafficDrivesLitAfterDarkAndParkedCarsStandDark) {
   GameObject& moving = art::traffic_car(*e, nullptr, 1);
   GameObject& parked = art::traffic_car(*e, nullptr, 1);
   art::park_car(parked);
@@ -214,7 +214,7 @@ TEST_F(RenderPrefabs, TrafficDrivesLitAfterDarkAndParkedCarsStandDark) {
   EXPECT_FALSE(parked.child("car_beam")->active_self());
 }
 
-TEST_F(RenderPrefabs, ColorMaterialIsMadeOnceByName) {
+TEST_F(Prefabs, ColorMaterialIsMadeOnceByName) {
   eng::Material& m = art::color_material(*e, "paint", {1, 0, 0, 1});
   eng::Material& again = art::color_material(*e, "paint", {0, 1, 0, 1});
   EXPECT_EQ(&m, &again);
@@ -223,7 +223,7 @@ TEST_F(RenderPrefabs, ColorMaterialIsMadeOnceByName) {
   EXPECT_TRUE(art::color_material(*e, "glass", {1, 1, 1, 0.4f}).transparent);
 }
 
-TEST_F(RenderPrefabs, SolidBoxCarriesAColliderOfItsFullSize) {
+TEST_F(Prefabs, SolidBoxCarriesAColliderOfItsFullSize) {
   eng::Material& m = art::color_material(*e, "wall", {1, 1, 1, 1});
   GameObject& w = art::solid_box(*e, nullptr, "wall", {1, 2, 3}, {4, 5, 6}, &m);
   auto* c = w.get<eng::Collider>();
@@ -250,7 +250,7 @@ const eng::Material* material_of(const eng::GameObject* o) {
 // The closed door lies flush with the side (no slab standing out of it), and each kind of lamp
 // has a material of its own, so the lighting can light brake lamps without the head lamps; a
 // bus standing in the scenery never shares the player's brake lamps.
-TEST_F(RenderPrefabs, BusDoorIsFlushAndEachLampKindHasItsOwnMaterial) {
+TEST_F(Prefabs, BusDoorIsFlushAndEachLampKindHasItsOwnMaterial) {
   eng::Material& livery = art::color_material(*e, "livery", {0.9f, 0.2f, 0.1f, 1});
   const art::BusParts p = art::bus(*e, nullptr, &livery);
   const Bounds body = bounds(*p.body->child("hull"));

@@ -30,7 +30,7 @@ eng::Vec3 surface(const eng::Material& m) {
   return m.main_texture ? tint * mean(*m.main_texture) : tint;
 }
 
-TEST(RenderSurfaces, EveryLiveryStandsOutAgainstPavementsAndYards) {
+TEST(Surfaces, EveryLiveryStandsOutAgainstPavementsAndYards) {
   eng::EngineConfig cfg;
   cfg.echo_log = false;
   eng::Engine e(cfg);
