@@ -12,6 +12,8 @@ namespace veh {
 
 namespace {
 
+constexpr float kMaxLead = 0.1f;  // radians the view may run ahead of the bus in a tight turn
+
 float wrap_pi(float a) {
   constexpr float kPi = 3.14159265f;
   while (a > kPi) a -= 2.0f * kPi;
@@ -69,13 +71,18 @@ void ChaseCamera::LateUpdate() {
     pull_ = 0.0f;
     placed_ = true;
   } else if (dt > 0.0f) {
-    // Critically damped: x(t) = (c0 + c1 t) e^(-w t), exact for any frame time.
+    // Critically damped: x(t) = (c0 + c1 t) e^(-w t), exact for any frame time. It chases the
+    // heading the bus will have a moment on: a spring alone trails a turning bus by 2/w seconds
+    // of its turn, which made the bus look as if it headed the wrong way after a correction.
     const float w = stiffness;
-    const float c0 = wrap_pi(yaw_ - heading), c1 = yaw_vel_ + w * c0;
+    const float turn = turn_rate();
+    const float lead = std::clamp(turn * lead_seconds, -kMaxLead, kMaxLead);
+    const float ahead = wrap_pi(heading + turn * 2.0f / std::max(0.1f, w) + lead);
+    const float c0 = wrap_pi(yaw_ - ahead), c1 = yaw_vel_ + w * c0;
     const float decay = std::exp(-w * dt);
     const float err = (c0 + c1 * dt) * decay;
     yaw_vel_ = (c1 - w * (c0 + c1 * dt)) * decay;
-    yaw_ = wrap_pi(heading + err);
+    yaw_ = wrap_pi(ahead + err);
   }
   last_target_ = t.position;
 
@@ -101,6 +108,14 @@ void ChaseCamera::LateUpdate() {
   if (!goal.empty()) frame_goal(t.position, fwd, goal_weight(t.position), at, look);
   transform().set_position(at + shake);
   transform().look_at(look);
+}
+
+// The target's rate of turn about the vertical, rad/s (> 0 turning left), from its body; a turn
+// by code (a re-spawn) has none. Bounded, so a spin after a crash does not throw the view round.
+float ChaseCamera::turn_rate() const {
+  const auto* body = target ? target->get<eng::RigidBody>() : nullptr;
+  if (!body || body->is_kinematic()) return 0.0f;
+  return std::clamp(body->angular_velocity.y, -0.8f, 0.8f);
 }
 
 float ChaseCamera::goal_weight(const eng::Vec3& at) const {

@@ -257,19 +257,21 @@ class Joystick : public eng::PointerHandler {
   void set(eng::Vec2 v);
 };
 
-// Follows the bus from behind and above (outside view). Its bearing follows the bus's heading on
-// a critically damped spring, so it swings round a bend without overshoot and the bus's heading
-// reads as its angle on screen; its distance follows the bus at once. Before a solid (a wall, a
-// tree, a shelter) between the bus and its place it pulls in, by a sphere cast in the physics
-// world, and eases back out once clear.
+// Follows the bus from behind and above (outside view), high and near enough that the road
+// from about 8 m past the bumper shows over the roof. Its bearing follows the heading the bus
+// turns to (`lead_seconds` ahead) on a critically damped spring, so it swings into a bend with
+// the bus, without overshoot, and the bus's heading reads as its angle on screen; its distance
+// follows the bus at once. Before a solid (a wall, a tree, a shelter) between the bus and its
+// place it pulls in, by a sphere cast in the physics world, and eases back out once clear.
 class ChaseCamera : public eng::Component {
  public:
   eng::GameObject* target = nullptr;
-  float distance = 17.0f;
-  float height = 7.5f;
-  float stiffness = 3.0f;    // the spring's natural frequency, 1/s
-  float look_ahead = 14.0f;  // looks at a point this far ahead of the bus
-  float look_height = 1.0f;
+  float distance = 12.0f;
+  float height = 11.0f;
+  float stiffness = 3.0f;      // the spring's natural frequency, 1/s
+  float lead_seconds = 0.25f;  // of the target's turn the bearing runs ahead by
+  float look_ahead = 16.0f;    // looks at a point this far ahead of the bus
+  float look_height = 0.0f;
   float clearance = 0.5f;           // radius of the sphere cast: how near a wall it may come
   hap::Haptics* haptics = nullptr;  // shakes with its fallback shake (found in the scene if unset)
   // A place to keep in sight as the target nears it (the corners of a parking bay, fixed in the
@@ -292,6 +294,7 @@ class ChaseCamera : public eng::Component {
 
  private:
   float clear_fraction(const eng::Vec3& from, const eng::Vec3& to);
+  float turn_rate() const;
   // Weight 0..1 of the goal framing for the target at `at`; the framed place and aim point.
   float goal_weight(const eng::Vec3& at) const;
   bool frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, eng::Vec3& pos,

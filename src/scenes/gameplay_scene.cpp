@@ -388,7 +388,7 @@ void build_drive_sounds(eng::Engine& e, GameObject& bus, gameplay& gp, const Wor
 void build_outside_cameras(eng::Engine& e, GameObject& bus, gameplay& gp) {
   GameObject& rc = e.create("rc_camera");
   GameObject& camm = camera_object(e, "camm", &rc, 60.0f);
-  camm.transform().local_position = {0.0f, 7.5f, 17.0f};
+  camm.transform().local_position = {0.0f, 11.0f, 12.0f};
   auto& chase = camm.add<veh::ChaseCamera>();
   chase.target = &bus;
   // In a yard the chase view keeps the bay's lines, the buses parked either side of it and the

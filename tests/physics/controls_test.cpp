@@ -456,6 +456,71 @@ TEST(Cameras, ChaseCameraSwingsRoundWithoutOvershoot) {
   EXPECT_NEAR(last, 60.0f, 1.0f);
 }
 
+// What stands just in front of the bumper (a kerb tree, a post, a cone) is what stops a bus: the
+// ground 8 m past it shows over the roof, on a wide and on a squarer screen.
+TEST(Cameras, ChaseCameraSeesTheRoadJustAheadOfTheBumper) {
+  pt::Bus bus;
+  veh::ChaseCamera* cam = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e);
+    bus = pt::make_bus(e);
+    auto& c = e.create("rc_camera");
+    c.add<eng::Camera>().fov = 60.0f;
+    cam = &c.add<veh::ChaseCamera>();
+    cam->target = bus.root;
+  });
+  s.seconds(1.0);
+  const Vec3 eye = cam->transform().position();
+  const Vec3 ground(0.0f, 0.0f, -6.0f - 8.0f);  // the bus's front is 6 m ahead of its centre
+  // Where the line of sight passes over the bus's front, it clears the roof (3.3 m).
+  const float over_front = eye.y + (ground.y - eye.y) * (eye.z + 6.0f) / (eye.z - ground.z);
+  EXPECT_GT(over_front, 3.3f) << "camera at " << eye.y << " m up, " << eye.z << " m behind";
+  for (Vec2 size : {Vec2(1280, 720), Vec2(1024, 768)}) {
+    const eng::Camera& c = *cam->object().get<eng::Camera>();
+    const eng::Mat4 view = glm::inverse(glm::translate(eng::Mat4(1.0f), eye) *
+                                        glm::mat4_cast(cam->transform().rotation()));
+    const eng::Vec4 clip =
+        glm::perspective(glm::radians(c.fov), size.x / size.y, c.near_clip, c.far_clip) * view *
+        eng::Vec4(ground, 1.0f);
+    ASSERT_GT(clip.w, 0.0f);
+    EXPECT_LT(std::abs(clip.y / clip.w), 0.9f) << size.x << "x" << size.y;
+  }
+}
+
+// Round a bend the view turns with the bus, a little ahead of it, never trailing: a trailing view
+// makes a bus just straightened look as if it still heads off the road.
+TEST(Cameras, ChaseCameraLeadsIntoABend) {
+  pt::Bus bus;
+  veh::ChaseCamera* cam = nullptr;
+  pt::Scene s([&](eng::Engine& e) {
+    pt::ground(e, 2000.0f);
+    bus = pt::make_bus(e);
+    auto& c = e.create("rc_camera");
+    c.add<eng::Camera>();
+    cam = &c.add<veh::ChaseCamera>();
+    cam->target = bus.root;
+  });
+  s.seconds(1.0);
+  bus.vc->engine_running = true;
+  s.e().input().set_key(eng::Key::Right, true);
+  auto heading = [&] {
+    const Vec3 f = bus.root->transform().forward();
+    return glm::degrees(std::atan2(-f.x, -f.z));
+  };
+  float worst_lag = -1e9f, lead = 0.0f;
+  for (int i = 0; i < 60 * 8; ++i) {
+    bus.vc->throttle = std::clamp((20.0f - bus.vc->speed_kmh()) * 0.3f + 0.3f, 0.0f, 1.0f);
+    s.frames(1);
+    if (i < 60 * 4) continue;                      // into the steady turn
+    float d = heading() - cam->bearing_degrees();  // > 0: the view is further round (right)
+    d -= 360.0f * std::round(d / 360.0f);
+    worst_lag = std::max(worst_lag, -d);
+    lead = d;
+  }
+  EXPECT_LT(worst_lag, 0.0f) << "degrees the view trails the bus";
+  EXPECT_LT(lead, 10.0f) << "degrees the view runs ahead";
+}
+
 TEST(Cameras, ChaseCameraPullsInBeforeAWallAndEasesBackOut) {
   pt::Bus bus;
   veh::ChaseCamera* cam = nullptr;
@@ -463,8 +528,8 @@ TEST(Cameras, ChaseCameraPullsInBeforeAWallAndEasesBackOut) {
   pt::Scene s([&](eng::Engine& e) {
     pt::ground(e);
     bus = pt::make_bus(e);
-    // A wall across the road 11 m behind the bus's centre, where the camera would stand.
-    wall = &pt::box(e, "wall", "Untagged", Vec3(0, 6, 11), Vec3(20, 12, 1));
+    // A wall across the road 8 m behind the bus's centre, between it and the camera's place.
+    wall = &pt::box(e, "wall", "Untagged", Vec3(0, 7, 8), Vec3(20, 14, 1));
     auto& c = e.create("rc_camera");
     c.add<eng::Camera>();
     cam = &c.add<veh::ChaseCamera>();
@@ -472,7 +537,7 @@ TEST(Cameras, ChaseCameraPullsInBeforeAWallAndEasesBackOut) {
   });
   s.seconds(1.0);
   const Vec3 p = cam->transform().position();
-  EXPECT_LT(p.z, 11.0f - 0.5f - cam->clearance * 0.9f);  // on the bus's side of the wall
+  EXPECT_LT(p.z, 8.0f - 0.5f - cam->clearance * 0.9f);  // on the bus's side of the wall
   EXPECT_GT(cam->pulled_in(), 0.2f);
   wall->transform().local_position.y = -30.0f;  // gone
   s.seconds(3.0);

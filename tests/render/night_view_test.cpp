@@ -66,8 +66,9 @@ TEST(NightView, NightLevelsAreLitWhileTheSkyStaysDark) {
       row += cell;
       EXPECT_GE(frame, 0.3) << "pick-up " << lv.number << " at " << t << " s";
       if (t == lv.moments.front()) {
-        // The strip of sky over the street, between the roofs, under the driver's display.
-        const double sky = mean_luma(img, img.width / 2 - 20, 180, img.width / 2 + 20, 200);
+        // The strip of sky over the street at the top of the view, above the driver's display
+        // (the chase view looks down on the road ahead; the horizon lies behind the display).
+        const double sky = mean_luma(img, img.width / 2 - 20, 2, img.width / 2 + 20, 14);
         std::snprintf(cell, sizeof cell, " (sky %.3f)", sky);
         row += cell;
         EXPECT_LT(sky, 0.2) << "pick-up " << lv.number;
