@@ -107,8 +107,9 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   bar.corner_radius = 4.0f;
   clock.bar = bar.object().get<eng::RectTransform>();
 
-  // The cab view's dashboard: a speedometer and the gear, low in the middle of the view.
-  eng::Image& dash = art::image(canvs, "cab_dash", art::kBottom, {0, -182}, {270, 150},
+  // The cab view's dashboard: a speedometer and the gear at the foot of the view, between the
+  // door and the gear lever, over the cab's own dashboard: higher, it hid the road just ahead.
+  eng::Image& dash = art::image(canvs, "cab_dash", art::kBottom, {0, -12}, {270, 150},
                                 {0.05f, 0.05f, 0.06f, 0.85f});
   dash.corner_radius = 30.0f;
   dash.outline = {0.75f, 0.78f, 0.82f, 0.6f};
