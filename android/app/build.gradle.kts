@@ -6,7 +6,7 @@ plugins {
     id("com.android.application")
 }
 
-// The pinned releases, shared with native/CMakeLists.txt.
+// The pinned releases, shared with native/CMakeLists.txt and scripts/check-android.
 val deps = Properties().apply {
     rootProject.file("dependencies.properties").inputStream().use { load(it) }
 }
@@ -62,48 +62,29 @@ android {
 }
 
 // SDL's Java half (SDLActivity and friends) must be the same release as the C library that
-// native/CMakeLists.txt builds (sdl.version; the native build checks its headers say so). Debian's
-// copy of SDL, which the C library comes from, has no Java half, so it is taken from upstream's
-// tarball of that release, checked against its pinned hash, rather than kept in this repository.
+// native/CMakeLists.txt builds: the nine files at sdl.commit, each checked against its SHA-256 in
+// sdl-java.sha256 before it is used; the build stops on any mismatch.
 val sdlJava by tasks.registering {
-    val version = deps.getProperty("sdl.version")
-    val url = deps.getProperty("sdl_java.url")
-    val hash = deps.getProperty("sdl_java.sha256").orEmpty().trim()
-    val tarball = layout.buildDirectory.file("downloads/SDL2-$version.tar.gz")
-    val out = layout.buildDirectory.dir("generated/sdl-java")
-    inputs.property("url", url)
-    inputs.property("hash", hash)
+    val base = deps.getProperty("sdl_java.url")
+    val sums = rootProject.file("sdl-java.sha256").readLines()
+        .filter { it.isNotBlank() && !it.startsWith("#") }
+        .map { it.trim().split(Regex("\\s+"), limit = 2) }
+        .associate { (hash, name) -> name to hash }
+    val out = layout.buildDirectory.dir("generated/sdl-java/org/libsdl/app")
+    inputs.property("url", base)
+    inputs.property("sums", sums)
     outputs.dir(out)
     doLast {
-        if (!hash.matches(Regex("[0-9a-f]{64}"))) {
-            throw GradleException(
-                "android/dependencies.properties: sdl_java.sha256 is empty. Check $url against its " +
-                    "signature (.sig, the SDL maintainers' key), then fill in its SHA-256."
-            )
-        }
-        val file = tarball.get().asFile
-        if (!file.exists()) {
-            file.parentFile.mkdirs()
-            URI(url).toURL().openStream().use { input -> file.outputStream().use { input.copyTo(it) } }
-        }
-        val digest = MessageDigest.getInstance("SHA-256").digest(file.readBytes())
-            .joinToString("") { "%02x".format(it) }
-        if (digest != hash) {
-            file.delete()
-            throw GradleException("$url: SHA-256 is $digest, expected $hash")
-        }
+        if (sums.size != 9) throw GradleException("sdl-java.sha256 lists ${sums.size} files, not 9")
         val dest = out.get().asFile
         delete(dest)
-        copy {
-            from(tarTree(resources.gzip(file))) {
-                include("SDL2-$version/android-project/app/src/main/java/**/*.java")
-                eachFile { path = path.substringAfter("android-project/app/src/main/java/") }
-                includeEmptyDirs = false
-            }
-            into(dest)
-        }
-        if (!dest.resolve("org/libsdl/app/SDLActivity.java").exists()) {
-            throw GradleException("$url has no SDL2-$version/android-project Java sources")
+        dest.mkdirs()
+        for ((name, hash) in sums) {
+            val bytes = URI(base + name).toURL().openStream().use { it.readBytes() }
+            val digest = MessageDigest.getInstance("SHA-256").digest(bytes)
+                .joinToString("") { "%02x".format(it) }
+            if (digest != hash) throw GradleException("$base$name: SHA-256 is $digest, expected $hash")
+            dest.resolve(name).writeBytes(bytes)
         }
     }
 }
