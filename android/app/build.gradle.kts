@@ -10,16 +10,24 @@ plugins {
 val deps = Properties().apply {
     rootProject.file("dependencies.properties").inputStream().use { load(it) }
 }
+// What of the game's assets the APK holds (assets.txt): only what the game reads.
+val assetPatterns = rootProject.file("assets.txt").readLines()
+    .map { it.trim() }.filter { it.isNotEmpty() && !it.startsWith("#") }
+
+// Release signing from Gradle properties (~/.gradle/gradle.properties or -P) or the environment;
+// never a key in this repository. Without them the release build is left unsigned.
+fun secret(property: String, env: String): String? =
+    providers.gradleProperty(property).orElse(providers.environmentVariable(env)).orNull
 
 android {
     namespace = "org.busgame.app"
-    compileSdk = 35
+    compileSdk = 36
     ndkVersion = "27.2.12479018"
 
     defaultConfig {
         applicationId = "org.busgame.app"
         minSdk = 21
-        targetSdk = 35
+        targetSdk = 36
         versionCode = 1
         versionName = "1.0"
         ndk {
@@ -32,22 +40,38 @@ android {
         }
     }
 
+    signingConfigs {
+        create("release") {
+            val store = secret("bus.keystore", "BUS_KEYSTORE")
+            if (store != null) {
+                storeFile = file(store)
+                storePassword = secret("bus.keystore.password", "BUS_KEYSTORE_PASSWORD")
+                keyAlias = secret("bus.key.alias", "BUS_KEY_ALIAS")
+                keyPassword = secret("bus.key.password", "BUS_KEY_PASSWORD")
+            }
+        }
+    }
+
     buildTypes {
         release {
             isMinifyEnabled = false
+            if (secret("bus.keystore", "BUS_KEYSTORE") != null) {
+                signingConfig = signingConfigs.getByName("release")
+            }
         }
     }
 
     externalNativeBuild {
         cmake {
             path = file("../native/CMakeLists.txt")
-            version = "3.25.0+"
+            // The SDK's CMake package of this exact version: CMake 4 refuses the pinned SDL,
+            // Bullet and FreeType build files.
+            version = "3.22.1"
         }
     }
 
     sourceSets["main"].apply {
-        // The game's own assets (levels, sounds, font, settings), packed into the APK as they are.
-        assets.srcDirs("../../assets")
+        assets.srcDirs(layout.buildDirectory.dir("generated/game-assets"))
         java.srcDirs(layout.buildDirectory.dir("generated/sdl-java"))
     }
 
@@ -59,6 +83,11 @@ android {
     packaging {
         jniLibs.useLegacyPackaging = false
     }
+}
+
+val gameAssets by tasks.registering(Sync::class) {
+    from(rootProject.file("../assets")) { include(assetPatterns) }
+    into(layout.buildDirectory.dir("generated/game-assets"))
 }
 
 // SDL's Java half (SDLActivity and friends) must be the same release as the C library that
@@ -89,4 +118,4 @@ val sdlJava by tasks.registering {
     }
 }
 
-tasks.named("preBuild") { dependsOn(sdlJava) }
+tasks.named("preBuild") { dependsOn(sdlJava, gameAssets) }
