@@ -16,6 +16,9 @@ namespace {
 constexpr float kHintReach = 25.0f;
 // The heading error under which a bus that does not fit sideways is off to one side, not askew.
 constexpr float kStraightDegrees = 1.5f;
+// Lined up with the bay: this near its heading and its lines, else not yet advised.
+constexpr float kLinedUpDegrees = 30.0f;
+constexpr float kBesideMetres = 2.5f;
 
 eng::Vec2 forward_of(float heading) {
   const float h = glm::radians(heading);
@@ -75,6 +78,11 @@ BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay) 
   // Askew: the angle between the bus and the bay's lines, either way round.
   float skew = std::fmod(std::abs(bus_heading - bay.heading), 180.0f);
   skew = std::min(skew, 180.0f - skew);
+  // Still turning in, or off beside the bay: the display's distance and map guide it there; a
+  // line of metres would only mislead.
+  const bool lined_up = skew < kLinedUpDegrees && std::abs(cx) < bay.half.x + kBesideMetres &&
+                        std::abs(cy) < bay.half.y + hl;
+  if (!lined_up) return fit;
   if (over_x <= 0.0f && over_y <= 0.0f) {
     fit.advice = std::abs(kmh) > 0.5f ? "Stop" : "Parked";
   } else if (over_x > 0.0f) {

@@ -28,7 +28,7 @@ struct BayFit {
   // corner that belongs there (the bus either way round) lies inside.
   std::array<bool, 4> in{};
   int corners_in = 0;
-  std::string advice;  // empty when the bus is too far away to be helped
+  std::string advice;  // empty until the bus is lined up with the bay, near it
 };
 
 // The fit of a bus whose centre is at `bus` facing `bus_heading` degrees, moving at `kmh`

@@ -34,8 +34,10 @@ TEST(BayHint, OneLineSaysWhatIsMissing) {
        180.0f,
        0.0f,
        "0.4 m too far left",
-       2},                                 // right of the bay, left of a driver facing +z
-      {{0.0f, 30.0f}, 0.0f, 0.0f, "", 0},  // too far off to be helped
+       2},                                  // right of the bay, left of a driver facing +z
+      {{0.0f, 30.0f}, 0.0f, 0.0f, "", 0},   // too far off to be helped
+      {{-9.0f, 6.0f}, 90.0f, 0.0f, "", 0},  // still turning in beside it
+      {{6.0f, 0.0f}, 0.0f, 0.0f, "", 0},    // parallel beside it
   };
   for (const Case& c : cases) {
     const driving::BayFit f = driving::bay_fit(c.bus, c.heading, c.kmh, bay());
