@@ -1,7 +1,8 @@
 // Every screen of the game laid out on four phone shapes, each also with a display cut-out of
 // 120 px on the left and on the right: what a finger can touch must be big enough for a finger
 // on a 400 dpi phone (48 dp = 120 px), lie inside the safe area (never behind the cut-out), and
-// neither overlap another control nor hide under an ad banner or a label.
+// neither overlap another control nor hide under an ad banner or a label. Windows taller than
+// wide (split screen) keep all but the finger size.
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ const eng::Vec2 kSizes[] = {{1280, 720}, {2400, 1080}, {1920, 1200}, {1024, 768}
 // No cut-out, then a camera hole of 120 px at the left edge and at the right (a landscape phone
 // turned either way).
 const eng::Insets kCutOuts[] = {{}, {120, 0, 0, 0}, {0, 0, 120, 0}};
+// Windows taller than wide (a phone's split screen, a tablet's side window): the reference canvas
+// is narrower than the screen's width there, so controls shrink below a finger's size, but none
+// may overlap another or leave the screen.
+const eng::Vec2 kPortrait[] = {{1080, 1200}, {1080, 2400}, {800, 1280}};
 
 std::string path_of(const GameObject& o) {
   std::string s = o.name();
@@ -179,13 +184,15 @@ std::vector<std::string> check_layout(bt::Harness& h) {
   // The 4:3 shape with a cut-out is the one exception to the finger size: 904 of its 1024 px
   // are left for the 1280 wide canvas, so its controls are 105 px (42 dp at 400 dpi). Such a
   // screen is a tablet's, with more pixels to a finger's width than that.
-  const bool finger_sized = !(screen.x * 3 == screen.y * 4 && safe.w < screen.x);
+  const bool finger_sized =
+      !(screen.x * 3 == screen.y * 4 && safe.w < screen.x) && screen.x >= screen.y;
   std::vector<std::string> faults;
   std::ostringstream where;
   const eng::Insets in = e.safe_area();
   where << screen.x << "x" << screen.y;
   if (in.left > 0) where << " (cut-out left)";
   if (in.right > 0) where << " (cut-out right)";
+  if (in.top > 0) where << " (cut-out top)";
   where << ": ";
   for (std::size_t i = 0; i < regions.size(); ++i) {
     const Region& a = regions[i];
@@ -268,6 +275,13 @@ void expect_good_layout(bt::Harness& h, const std::string& state) {
   const eng::Vec2 before = h.e().screen_size();
   for (eng::Vec2 s : kSizes)
     for (const eng::Insets& cut : kCutOuts) {
+      h.e().set_screen_size(s);
+      h.e().set_safe_area(cut);
+      for (const std::string& f : check_layout(h)) ADD_FAILURE() << state << " at " << f;
+    }
+  // Upright, a phone's cut-out is at the top.
+  for (eng::Vec2 s : kPortrait)
+    for (const eng::Insets& cut : {eng::Insets{}, eng::Insets{0, 120, 0, 0}}) {
       h.e().set_screen_size(s);
       h.e().set_safe_area(cut);
       for (const std::string& f : check_layout(h)) ADD_FAILURE() << state << " at " << f;
