@@ -384,6 +384,28 @@ GameObject& cone(Engine& e, GameObject* parent) {
   return root;
 }
 
+Material& guide_paint(Engine& e) {
+  Material& m = color_material(e, "prefab_guide_paint", {0.98f, 0.7f, 0.12f, 1});
+  m.emission = Vec3(0.3f, 0.2f, 0.03f);
+  return m;
+}
+
+GameObject& road_chevron(Engine& e, GameObject* parent, float width) {
+  Material& paint = guide_paint(e);
+  GameObject& root = node(e, parent, "road_chevron", Vec3(0));
+  // Each stroke runs from a back corner to the point ahead of the corners (-Z).
+  const float half = width * 0.5f, rise = 1.6f;
+  const float len = std::sqrt(half * half + rise * rise);
+  const float angle = glm::degrees(std::atan2(half, rise));
+  for (int k = -1; k <= 1; k += 2)
+    rotated_shape(e, &root, "stroke", MeshKind::Box, Vec3(k * half * 0.5f, 0.006f, -rise * 0.5f),
+                  Vec3(0.3f, 0.012f, len), yaw_pitch_roll(static_cast<float>(k) * angle, 0, 0),
+                  &paint)
+        .get<eng::MeshRenderer>()
+        ->cast_shadow = false;
+  return root;
+}
+
 GameObject& rock(Engine& e, GameObject* parent) {
   Material& stone = color_material(e, "prefab_rock", {0.48f, 0.46f, 0.44f, 1});
   Material& dark = color_material(e, "prefab_rock_dark", {0.36f, 0.35f, 0.34f, 1});

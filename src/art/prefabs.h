@@ -56,6 +56,11 @@ eng::GameObject& traffic_car(eng::Engine& e, eng::GameObject* parent, int varian
 void park_car(eng::GameObject& car);
 eng::GameObject& parked_bus(eng::Engine& e, eng::GameObject* parent, int variant);
 eng::GameObject& cone(eng::Engine& e, eng::GameObject* parent);
+// A chevron painted on the road, pointing forward (-Z): two strokes `width` apart at the origin
+// that meet 1.6 m ahead of it, in amber paint that the headlights and the night still show.
+eng::GameObject& road_chevron(eng::Engine& e, eng::GameObject* parent, float width);
+// The guide paint's material (dashes of a guide line).
+eng::Material& guide_paint(eng::Engine& e);
 eng::GameObject& rock(eng::Engine& e, eng::GameObject* parent);
 // A barrier: post at the origin, arm child "arm" pivoting about local Z at the post top,
 // pointing along +X for `length` metres (down). Lifting = arm rotated to 85 degrees about Z.

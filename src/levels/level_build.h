@@ -46,6 +46,10 @@ void build_road(BuildCtx& c);
 void build_scenery(BuildCtx& c);
 void build_features(BuildCtx& c);
 void build_route_info(BuildCtx& c);
+// Guide paint through the bends and into the stops, and into a yard's bay
+// (level_build_guides.cpp).
+void build_guides(BuildCtx& c);
+void build_bay_guide(BuildCtx& c);
 // Paint of a stop whose bus halts at q (level_build_looks.cpp).
 void dress_stop(BuildCtx& c, const Pose& q);
 // Pedestrians strolling the pavements of the built-up stretches; not solid.

@@ -28,12 +28,14 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   if (d.mode == modes::pickup) {
     levels::build_road(c);
     levels::build_features(c);
+    levels::build_guides(c);
     levels::build_scenery(c);
     levels::build_street_life(c);
     levels::build_route_info(c);
     levels::check_solids(d, c.solids);
   } else {
     levels::build_parking(c);
+    levels::build_bay_guide(c);
   }
   art::dress_surfaces(e);
   r.route.title = d.title;

@@ -12,6 +12,7 @@
 #include "driving/gameplay.h"
 #include "driving/level_targets.h"
 #include "driving/result_card.h"
+#include "levels/level_build.h"
 #include "levels/level_checks.h"
 #include "levels/level_data.h"
 #include "levels/roadside_knock.h"
@@ -303,6 +304,50 @@ TEST_F(LevelScene, WhatStopsABusStandsBackFromTheRoad) {
     if (n == 1) {
       EXPECT_GT(knockable, 10) << "pick-up 1's kerbside trees, lamps and signs";
     }
+  }
+}
+
+// The line to drive is painted: chevrons on the lane through every bend, a guide line into every
+// stop, and in a yard along the last leg into the bay.
+TEST_F(LevelScene, GuidePaintLeadsThroughTheBendsAndIntoTheStopsAndTheBay) {
+  for (int n : {1, 5, 10}) {
+    SCOPED_TRACE("pick-up level " + std::to_string(n));
+    stage(1, n);
+    const levels::PickupLevel p = data(1, n).pickup;
+    std::vector<float> chevrons, dashes;  // stations, of paint on the bus's lane
+    for (eng::GameObject* o : e().objects()) {
+      if (o->name() != "road_chevron" && o->name() != "guide_dash") continue;
+      const eng::Vec3 at = o->transform().position();
+      const float st = p.route.station_of({at.x, at.z});
+      const eng::Vec2 lane = levels::lane_point(p, st);
+      EXPECT_LT(glm::length(eng::Vec2(at.x, at.z) - lane), 0.3f) << o->name() << " off the lane";
+      (o->name() == "road_chevron" ? chevrons : dashes).push_back(st);
+    }
+    auto any_in = [](const std::vector<float>& v, float a, float b) {
+      return std::any_of(v.begin(), v.end(), [&](float s) { return s >= a && s <= b; });
+    };
+    for (const auto& piece : p.route.pieces())
+      if (piece.kind == levels::Piece::Arc) {
+        EXPECT_TRUE(any_in(chevrons, piece.s0, piece.s0 + piece.length)) << "bend at " << piece.s0;
+        EXPECT_TRUE(any_in(dashes, piece.s0 - 25.0f, piece.s0)) << "lead-in at " << piece.s0;
+      }
+    for (const auto& f : p.features)
+      if (f.kind == levels::Feature::Stop) {
+        EXPECT_TRUE(any_in(dashes, f.at - 10.0f, f.at)) << "into the stop at " << f.at;
+      }
+  }
+  for (int n : {1, 10}) {
+    SCOPED_TRACE("parking level " + std::to_string(n));
+    stage(2, n);
+    const levels::ParkingLevel p = data(2, n).parking;
+    const levels::Box2 near_bay{p.bay.p, {p.bay_width, p.bay_length}, p.bay.heading};
+    int leading_in = 0;
+    for (eng::GameObject* o : e().objects()) {
+      if (o->name() != "guide_dash") continue;
+      const eng::Vec3 at = o->transform().position();
+      leading_in += levels::inside({{at.x, at.z}, {0.05f, 0.05f}, 0.0f}, near_bay);
+    }
+    EXPECT_GE(leading_in, 2) << "dashes up to the bay";
   }
 }
 
