@@ -86,6 +86,7 @@ bool Painter::build(Program& p, bool rounded, std::string* error) {
 void Painter::use(const Program& p) {
   if (bound_ == &p) return;
   bound_ = &p;
+  ++budget_.programs;
   glUseProgram(p.id);
   glUniform2f(p.screen, static_cast<float>(width_), static_cast<float>(height_));
   glUniform1i(p.tex, 0);
@@ -117,6 +118,7 @@ void Painter::begin(int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   bound_ = nullptr;
+  budget_ = {};
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
 }
@@ -140,6 +142,8 @@ void Painter::box(const Box2D& b) {
   // shader variant (compiled on first use): a new one for every kind of texture the scene before
   // happened to leave there.
   glBindTexture(GL_TEXTURE_2D, b.texture);
+  ++budget_.textures;
+  budget_.add(1, 2);
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 

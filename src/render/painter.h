@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "render/frame_budget.h"
 #include "render/gl.h"
 #include "render/text_cache.h"
 
@@ -38,6 +39,8 @@ class Painter {
             eng::TextAlign align);
   void end();
   TextCache& texts() { return texts_; }
+  // Draws, program switches and texture binds since the last begin().
+  const FrameBudget& budget() const { return budget_; }
   const TextCache& texts() const { return texts_; }
 
  private:
@@ -54,6 +57,7 @@ class Painter {
   void use(const Program& p);
   Program rounded_, plain_;
   const Program* bound_ = nullptr;
+  FrameBudget budget_;
   GLuint vao_ = 0, vbo_ = 0;
   int width_ = 0, height_ = 0;
 };

@@ -85,10 +85,17 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   const float y0 = std::floor((static_cast<float>(height) - sc.open.y - sc.open.h) * fy);
   const float y1 = std::ceil((static_cast<float>(height) - sc.open.y) * fy);
   const eng::Vec4 clip(x0, y0, x1 - x0, y1 - y0);
+  scene_.reset_budget();
   if (cover < 0) stats = scene_.draw(engine, sw, sh, textures_, clip);
-  if (scaled)
+  budget_ = scene_.budget();
+  budget_.scene_draws = budget_.draws;
+  if (scaled) {
     target_.blit_to(static_cast<GLuint>(outer), width, height,
                     eng::Vec4(x0 / fx, y0 / fy, (x1 - x0) / fx, (y1 - y0) / fy));
+    budget_.add(1, 2);
+    ++budget_.programs;
+    ++budget_.textures;
+  }
   glViewport(0, 0, width, height);
 
   painter_.begin(width, height);
@@ -97,7 +104,51 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
     draw_ad_overlay(painter_, ads->overlay(),
                     eng::Vec2(static_cast<float>(width), static_cast<float>(height)));
   painter_.end();
+  const FrameBudget& ui = painter_.budget();
+  budget_.add(ui.draws, ui.triangles);
+  budget_.programs += ui.programs;
+  budget_.textures += ui.textures;
+  if (overdraw_every_ > 0 && ++frames_drawn_ % overdraw_every_ == 0 && cover < 0)
+    measure_overdraw(engine, sw, sh, clip, outer);
   return stats;
+}
+
+void Renderer::measure_overdraw(eng::Engine& engine, int sw, int sh, eng::Vec4 clip, GLint outer) {
+  if (!scene_.set_counting(true) || !count_target_.bind(sw, sh)) {
+    scene_.set_counting(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
+    return;
+  }
+  const FrameBudget drawn = budget_;
+  glViewport(0, 0, sw, sh);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDepthMask(GL_TRUE);
+  scene_.draw(engine, sw, sh, textures_, clip);
+  scene_.set_counting(false);
+  std::vector<std::uint8_t> px(static_cast<size_t>(sw) * static_cast<size_t>(sh) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // Over the pixels that can be seen; one that nothing covered gets the sky or the clear colour.
+  const int x0 = std::max(0, static_cast<int>(clip.x)), y0 = std::max(0, static_cast<int>(clip.y));
+  const int x1 = std::min(sw, static_cast<int>(clip.x + clip.z));
+  const int y1 = std::min(sh, static_cast<int>(clip.y + clip.w));
+  double sum = 0;
+  int most = 0;
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int c = std::max<int>(
+          1, px[(static_cast<size_t>(y) * static_cast<size_t>(sw) + static_cast<size_t>(x)) * 4]);
+      sum += c;
+      most = std::max(most, c);
+      ++n;
+    }
+  budget_ = drawn;
+  budget_.overdraw = n > 0 ? static_cast<float>(sum / static_cast<double>(n)) : 0.0f;
+  budget_.overdraw_max = most;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
+  glClearColor(0.04f, 0.05f, 0.08f, 1.0f);
 }
 
 std::vector<std::uint8_t> Renderer::read_pixels(int width, int height) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "render/frame_budget.h"
 #include "render/gpu_memory.h"
 #include "render/painter.h"
 #include "render/render_target.h"
@@ -51,6 +52,11 @@ class Renderer {
   RenderScale& scale() { return scale_; }
   // What the GL objects it owns hold now.
   GpuMemory gpu_memory() const;
+  // What the last frame drawn asked of the GPU (frame_budget.h).
+  const FrameBudget& budget() const { return budget_; }
+  // Every nth frame drawn (0: none) also measures the 3D's overdraw, by a second, counting pass
+  // of its 3D into a target of its own (a debug figure for the benchmarks).
+  void measure_overdraw_every(int n) { overdraw_every_ = n; }
 
  private:
   struct Warm;
@@ -75,7 +81,13 @@ class Renderer {
   // into the target.
   bool level_may_leave(GLint outer, int width, int height);
 
+  // The overdraw pass of a frame's 3D, of sw x sh pixels inside `clip`, into budget_.
+  void measure_overdraw(eng::Engine& engine, int sw, int sh, eng::Vec4 clip, GLint outer);
+
   TextureCache textures_;
+  FrameBudget budget_;
+  int overdraw_every_ = 0, frames_drawn_ = 0;
+  RenderTarget count_target_;  // the overdraw pass's
   ScenePass scene_;
   Painter painter_;
   RenderTarget target_;

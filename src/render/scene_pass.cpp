@@ -49,6 +49,23 @@ ScenePass::~ScenePass() {
     if (p.id) glDeleteProgram(p.id);
   if (sky_program_) glDeleteProgram(sky_program_);
   if (blob_program_) glDeleteProgram(blob_program_);
+  if (count_program_) glDeleteProgram(count_program_);
+}
+
+bool ScenePass::set_counting(bool on) {
+  if (on && !count_program_ && !count_failed_) {
+    std::string error;
+    count_program_ = build_program(shaders::kCountVertex.c_str(), shaders::kCountFragment, &error);
+    count_failed_ = !count_program_;
+    if (count_program_) c_view_proj_ = glGetUniformLocation(count_program_, "u_view_proj");
+  }
+  counting_ = on && count_program_;
+  return counting_ == on;
+}
+
+void ScenePass::count_draw(int kind, size_t n) {
+  budget_.add(
+      1, static_cast<long>(vertex_count_[static_cast<size_t>(kind)] / 3) * static_cast<long>(n));
 }
 
 bool ScenePass::init(std::string* error) {
@@ -262,7 +279,9 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   std::vector<Draw> casters, unused;
   cull(planes, focus, casters, unused, true);
   shadow_.begin(vp);
+  ++budget_.programs;
   for (const Draw& d : casters) {
+    count_draw(static_cast<int>(d.batch->kind), d.count);
     bind_instances(static_cast<int>(d.batch->kind), d.first);
     glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[static_cast<int>(d.batch->kind)],
                           static_cast<GLsizei>(d.count));
@@ -292,15 +311,22 @@ bool ScenePass::blob_program() {
 }
 
 int ScenePass::draw_blobs(const Mat4& view_proj, Vec3 eye, Vec2 fog_range, float strength) {
-  if (blobs_.empty() || !blob_program()) return 0;
+  if (blobs_.empty() || (!counting_ && !blob_program())) return 0;
   upload(blobs_);
-  glUseProgram(blob_program_);
-  glUniformMatrix4fv(b_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
-  glUniform3fv(b_eye_, 1, glm::value_ptr(eye));
-  glUniform2fv(b_fog_range_, 1, glm::value_ptr(fog_range));
-  glUniform1f(b_strength_, strength);
+  ++budget_.programs;
   glEnable(GL_BLEND);
-  glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+  if (counting_) {
+    glUseProgram(count_program_);
+    glUniformMatrix4fv(c_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glBlendFunc(GL_ONE, GL_ONE);
+  } else {
+    glUseProgram(blob_program_);
+    glUniformMatrix4fv(b_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniform3fv(b_eye_, 1, glm::value_ptr(eye));
+    glUniform2fv(b_fog_range_, 1, glm::value_ptr(fog_range));
+    glUniform1f(b_strength_, strength);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+  }
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
@@ -309,6 +335,7 @@ int ScenePass::draw_blobs(const Mat4& view_proj, Vec3 eye, Vec2 fog_range, float
   const int plane = static_cast<int>(eng::MeshKind::Plane);
   bind_instances(plane, 0);
   const GLsizei n = static_cast<GLsizei>(blobs_.size() / 16);
+  count_draw(plane, static_cast<size_t>(n));
   glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[plane], n);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
@@ -328,6 +355,8 @@ void ScenePass::draw_sky(const eng::RenderSettings& rs, const Mat4& inv_view_pro
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  ++budget_.programs;
+  budget_.add(1, 1);
   glUseProgram(sky_program_);
   glUniformMatrix4fv(s_inv_view_proj_, 1, GL_FALSE, glm::value_ptr(inv_view_proj));
   glUniform3fv(s_eye_, 1, glm::value_ptr(eye));
@@ -348,6 +377,25 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
   int bound_kind = -1;
   GLuint bound_program = 0;
   GLuint bound_tex = ~0u, bound_map = ~0u;  // unknown: the first draw binds both
+  if (counting_) {
+    ++budget_.programs;
+    glUseProgram(count_program_);
+    glUniformMatrix4fv(c_view_proj_, 1, GL_FALSE, glm::value_ptr(camera_.view_proj));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    for (const Draw& d : list) {
+      const int k = static_cast<int>(d.batch->kind);
+      if (k != bound_kind) {
+        glBindVertexArray(vao_[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        bound_kind = k;
+      }
+      point_instances(d.first);
+      count_draw(k, d.count);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[k], static_cast<GLsizei>(d.count));
+    }
+    return;
+  }
   for (const Draw& d : list) {
     const Batch& b = *d.batch;
     const eng::Material& m = b.material ? *b.material : kDefault;
@@ -366,6 +414,7 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
     if (p.id != bound_program) {
       use(p);
       bound_program = p.id;
+      ++budget_.programs;
     }
     upload_lights(p, d.lights, light_slots(lights) * (p.lpos >= 0 ? 1 : 0));
     const Vec3 glow = m.unlit ? Vec3(0.0f) : m.emission + (night ? m.night_emission : Vec3(0.0f));
@@ -376,8 +425,12 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
     // A unit this draw does not use is emptied rather than left with the last texture (the UI's
     // text, the previous material's): its format and sampling would pick the driver's shader
     // variant, one compiled on first use that no warm-up foresaw.
-    if (tex != bound_tex) glBindTexture(GL_TEXTURE_2D, tex);
+    if (tex != bound_tex) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      ++budget_.textures;
+    }
     if (map != bound_map) {
+      ++budget_.textures;
       glActiveTexture(GL_TEXTURE0 + kEmissionUnit);
       glBindTexture(GL_TEXTURE_2D, map);
       glActiveTexture(GL_TEXTURE0);
@@ -392,6 +445,7 @@ void ScenePass::draw_list(const std::vector<Draw>& list, bool night) {
     glUniform1f(p.alpha, m.color.a);
     glUniform3fv(p.emission, 1, glm::value_ptr(glow));
     glUniform1i(p.unlit, m.unlit ? 1 : 0);
+    count_draw(k, d.count);
     glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[k], static_cast<GLsizei>(d.count));
   }
 }
@@ -495,21 +549,23 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
     camera_.graded = graded;
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    ++budget_.textures;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     draw_list(opaque, night);
+    if (counting_) glDisable(GL_BLEND);
     stats.blobs +=
         draw_blobs(view_proj, eye, fog_range, night ? kBlobStrengthNight : kBlobStrengthDay);
-    if (cam->clear_to_sky) draw_sky(rs, glm::inverse(view_proj), eye);
+    if (cam->clear_to_sky && !counting_) draw_sky(rs, glm::inverse(view_proj), eye);
     if (!transparent.empty()) {
       // The blobs took the instance buffer: upload this camera's instances again.
       if (!blobs_.empty()) upload(visible_);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      draw_list(transparent, night);
+      draw_list(transparent, night);  // counting: additive, as the opaque
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "render/frame_budget.h"
 #include "render/gl.h"
 #include "render/local_lights.h"
 #include "render/render_quality.h"
@@ -57,6 +58,12 @@ class ScenePass {
   // Deletes the night's or the day's variants (the day's two plain ones stay: every draw can
   // fall back on them); they are built again on first use.
   void drop_programs(bool night);
+  // Draws, triangles, program switches and texture binds of the passes since the last reset.
+  const FrameBudget& budget() const { return budget_; }
+  void reset_budget() { budget_ = {}; }
+  // Counting mode (the overdraw pass): every fragment that passes the depth test adds one to the
+  // bound target's red channel; no sky, no shading. False when its program does not build.
+  bool set_counting(bool on);
   // What the meshes' and the instance data's buffers hold, and the shadow map.
   size_t buffer_bytes() const;
   size_t shadow_bytes() const { return shadow_.bytes(); }
@@ -153,6 +160,12 @@ class ScenePass {
   bool blob_failed_ = false;
   GLint b_view_proj_ = -1, b_strength_ = -1, b_eye_ = -1, b_fog_range_ = -1;
   ShadowMap shadow_;
+  FrameBudget budget_;
+  GLuint count_program_ = 0;
+  GLint c_view_proj_ = -1;
+  bool counting_ = false, count_failed_ = false;
+  // A primitive's draw of n instances, counted into budget_.
+  void count_draw(int kind, size_t n);
   // What the shadow map holds, so a following frame may use it again.
   struct ShadowCache {
     bool valid = false;

@@ -240,6 +240,20 @@ precision mediump float;
 void main() {}
 )";
 
+const std::string kCountVertex = std::string(kVersion) + kInstanceInputs + R"(
+uniform mat4 u_view_proj;
+void main() {
+  gl_Position = u_view_proj * (mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0));
+}
+)";
+const char* const kCountFragment = R"(#version 300 es
+precision mediump float;
+out vec4 o_color;
+void main() {
+  o_color = vec4(1.0 / 255.0, 0.0, 0.0, 0.0);
+}
+)";
+
 const std::string kBlobVertex = std::string(kVersion) + kInstanceInputs + R"(
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_view_proj;

@@ -16,6 +16,9 @@ extern const char* const kSkyFragment;
 // Depth only, from the sun: the shadow map.
 extern const std::string kDepthVertex;
 extern const char* const kDepthFragment;
+// One in the red channel (of 255) per fragment: the overdraw pass, added up by blending.
+extern const std::string kCountVertex;
+extern const char* const kCountFragment;
 // Soft dark ellipses multiplied onto the ground under small objects (the cheap shadows).
 extern const std::string kBlobVertex;
 extern const char* const kBlobFragment;

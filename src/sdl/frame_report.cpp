@@ -40,6 +40,10 @@ void FrameReport::memory(const render::GpuMemory& m) {
   if (m.total() > most_.total()) most_ = m;
 }
 
+void FrameReport::budget(const render::FrameBudget& b) {
+  budget_.worst_of(b);
+}
+
 void FrameReport::flush(double now) {
   if (!times_.empty()) {
     std::vector<double> t = times_;
@@ -60,8 +64,14 @@ void FrameReport::flush(double now) {
                  static_cast<double>(most_.textures) / kMb, static_cast<double>(most_.text) / kMb,
                  static_cast<double>(most_.targets) / kMb,
                  static_cast<double>(most_.buffers) / kMb);
+    std::fprintf(stderr,
+                 "[%.3f] frame-stats: budget of scene %s: draws=%d triangles=%ld overdraw=%.2f "
+                 "max=%d programs=%d textures=%d 3d_draws=%d\n",
+                 now, scene_.c_str(), budget_.draws, budget_.triangles, budget_.overdraw,
+                 budget_.overdraw_max, budget_.programs, budget_.textures, budget_.scene_draws);
   }
   most_ = {};
+  budget_ = {};
   times_.clear();
   drawn_ = 0;
   worst_cpu_ = 0;

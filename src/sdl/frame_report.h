@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/frame_budget.h"
 #include "render/gpu_memory.h"
 
 namespace sdlfe {
@@ -20,6 +21,8 @@ class FrameReport {
   void frame(double now, double work_ms, double cpu_ms, bool drew, const std::string& scene);
   // What the renderer's GL objects hold after a drawn frame: each scene's most is printed with it.
   void memory(const render::GpuMemory& m);
+  // What a drawn frame asked of the GPU: each scene's worst of each figure is printed with it.
+  void budget(const render::FrameBudget& b);
   // The main thread's CPU time so far, in milliseconds.
   static double thread_cpu_ms();
   // Prints the last scene's line and the run's worst frame.
@@ -32,8 +35,9 @@ class FrameReport {
   double from_ = 0;
   long drawn_ = 0;
   std::vector<double> times_;
-  double worst_cpu_ = 0;      // this scene's
-  render::GpuMemory most_{};  // this scene's, by total
+  double worst_cpu_ = 0;          // this scene's
+  render::GpuMemory most_{};      // this scene's, by total
+  render::FrameBudget budget_{};  // this scene's worst
   double worst_ = 0, worst_at_ = 0, worst_cpu_run_ = 0, worst_cpu_at_ = 0;
   std::string worst_scene_;
 };

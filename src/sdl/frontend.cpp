@@ -266,7 +266,10 @@ void SdlFrontend::present() {
                     FrameReport::thread_cpu_ms() - p.cpu_start, p.drew,
                     p.engine.scenes().active_name());
     // The renderer's objects change as it draws: idle iterations need not count them again.
-    if (p.drew) p.report->memory(renderer.gpu_memory());
+    if (p.drew) {
+      p.report->memory(renderer.gpu_memory());
+      p.report->budget(renderer.budget());
+    }
   }
   if (!p.sound_tried && p.frames > 0) p.open_sound();
   if (p.uncapped()) return;

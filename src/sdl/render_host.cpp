@@ -11,6 +11,9 @@ bool RenderHost::open(std::string* error) {
   auto r = std::make_unique<render::Renderer>(engine_.assets().dir(),
                                               fixed && *fixed ? std::strtof(fixed, nullptr) : 0.0f);
   if (!r->init(error)) return false;
+  // BUSGAME_OVERDRAW=N (benchmarks): every Nth frame drawn also counts the 3D's overdraw.
+  if (const char* every = std::getenv("BUSGAME_OVERDRAW"); every && *every)
+    r->measure_overdraw_every(std::atoi(every));
   renderer_ = std::move(r);
   return true;
 }
