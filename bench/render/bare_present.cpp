@@ -149,4 +149,31 @@ int bare_present(int width, int height, double seconds, bool draw_cube) {
   return 0;
 }
 
+int bare_wait(int width, int height, double seconds) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                   height, SDL_WINDOW_OPENGL);
+  if (!w) return 1;
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) return 1;
+  glViewport(0, 0, width, height);
+  glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(w);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  SDL_Event ev;
+  for (double t = 0; t < seconds;
+       t = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq)
+    SDL_WaitEventTimeout(&ev, static_cast<int>((seconds - t) * 1000.0) + 1);
+  SDL_GL_DeleteContext(ctx);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  return 0;
+}
+
 }  // namespace bench

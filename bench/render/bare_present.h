@@ -7,5 +7,8 @@ namespace bench {
 
 // Returns the process exit code.
 int bare_present(int width, int height, double seconds, bool draw_cube = false);
+// The floor of any idle screen: the same window and context presenting one frame, then only
+// waiting for events.
+int bare_wait(int width, int height, double seconds);
 
 }  // namespace bench

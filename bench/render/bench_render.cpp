@@ -10,7 +10,13 @@
 //     to the result panel (scene loads included);
 //   - frames per second in a level with no cap at 1280x720 and 2400x1080, with the default
 //     render scale and at full resolution;
-//   - peak resident memory on the menu and in a level against the bare program's.
+//   - peak resident memory on the menu and in a level against the bare program's;
+//   - every level under the autopilot: its worst frame's draws, triangles, overdraw, program
+//     switches and texture binds (`budget pickup:3 draws=...`, one line a level) and its peak
+//     memory against the lit cube at the same size; the heaviest pick-up and parking levels'
+//     frames at 2400x1080 with a 60 Hz cap.
+// Every child runs pinned to three cores (taskset); idle figures are also set against a window
+// that only waits for events (the floor).
 // The game is watched from outside (/proc and its BUSGAME_FRAME_STATS lines). Prints figures
 // only; it never fails on a time.
 //   usage: bench_render [--busgame PATH] [--no-city] [seconds [city.png]]
@@ -18,7 +24,8 @@
 //          bench_render --bare-cube W H SECONDS   (the same drawing one lit, textured cube)
 //   BENCH_QUALITY=N draws the city at render quality N; BENCH_CITY_ONLY=1 stops after the city;
 //   BENCH_LEVEL_ONLY=I runs only the I-th (from 0) driving view; BENCH_TOUR_ONLY=1 stops after
-//   the idle figures and the worst frames.
+//   the idle figures and the worst frames; BENCH_LEVELS_ONLY=1 runs only every level's budget
+//   (bench/render/levels.h), BENCH_LEVEL_SECONDS=S bounding each.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +40,7 @@
 #include "bare_present.h"
 #include "city.h"
 #include "driving.h"
+#include "levels.h"
 #include "probe.h"
 #include "support/xvfb.h"
 
@@ -69,18 +77,25 @@ void remove_data(const Figures& f) {
     std::printf("bench_render: could not remove %s\n", f.data.c_str());
 }
 
+// A child pinned to the first set of three cores (bench::core_set), as every figure is taken.
+std::vector<std::string> pinned(std::vector<std::string> args) {
+  args.insert(args.begin(), {"/usr/bin/taskset", "-c", bench::core_set(0)});
+  return args;
+}
+
 bench::Run game(const Figures& f, std::vector<std::string> args, std::vector<std::string> env) {
   std::string wipe = "rm -rf '" + f.data + "'";
   if (std::system(wipe.c_str()) != 0)
     std::printf("bench_render: could not clear %s\n", wipe.c_str());
   args.insert(args.begin(), {f.bin, "--data-dir", f.data});
   env.push_back("BUSGAME_FRAME_STATS=1");
-  return bench::run_child(args, env);
+  return bench::run_child(pinned(args), env);
 }
 
-void ratio_line(const char* what, double ours, double bare, const char* target) {
-  std::printf("  %-34s %6.2f cores = %5.2fx the bare present (target %s)\n", what, ours,
-              bare > 0 ? ours / bare : -1.0, target);
+// Against the bare 60 Hz present and against the floor, a window that only waits for events.
+void ratio_line(const char* what, double ours, double bare, double floor, const char* target) {
+  std::printf("  %-34s %6.3f cores = %5.2fx the bare present (target %s), %6.1fx the floor\n", what,
+              ours, bare > 0 ? ours / bare : -1.0, target, floor > 0 ? ours / floor : -1.0);
 }
 
 std::string scene_line(const bench::Run& r, const std::string& scene) {
@@ -90,6 +105,72 @@ std::string scene_line(const bench::Run& r, const std::string& scene) {
 void print_scene(const char* what, const bench::Run& r) {
   const std::string l = scene_line(r, "gameplay");
   std::printf("  %-34s %s\n", what, l.empty() ? "(no figure)" : l.substr(l.find("scene")).c_str());
+}
+
+// Every level's budget and memory, the worst of each, and the heaviest pick-up and parking
+// levels' frames at a phone's size, 60 Hz, on three cores of their own.
+void levels_part(const Figures& f, double seconds_each) {
+  // A small window keeps twenty runs short; the budgets are of the scene, not of its size, and
+  // the memory is set against the lit cube at the same size.
+  const int w = 960, h = 432;
+  std::vector<double> cubes;
+  for (int i = 0; i < 3; ++i)
+    cubes.push_back(
+        bench::run_child(pinned({f.self, "--bare-cube", std::to_string(w), std::to_string(h), "3"}),
+                         {})
+            .peak_rss_mb);
+  const double cube_mb = median(cubes);
+  std::printf("every level at %dx%d under the autopilot (game frames, default quality):\n", w, h);
+  const std::vector<bench::LevelBudget> all =
+      bench::level_budgets(f.bin, f.data + "_level", w, h, seconds_each);
+  const bench::LevelBudget* worst[4] = {nullptr, nullptr, nullptr, nullptr};
+  const bench::LevelBudget* heaviest[2] = {nullptr, nullptr};  // pick-up, parking
+  const bench::LevelBudget* most_mb = nullptr;
+  for (const bench::LevelBudget& b : all) {
+    std::printf("budget %s %s%s\n", b.name.c_str(),
+                b.figures.empty() ? "(no figure)" : b.figures.c_str(), b.won ? "" : " (not won)");
+    auto figure = [](const bench::LevelBudget& l, int k) {
+      const double v[4] = {l.draws, l.triangles, l.overdraw, l.overdraw_max};
+      return v[k];
+    };
+    for (int k = 0; k < 4; ++k)
+      if (!worst[k] || figure(b, k) > figure(*worst[k], k)) worst[k] = &b;
+    const bool pickup = b.name.rfind("pickup", 0) == 0;
+    if (!heaviest[pickup ? 0 : 1] || b.triangles > heaviest[pickup ? 0 : 1]->triangles)
+      heaviest[pickup ? 0 : 1] = &b;
+    if (!most_mb || b.peak_mb > most_mb->peak_mb) most_mb = &b;
+  }
+  for (const bench::LevelBudget& b : all)
+    std::printf("memory %s peak %.0f MB = %.2fx the lit cube at %dx%d (%.0f MB; target 1.25x)\n",
+                b.name.c_str(), b.peak_mb, cube_mb > 0 ? b.peak_mb / cube_mb : -1.0, w, h, cube_mb);
+  if (worst[0])
+    std::printf(
+        "budget worst: draws=%.0f (%s) triangles=%.0f (%s) overdraw=%.2f (%s) max=%.0f (%s) "
+        "(targets 150, 150000, 2.0)\n",
+        worst[0]->draws, worst[0]->name.c_str(), worst[1]->triangles, worst[1]->name.c_str(),
+        worst[2]->overdraw, worst[2]->name.c_str(), worst[3]->overdraw_max, worst[3]->name.c_str());
+  if (most_mb)
+    std::printf(
+        "memory worst: %s, %.0f MB = %.2fx the lit cube (the overdraw pass's own target and "
+        "read-back included)\n",
+        most_mb->name.c_str(), most_mb->peak_mb, most_mb->peak_mb / cube_mb);
+  // The heaviest of each mode at 2400x1080, 60 Hz, pinned: frame rate, p99, the busiest frame
+  // from the level's first frame on (the player has control from then).
+  for (const bench::LevelBudget* b : heaviest) {
+    if (!b) continue;
+    const std::string dir = f.data + "_heavy";
+    const bench::Run r =
+        bench::run_child({"/usr/bin/taskset", "-c", bench::core_set(0), f.bin, "--data-dir", dir,
+                          "--autoplay", b->name, "--seconds", "40"},
+                         {"BUSGAME_FRAME_STATS=1", "BUSGAME_WINDOW=2400x1080"});
+    const std::string l = scene_line(r, "gameplay");
+    std::printf("frames of %s at 2400x1080, 60 Hz cap, cores %s: %s; peak %.0f MB\n",
+                b->name.c_str(), bench::core_set(0).c_str(),
+                l.empty() ? "(no figure)" : l.substr(l.find("scene")).c_str(), r.peak_rss_mb);
+    const std::string wipe = "rm -rf '" + dir + "'";
+    if (std::system(wipe.c_str()) != 0)
+      std::printf("bench_render: could not remove %s\n", dir.c_str());
+  }
 }
 
 }  // namespace
@@ -106,6 +187,8 @@ static int usage(const char* arg) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc == 5 && std::strcmp(argv[1], "--wait") == 0)
+    return bench::bare_wait(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
   if (argc == 5 &&
       (std::strcmp(argv[1], "--bare") == 0 || std::strcmp(argv[1], "--bare-cube") == 0))
     return bench::bare_present(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]),
@@ -146,6 +229,14 @@ int main(int argc, char** argv) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::printf("bench_render: %s\n", f.bin.c_str());
 
+  // BENCH_LEVELS_ONLY=1: only every level's budgets and memory and the heaviest levels' frames;
+  // BENCH_LEVEL_SECONDS=S bounds each level's run (default: to its end).
+  const char* each = std::getenv("BENCH_LEVEL_SECONDS");
+  const double level_seconds = each ? std::atof(each) : 0.0;
+  if (std::getenv("BENCH_LEVELS_ONLY")) {
+    levels_part(f, level_seconds);
+    return 0;
+  }
   if (city) {
     const bench::CityFigures c = bench::fps_of_city(seconds, rest.size() > 1 ? rest[1] : nullptr);
     std::printf(
@@ -177,32 +268,38 @@ int main(int argc, char** argv) {
   // The bare program: CPU at 60 Hz, memory, first frame.
   std::vector<double> bare_cores, bare_peak;
   for (int i = 0; i < 3; ++i) {
-    const bench::Run b = bench::run_child({f.self, "--bare", "1280", "720", "4"}, {});
+    const bench::Run b = bench::run_child(pinned({f.self, "--bare", "1280", "720", "4"}), {});
     bare_cores.push_back(b.cores(1.0, 3.8));
     bare_peak.push_back(b.peak_rss_mb);
   }
   const double bare = median(bare_cores);
   const double bare_mb = median(bare_peak);
+  std::vector<double> wait_cores;
+  for (int i = 0; i < 3; ++i)
+    wait_cores.push_back(
+        bench::run_child(pinned({f.self, "--wait", "1280", "720", "4"}), {}).cores(1.0, 3.8));
+  const double floor = median(wait_cores);
   // The median peak memory of three 3 s runs of a reference program.
   auto reference_mb = [&](const char* which, const char* w, const char* h) {
     std::vector<double> peaks;
     for (int i = 0; i < 3; ++i)
-      peaks.push_back(bench::run_child({f.self, which, w, h, "3"}, {}).peak_rss_mb);
+      peaks.push_back(bench::run_child(pinned({f.self, which, w, h, "3"}), {}).peak_rss_mb);
     return median(peaks);
   };
   // The least 3D there is: what the driver costs any program that compiles one shader.
   const double cube_mb = reference_mb("--bare-cube", "1280", "720");
   // A phone-shaped window costs any program its bigger buffers: the bare program at that size too.
   const double wide_mb = reference_mb("--bare", "2400", "1080");
-  std::printf("bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.2f cores, peak %.0f MB\n", bare,
+  std::printf("bare SDL2 + GLES 3 present at 60 Hz, 1280x720: %.3f cores, peak %.0f MB\n", bare,
               bare_mb);
+  std::printf("the floor, the same window only waiting for events: %.4f cores\n", floor);
 
   // First frames: the bare program's runs and the game's alternate, so that the machine's drift
   // falls on both alike.
   const bool tour_only = std::getenv("BENCH_TOUR_ONLY") != nullptr;
   std::vector<double> firsts, bare_firsts, splashes;
   for (int i = 0; i < (tour_only ? 0 : 9); ++i) {
-    const double b = bench::run_child({f.self, "--bare", "1280", "720", "0.5"}, {})
+    const double b = bench::run_child(pinned({f.self, "--bare", "1280", "720", "0.5"}), {})
                          .when("first frame presented");
     if (b >= 0) bare_firsts.push_back(b * 1000.0);
     const bench::Run g = game(f, {"--seconds", "0.5"}, {});
@@ -220,29 +317,34 @@ int main(int argc, char** argv) {
                 sf, bare_ff > 0 ? sf / bare_ff : -1.0);
   }
 
-  // The tour: splash, 24 s untouched on the main menu (its attract motion, then at rest), the
-  // level picker, the loading panel, the level, its pause panel, its loading panel, back to the
-  // menu.
+  // The tour: splash, the main menu 24 s (its orbit; the battery saver switched on 1.5 s in, so
+  // that it rests 15 s later, and off again before the level), the level picker, the loading
+  // panel, the level, its pause panel, its loading panel, back to the menu.
   const bench::Run tour =
       game(f,
-           {"--trace", "--seconds", "51", "--press", "maintobus@27", "--press", "bustomod@27.6",
-            "--press", "modetoparking@28.2", "--press", "parking_level1@28.8", "--press",
-            "pause@38", "--press", "gametomain@42"},
+           {"--trace", "--seconds", "51", "--press", "fps30@4.5", "--press", "fps30@26.4",
+            "--press", "maintobus@27", "--press", "bustomod@27.6", "--press", "modetoparking@28.2",
+            "--press", "parking_level1@28.8", "--press", "pause@38", "--press", "gametomain@42"},
            {});
   const double t_menu = tour.when("trace: load mainmanu"), t_pick = at_end(tour, "press maintobus");
+  const double t_saver = at_end(tour, "press fps30");
+  double t_saver_off = -1;
+  for (const auto& l : tour.lines)
+    if (l.text.find("press fps30") != std::string::npos) t_saver_off = l.t;
   const double t_load = at_end(tour, "press parking_level1"),
                t_level = tour.when("trace: load gameplay");
   const double t_pause = at_end(tour, "press pause"), t_back = at_end(tour, "press gametomain");
   std::printf("idle CPU (all threads) against the bare present in the same run:\n");
-  ratio_line("splash", tour.cores(0.8, t_menu - 0.2), bare, "0.75x");
-  // The menu's motion comes to rest 15 s after the last touch and takes 2 s to wind down.
-  ratio_line("main menu, attract motion", tour.cores(t_menu + 1.5, t_menu + 14.5), bare, "-");
-  ratio_line("main menu, idle (at rest)", tour.cores(t_menu + 18.0, t_pick - 0.2), bare, "1.5x");
-  ratio_line("loading panel", tour.cores(t_load + 0.3, t_level - 0.2), bare, "0.75x");
-  ratio_line("level, bus standing", tour.cores(t_level + 1.5, t_pause - 0.2), bare, "-");
-  ratio_line("pause panel", tour.cores(t_pause + 0.5, t_back - 0.2), bare, "0.75x");
+  ratio_line("splash", tour.cores(0.8, t_menu - 0.2), bare, floor, "0.75x");
+  // With the saver on, the menu's motion rests 15 s after the last touch (2 s to wind down).
+  ratio_line("main menu, orbiting", tour.cores(t_saver + 0.5, t_saver + 14.5), bare, floor, "4x");
+  ratio_line("main menu at rest (battery saver)", tour.cores(t_saver + 17.5, t_saver_off - 0.2),
+             bare, floor, "0.23x");
+  ratio_line("loading panel", tour.cores(t_load + 0.3, t_level - 0.2), bare, floor, "0.75x");
+  ratio_line("level, bus standing", tour.cores(t_level + 1.5, t_pause - 0.2), bare, floor, "-");
+  ratio_line("pause panel", tour.cores(t_pause + 0.5, t_back - 0.2), bare, floor, "0.75x");
   const double t_menu2 = tour.when("trace: load mainmanu", 2);
-  ratio_line("loading panel, level to menu", tour.cores(t_back + 0.3, t_menu2 - 0.2), bare,
+  ratio_line("loading panel, level to menu", tour.cores(t_back + 0.3, t_menu2 - 0.2), bare, floor,
              "0.75x");
   const std::string worst_tour = tour.line("frame-stats: worst frame");
 
@@ -295,6 +397,7 @@ int main(int argc, char** argv) {
       "2400x1080, full resolution:",
       game(f, drive, {"BUSGAME_UNCAPPED=1", "BUSGAME_WINDOW=2400x1080", "BUSGAME_RENDER_SCALE=1"}));
 
+  levels_part(f, level_seconds);
   remove_data(f);
   return 0;
 }
