@@ -119,11 +119,25 @@ bool ScenePass::init(std::string* error) {
   return true;
 }
 
+namespace {
+
+// A material whose only difference from others is its colour: no texture, opaque, lit, no glow.
+// Its meshes are drawn with the plain white material, each tinted by its own colour.
+bool plain(const eng::Material* m) {
+  return !m || (!m->main_texture && !m->transparent && m->color.a >= 0.999f && !m->unlit &&
+                m->emission == Vec3(0.0f) && m->night_emission == Vec3(0.0f));
+}
+
+const Vec3 kUnsetGrey(0.7f);  // a mesh without a material
+
+}  // namespace
+
 void ScenePass::collect(eng::Engine& engine) {
   struct Item {
     int kind;
     bool casts;
-    eng::Material* material;
+    eng::Material* material;  // what it is drawn with: plain_ for a plain material
+    Vec3 tint;
     const eng::GameObject* object;
   };
   std::vector<Item> items;
@@ -131,7 +145,12 @@ void ScenePass::collect(eng::Engine& engine) {
   for (const eng::MeshRenderer* mr : engine.mesh_renderers()) {
     const int k = static_cast<int>(mr->kind);
     if (k < 0 || k >= kKinds) continue;
-    items.push_back({k, mr->cast_shadow, mr->material, &mr->object()});
+    eng::Material* m = mr->material;
+    if (plain(m))
+      items.push_back(
+          {k, mr->cast_shadow, &plain_, m ? Vec3(m->color) : kUnsetGrey, &mr->object()});
+    else
+      items.push_back({k, mr->cast_shadow, m, Vec3(1.0f), &mr->object()});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.material != b.material) return std::less<eng::Material*>()(a.material, b.material);
@@ -144,6 +163,9 @@ void ScenePass::collect(eng::Engine& engine) {
   for (size_t i = 0; i < items.size(); ++i) {
     const Mat4 m = items[i].object->transform().world_matrix();
     std::memcpy(&matrices_[i * 16], glm::value_ptr(m), 16 * sizeof(float));
+    // The bottom row, always (0, 0, 0, 1), carries the tint (scene_shaders.cpp).
+    for (int c = 0; c < 3; ++c)
+      matrices_[i * 16 + static_cast<size_t>(c) * 4 + 3] = items[i].tint[c];
     // Every unit primitive fits in a sphere of radius sqrt(3)/2 about its origin.
     const float scale =
         std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -278,14 +300,28 @@ bool ScenePass::draw_shadow_map(const std::vector<eng::Camera*>& cameras, int wi
   frustum_planes(vp, planes);
   std::vector<Draw> casters, unused;
   cull(planes, focus, casters, unused, true);
+  // Depth alone knows no material: one draw per primitive for all its casters.
+  grouped_.clear();
+  std::array<std::pair<size_t, size_t>, kKinds> runs{};  // first instance, count
+  for (int k = 0; k < kKinds; ++k) {
+    runs[static_cast<size_t>(k)].first = grouped_.size() / 16;
+    for (const Draw& d : casters)
+      if (static_cast<int>(d.batch->kind) == k)
+        grouped_.insert(grouped_.end(),
+                        visible_.begin() + static_cast<std::ptrdiff_t>(d.first * 16),
+                        visible_.begin() + static_cast<std::ptrdiff_t>((d.first + d.count) * 16));
+    runs[static_cast<size_t>(k)].second = grouped_.size() / 16 - runs[static_cast<size_t>(k)].first;
+  }
+  upload(grouped_);
   shadow_.begin(vp);
   ++budget_.programs;
-  for (const Draw& d : casters) {
-    count_draw(static_cast<int>(d.batch->kind), d.count);
-    bind_instances(static_cast<int>(d.batch->kind), d.first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[static_cast<int>(d.batch->kind)],
-                          static_cast<GLsizei>(d.count));
-    stats.shadow_casters += static_cast<int>(d.count);
+  for (int k = 0; k < kKinds; ++k) {
+    const auto [first, count] = runs[static_cast<size_t>(k)];
+    if (count == 0) continue;
+    count_draw(k, count);
+    bind_instances(k, first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, vertex_count_[k], static_cast<GLsizei>(count));
+    stats.shadow_casters += static_cast<int>(count);
   }
   shadow_.end();
   *shadow_vp = to_texture_space(vp);

@@ -160,6 +160,7 @@ class ScenePass {
   bool blob_failed_ = false;
   GLint b_view_proj_ = -1, b_strength_ = -1, b_eye_ = -1, b_fog_range_ = -1;
   ShadowMap shadow_;
+  eng::Material plain_;  // white: plain materials' meshes, tinted each by its own colour
   FrameBudget budget_;
   GLuint count_program_ = 0;
   GLint c_view_proj_ = -1;
@@ -182,6 +183,7 @@ class ScenePass {
   std::vector<float> matrices_;                    // 16 floats per instance, batches contiguous
   std::vector<eng::Vec4> spheres_;                 // bounding sphere per instance: centre, radius
   std::vector<float> visible_;                     // the current camera's instances
+  std::vector<float> grouped_;                     // the shadow casters, by primitive
   std::vector<size_t> order_;                      // scratch
   std::vector<unsigned> masks_;                    // scratch: local lights reaching each of order_
   std::vector<std::pair<unsigned, size_t>> runs_;  // scratch: (lights, instance)

@@ -8,12 +8,20 @@ namespace {
 
 constexpr const char* kVersion = "#version 300 es\n";
 // Every 3D pass draws the unit primitives instanced: the vertex position and the instance's world
-// matrix, at the attribute locations ScenePass binds.
+// matrix, at the attribute locations ScenePass binds. A world matrix's bottom row is always
+// (0, 0, 0, 1): its first three carry the instance's colour instead (times the material's), so
+// meshes of plain materials that differ only in colour are one draw.
 constexpr const char* kInstanceInputs = R"(layout(location = 0) in vec3 a_pos;
 layout(location = 3) in vec4 a_m0;
 layout(location = 4) in vec4 a_m1;
 layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
+mat4 instance_matrix() {
+  return mat4(vec4(a_m0.xyz, 0.0), vec4(a_m1.xyz, 0.0), vec4(a_m2.xyz, 0.0), vec4(a_m3.xyz, 1.0));
+}
+vec3 instance_tint() {
+  return vec3(a_m0.w, a_m1.w, a_m2.w);
+}
 )";
 
 }  // namespace
@@ -40,11 +48,14 @@ out vec3 v_shadow;
 flat out vec3 v_normal;
 flat out vec3 v_amb;
 flat out vec3 v_sun;
+flat out vec3 v_color;
 #ifdef TEXTURED
 out vec2 v_uv;
 #endif
 void main() {
-  mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
+  mat4 m = instance_matrix();
+  vec3 color = u_color.rgb * instance_tint();
+  v_color = color;
   vec4 world = m * vec4(a_pos, 1.0);
   // Inverse-transpose for a rotation times a scale, without a per-vertex inverse().
   vec3 s2 = vec3(dot(a_m0.xyz, a_m0.xyz), dot(a_m1.xyz, a_m1.xyz), dot(a_m2.xyz, a_m2.xyz));
@@ -53,8 +64,8 @@ void main() {
   vec3 away = vec3(u_light_dir.x, 0.0, u_light_dir.z);
   float bounce = dot(away, away) > 1e-6 ? max(dot(n, normalize(away)), 0.0) : 0.0;
   vec3 amb = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_fill * bounce;
-  v_amb = u_unlit == 1 ? u_color.rgb : u_color.rgb * amb;
-  v_sun = u_unlit == 1 ? vec3(0.0) : u_color.rgb * u_light_color * lambert;
+  v_amb = u_unlit == 1 ? color : color * amb;
+  v_sun = u_unlit == 1 ? vec3(0.0) : color * u_light_color * lambert;
   v_normal = n;
   v_world = world.xyz;
   v_shadow = (u_shadow_vp * vec4(world.xyz + n * u_shadow_offset, 1.0)).xyz;
@@ -78,13 +89,13 @@ in vec3 v_shadow;
 flat in vec3 v_normal;
 flat in vec3 v_amb;
 flat in vec3 v_sun;
+flat in vec3 v_color;
 #ifdef TEXTURED
 in vec2 v_uv;
 uniform sampler2D u_tex;
 uniform sampler2D u_emission_map;
 uniform int u_has_emission_map;
 #endif
-uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_alpha;
 #ifdef NIGHT
@@ -165,7 +176,7 @@ void main() {
   vec3 c = v_amb + v_sun;
   vec3 lamps = vec3(0.0);
 #if LIGHTS > 0
-  lamps = local_lights() * u_color.rgb;
+  lamps = local_lights() * v_color;
 #endif
   float a = u_alpha;
   vec3 glow = u_emission;
@@ -185,7 +196,7 @@ void main() {
   c += v_sun;
 #endif
 #if LIGHTS > 0
-  c += u_color.rgb * local_lights();
+  c += v_color * local_lights();
 #endif
   float a = u_alpha;
   vec3 glow = u_emission;
@@ -231,7 +242,7 @@ void main() {
 const std::string kDepthVertex = std::string(kVersion) + kInstanceInputs + R"(
 uniform mat4 u_view_proj;
 void main() {
-  gl_Position = u_view_proj * (mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0));
+  gl_Position = u_view_proj * (instance_matrix() * vec4(a_pos, 1.0));
 }
 )";
 
@@ -243,7 +254,7 @@ void main() {}
 const std::string kCountVertex = std::string(kVersion) + kInstanceInputs + R"(
 uniform mat4 u_view_proj;
 void main() {
-  gl_Position = u_view_proj * (mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0));
+  gl_Position = u_view_proj * (instance_matrix() * vec4(a_pos, 1.0));
 }
 )";
 const char* const kCountFragment = R"(#version 300 es
@@ -260,7 +271,7 @@ uniform mat4 u_view_proj;
 out vec2 v_uv;
 out vec3 v_world;
 void main() {
-  vec4 world = mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0);
+  vec4 world = instance_matrix() * vec4(a_pos, 1.0);
   v_uv = a_uv * 2.0 - 1.0;
   v_world = world.xyz;
   gl_Position = u_view_proj * world;
