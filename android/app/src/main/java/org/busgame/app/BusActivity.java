@@ -49,6 +49,9 @@ public class BusActivity extends SDLActivity {
     @Override
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
+        // SDL shows its own message and finishes when libmain.so could not be loaded: no native
+        // method may be called then.
+        if (mBrokenLibraries) return;
         View decor = getWindow().getDecorView();
         decor.setOnApplyWindowInsetsListener((v, insets) -> {
             reportSafeArea(insets);
@@ -68,7 +71,7 @@ public class BusActivity extends SDLActivity {
     @Override
     protected void onResume() {
         super.onResume();
-        if (Build.VERSION.SDK_INT >= 29) handler.post(pollGuards);
+        if (!mBrokenLibraries && Build.VERSION.SDK_INT >= 29) handler.post(pollGuards);
     }
 
     @Override
