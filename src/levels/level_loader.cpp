@@ -23,7 +23,7 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
     return r;
   const levels::LevelData d =
       load_level_asset(e.assets(), levels::level_file_name(t.mode, t.level));
-  const std::size_t before = e.object_count();
+  const std::size_t before = e.objects().size();
   levels::BuildCtx c(e, t, d, r);
   if (d.mode == modes::pickup) {
     levels::build_road(c);
@@ -39,7 +39,7 @@ LevelBuildResult build_level(eng::Engine& e, const LevelTargets& t) {
   }
   art::dress_surfaces(e);
   r.route.title = d.title;
-  r.object_count = static_cast<int>(e.object_count() - before);
+  r.object_count = static_cast<int>(e.objects().size() - before);
 
   auto& holder = e.create("level_info");
   auto& info = holder.add<driving::LevelInfo>();

@@ -221,7 +221,6 @@ class Engine {
     return out;
   }
   const std::vector<GameObject*>& objects() const { return objects_; }
-  std::size_t object_count() const { return objects_.size(); }
 
   // --- frame loop
   void start();  // loads the boot scene (scene 0)

@@ -86,10 +86,10 @@ TEST(Scene, DeferredDestroyAndFindByNameAndTag) {
   EXPECT_EQ(e.find("b"), nullptr);
   EXPECT_EQ(e.find("b", true), &b);
   e.destroy(a);
-  EXPECT_EQ(e.find("a"), nullptr);  // gone for the game at once
-  EXPECT_EQ(e.object_count(), 2u);  // memory goes at the frame end
+  EXPECT_EQ(e.find("a"), nullptr);    // gone for the game at once
+  EXPECT_EQ(e.objects().size(), 2u);  // memory goes at the frame end
   e.run_frame(0);
-  EXPECT_EQ(e.object_count(), 1u);
+  EXPECT_EQ(e.objects().size(), 1u);
 }
 
 TEST(Scene, TraceNamesEachLoad) {
