@@ -38,6 +38,15 @@ out="$("$check" --root "$work/t" 2>&1)"
 [[ $? -eq 1 ]] || fail "an unknown folder passed"
 grep -qF 'src/ui/: no row' <<<"$out" || fail "no 'src/ui/: no row' in: $out"
 
+# The layers table must name the folders there are.
+rm -rf "$work/t" && mkdir -p "$work/t" && cp -r "$repo/src" "$repo/docs" "$work/t/"
+sed -i 's/^| The game | `state\/`, `menu\/`, `driving\/`,/| The game | `state\/`, `menu\/`, `drive\/`,/' \
+  "$work/t/docs/ARCHITECTURE.md"
+out="$("$check" --root "$work/t" 2>&1)"
+[[ $? -eq 1 ]] || fail "a layers table naming drive/ passed"
+grep -qF 'src/driving/: in no layer' <<<"$out" || fail "no 'src/driving/: in no layer' in: $out"
+grep -qF 'names drive/' <<<"$out" || fail "no 'names drive/' in: $out"
+
 # --arrows counts an arrow once per include.
 out="$("$check" --arrows 2>&1)"
 grep -qE '^sdl -> render +[0-9]+$' <<<"$out" || fail "no 'sdl -> render N' in --arrows: $out"
