@@ -62,12 +62,15 @@ struct Side {
     const float turn = c.rand(0, 360), k = c.rand(0.85f, 1.25f);
     // The trunk and crown as the collider scales them, turned any way.
     const Box2 trunk{b.c, eng::Vec2(0.99f * k), 0.0f};
-    if (may_stand(trunk)) {
+    // A street tree on the pavement always gives way: a bus that strays there at any bend or
+    // straight is not to be stopped dead by it. Further back, past its setback, it is solid.
+    const Roadside at = roadside_of(c.d.pickup, trunk);
+    if (at.margin >= 0.0f && at.clearance >= layout::kPavement + 0.25f) {
       // Solid, trunk and crown, so the chase camera pulls in before it rather than through it.
       t.add<eng::Collider>(eng::ColliderShape::Box, eng::Vec3(1.4f, 6.0f, 1.4f)).center = {0, 3, 0};
       solid(trunk, "tree");
     } else {
-      make_knockable(t, {1.4f, 6.0f, 1.4f});  // nearer the road: it gives way
+      make_knockable(t, {1.4f, 6.0f, 1.4f});
     }
     t.transform().local_position = to3(b.c);
     t.transform().local_rotation = heading_rotation(turn);
