@@ -78,6 +78,18 @@ struct Autopilot::State {
   void drive_pickup();
   void drive_parking();
   float halt_speed(float s_front);
+  // What a mark asks of the bus: a speed to hold at it (< 0: none), or that it is passed.
+  struct AtMark {
+    float v = -1.0f;
+    bool done = false;
+  };
+  AtMark at_mark(const RouteMark& m, float d, bool frozen);
+  AtMark at_stop(const RouteMark& m, bool frozen);
+  AtMark at_toll(bool frozen);
+  AtMark at_gate_or_crossing(const RouteMark& m);
+  AtMark at_zebra(const RouteMark& m, float d);
+  AtMark at_junction(const RouteMark& m, float d);
+  void pass_mark(const RouteMark& m);
   void track_movers(float dt);
   float movers_speed(eng::Vec2 front, eng::Vec2 fwd, float s_front);
   void apply(const ap::Pedals& p, float steer, bool reverse);
@@ -229,6 +241,109 @@ void Autopilot::State::drive() {
     drive_parking();
 }
 
+// At a stop: creep into the zone; it freezes the bus; then the door, then on when released.
+Autopilot::State::AtMark Autopilot::State::at_stop(const RouteMark& m, bool frozen) {
+  if (frozen && gp->door == gameplay::door_at_stop) {
+    if (!was_frozen) next_action = now + kThink;  // a look at the door camera first
+    was_frozen = true;
+    if (!door_pressed && now >= next_action && e.ui().press_op("dooranimation")) {
+      door_pressed = true;
+      note("opened the door at stop " + std::to_string(m.index + 1));
+    }
+    return {0.0f, false};
+  }
+  if (was_frozen && !frozen) return {-1.0f, true};
+  return {kCreep, false};
+}
+
+// At the toll: creep in; frozen there, read the panel and pay; on once the bus is free.
+Autopilot::State::AtMark Autopilot::State::at_toll(bool frozen) {
+  if (frozen) {
+    if (!was_frozen) next_action = now + kThink;  // read the toll panel
+    was_frozen = true;
+    if (!coin_pressed && now >= next_action && e.ui().press_op("coin")) {
+      coin_pressed = true;
+      note("paid the toll");
+    }
+    return {0.0f, false};
+  }
+  if (was_frozen) return {-1.0f, true};
+  return {kCreep, false};
+}
+
+// The toll gate: wait until its animation has opened it. The crossing: wait for the green light
+// to have shown a moment.
+Autopilot::State::AtMark Autopilot::State::at_gate_or_crossing(const RouteMark& m) {
+  if (m.kind == RouteMark::Gate) {
+    const eng::Animator* a = level_info->toll_gate;
+    const bool open = !a || (a->enabled() && a->time() >= a->length() - 1e-3f);
+    return open ? AtMark{-1.0f, true} : AtMark{0.0f, false};
+  }
+  const eng::GameObject* green = level_info->crossing.green_light;
+  if (!green) return {-1.0f, true};
+  if (green->active_self()) {
+    if (green_since < 0) green_since = now;
+    if (now - green_since > 2.3) return {-1.0f, true};
+  }
+  return {0.0f, false};
+}
+
+// A zebra: stop while someone walks on it, else drive over it.
+Autopilot::State::AtMark Autopilot::State::at_zebra(const RouteMark& m, float d) {
+  if (d < -1.0f) return {-1.0f, true};
+  for (eng::GameObject* m2 : level_info->movers)
+    if (auto* w = m2->get<driving::ZebraWalker>();
+        w && w->on_road() && glm::length(flat(m2->transform().position()) - flat(m.pos)) < 8.0f)
+      return {0.0f, false};
+  return {-1.0f, false};
+}
+
+// A junction: wait while a car is in it or coming at it and close.
+Autopilot::State::AtMark Autopilot::State::at_junction(const RouteMark& m, float d) {
+  if (d < -(8.0f + ap::kFrontOverhang)) return {-1.0f, true};
+  const RouteJunction& j = level_info->route.junctions[m.index];
+  const eng::Vec2 c = flat(j.centre);
+  const eng::Vec2 along = {-std::sin(glm::radians(j.heading)), -std::cos(glm::radians(j.heading))};
+  const eng::Vec2 across = {along.y * -1.0f, along.x};  // any unit normal
+  bool busy = false;
+  for (eng::GameObject* car : j.cars) {
+    const eng::Vec2 q = flat(car->transform().position()) - c;
+    const float a = std::abs(glm::dot(q, along)), x = glm::dot(q, across);
+    const eng::Vec2 cv = vel.count(car) ? vel[car] : eng::Vec2(0.0f);
+    const float closing = -glm::dot(cv, across) * (x > 0 ? 1.0f : -1.0f);
+    if (a < 6.0f && (std::abs(x) < 8.5f || (closing > 0.5f && std::abs(x) < 26.0f))) busy = true;
+  }
+  return {busy && d > -2.0f ? 0.0f : -1.0f, false};
+}
+
+Autopilot::State::AtMark Autopilot::State::at_mark(const RouteMark& m, float d, bool frozen) {
+  switch (m.kind) {
+    case RouteMark::Stop:
+      return at_stop(m, frozen);
+    case RouteMark::Toll:
+      return at_toll(frozen);
+    case RouteMark::Gate:
+    case RouteMark::Crossing:
+      return at_gate_or_crossing(m);
+    case RouteMark::Zebra:
+      return at_zebra(m, d);
+    case RouteMark::Junction:
+      return at_junction(m, d);
+    case RouteMark::End:
+      return {frozen ? 0.0f : 3.0f, false};
+  }
+  return {};
+}
+
+void Autopilot::State::pass_mark(const RouteMark& m) {
+  static const char* names[] = {"stop", "toll", "gate", "crossing", "zebra", "junction", "end"};
+  note(std::string("passed the ") + names[m.kind] + " at " + std::to_string(static_cast<int>(m.s)) +
+       " m");
+  ++next_mark;
+  was_frozen = door_pressed = coin_pressed = false;
+  green_since = -1.0;
+}
+
 // Speed limit from the next halts of the route, handling what the bus meets there.
 float Autopilot::State::halt_speed(float s_front) {
   const RouteInfo& r = level_info->route;
@@ -237,117 +352,17 @@ float Autopilot::State::halt_speed(float s_front) {
   while (next_mark < r.marks.size()) {
     const RouteMark& m = r.marks[next_mark];
     const float d = m.s - s_front;
-    bool done = false;
-    float v_here = -1.0f;  // speed to hold at the halt; < 0: no limit from this mark
-    switch (m.kind) {
-      case RouteMark::Stop:
-        // Creep into the zone; it freezes the bus; then the door, then on when released.
-        if (frozen && gp->door == gameplay::door_at_stop) {
-          if (!was_frozen) next_action = now + kThink;  // a look at the door camera first
-          was_frozen = true;
-          if (!door_pressed && now >= next_action && e.ui().press_op("dooranimation")) {
-            door_pressed = true;
-            note("opened the door at stop " + std::to_string(m.index + 1));
-          }
-          v_here = 0.0f;
-        } else if (was_frozen && !frozen) {
-          done = true;
-        } else {
-          v_here = kCreep;
-        }
-        break;
-      case RouteMark::Toll:
-        if (frozen) {
-          if (!was_frozen) next_action = now + kThink;  // read the toll panel
-          was_frozen = true;
-          if (!coin_pressed && now >= next_action && e.ui().press_op("coin")) {
-            coin_pressed = true;
-            note("paid the toll");
-          }
-          v_here = 0.0f;
-        } else if (was_frozen) {
-          done = true;
-        } else {
-          v_here = kCreep;
-        }
-        break;
-      case RouteMark::Gate: {
-        const eng::Animator* a = level_info->toll_gate;
-        const bool open = !a || (a->enabled() && a->time() >= a->length() - 1e-3f);
-        if (open)
-          done = true;
-        else
-          v_here = 0.0f;
-        break;
-      }
-      case RouteMark::Crossing: {
-        const eng::GameObject* green = level_info->crossing.green_light;
-        if (!green) {
-          done = true;
-          break;
-        }
-        if (green->active_self()) {
-          if (green_since < 0) green_since = now;
-          if (now - green_since > 2.3) done = true;
-        }
-        if (!done) v_here = 0.0f;
-        break;
-      }
-      case RouteMark::Zebra: {
-        bool busy = false;
-        for (eng::GameObject* m2 : level_info->movers)
-          if (auto* w = m2->get<driving::ZebraWalker>())
-            busy = busy || (w->on_road() &&
-                            glm::length(flat(m2->transform().position()) - flat(m.pos)) < 8.0f);
-        if (d < -1.0f)
-          done = true;
-        else if (busy)
-          v_here = 0.0f;
-        else
-          v_here = -1.0f;
-        break;
-      }
-      case RouteMark::Junction: {
-        const RouteJunction& j = r.junctions[m.index];
-        const eng::Vec2 c = flat(j.centre);
-        const eng::Vec2 along = {-std::sin(glm::radians(j.heading)),
-                                 -std::cos(glm::radians(j.heading))};
-        const eng::Vec2 across = {along.y * -1.0f, along.x};  // any unit normal
-        bool busy = false;
-        for (eng::GameObject* car : j.cars) {
-          const eng::Vec2 q = flat(car->transform().position()) - c;
-          const float a = std::abs(glm::dot(q, along)), x = glm::dot(q, across);
-          const eng::Vec2 cv = vel.count(car) ? vel[car] : eng::Vec2(0.0f);
-          const float closing = -glm::dot(cv, across) * (x > 0 ? 1.0f : -1.0f);
-          // In the junction, or coming at it and close.
-          if (a < 6.0f && (std::abs(x) < 8.5f || (closing > 0.5f && std::abs(x) < 26.0f)))
-            busy = true;
-        }
-        if (d < -(8.0f + ap::kFrontOverhang))
-          done = true;
-        else if (busy && d > -2.0f)
-          v_here = 0.0f;
-        break;
-      }
-      case RouteMark::End:
-        v_here = frozen ? 0.0f : 3.0f;
-        break;
-    }
-    if (done) {
-      static const char* names[] = {"stop", "toll", "gate", "crossing", "zebra", "junction", "end"};
-      note(std::string("passed the ") + names[m.kind] + " at " +
-           std::to_string(static_cast<int>(m.s)) + " m");
-      ++next_mark;
-      was_frozen = door_pressed = coin_pressed = false;
-      green_since = -1.0;
+    const AtMark at = at_mark(m, d, frozen);
+    if (at.done) {
+      pass_mark(m);
       continue;
     }
-    if (v_here >= 0.0f) {
-      // Pull up at the halt: the front reaches it at v_here.
-      const float stop_d = d - (v_here == 0.0f ? 0.8f : -1.5f);
-      limit = std::min(limit, v_here == 0.0f && stop_d <= 0.0f
+    if (at.v >= 0.0f) {
+      // Pull up at the halt: the front reaches it at at.v.
+      const float stop_d = d - (at.v == 0.0f ? 0.8f : -1.5f);
+      limit = std::min(limit, at.v == 0.0f && stop_d <= 0.0f
                                   ? 0.0f
-                                  : ap::approach_speed(stop_d, v_here, kComfortDecel));
+                                  : ap::approach_speed(stop_d, at.v, kComfortDecel));
     }
     // Later marks matter only once this one is settled, except that a far one may still slow
     // the bus earlier: look one mark ahead.
