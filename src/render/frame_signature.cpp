@@ -123,6 +123,12 @@ void hash_scene(Digest& d, eng::Engine& engine) {
 
 }  // namespace
 
+std::uint64_t scene_signature(eng::Engine& engine) {
+  Digest d;
+  hash_scene(d, engine);
+  return d.value();
+}
+
 std::uint64_t frame_signature(eng::Engine& engine, int width, int height) {
   Digest d;
   d.word(static_cast<std::uint32_t>(width));

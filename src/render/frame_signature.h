@@ -11,5 +11,7 @@
 namespace render {
 
 std::uint64_t frame_signature(eng::Engine& engine, int width, int height);
+// The digest of the 3D alone (cameras, lights, scene settings, meshes), whatever the UI shows.
+std::uint64_t scene_signature(eng::Engine& engine);
 
 }  // namespace render

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "render/ad_overlay.h"
+#include "render/frame_signature.h"
+#include "render/render_quality.h"
 #include "render/ui_pass.h"
 
 namespace render {
@@ -76,7 +78,6 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   int sw = width, sh = height;
   const bool scaled = cover < 0 && bind_scene_target(outer, width, height, &sw, &sh);
   glViewport(0, 0, sw, sh);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Only the 3D that no opaque band of the UI hides is shaded and stretched: whole pixels of
   // the target (bottom-left origin) that reach into the open part.
   const float fx = static_cast<float>(sw) / static_cast<float>(width);
@@ -86,7 +87,20 @@ FrameStats Renderer::draw(eng::Engine& engine, int width, int height) {
   const float y1 = std::ceil((static_cast<float>(height) - sc.open.y) * fy);
   const eng::Vec4 clip(x0, y0, x1 - x0, y1 - y0);
   scene_.reset_budget();
-  if (cover < 0) stats = scene_.draw(engine, sw, sh, textures_, clip);
+  scene_.set_auto_low(scale_.wants_lower_quality());
+  std::uint64_t kept = 0;
+  if (scaled) {
+    const float key[6] = {static_cast<float>(sw), static_cast<float>(sh), x0, y0, x1, y1};
+    kept =
+        scene_signature(engine) ^
+        static_cast<std::uint64_t>(engine.store().get_int(kQualityKey) + 1) * 0x9e3779b97f4a7c15ull;
+    for (float k : key) kept = (kept ^ static_cast<std::uint64_t>(k)) * 0x100000001b3ull;
+  }
+  if (kept == 0 || kept != kept_scene_) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cover < 0) stats = scene_.draw(engine, sw, sh, textures_, clip);
+  }
+  kept_scene_ = kept;
   budget_ = scene_.budget();
   budget_.scene_draws = budget_.draws;
   if (scaled) {

@@ -95,6 +95,10 @@ class Renderer {
   std::unique_ptr<Warm> warm_;
   int warm_step_ = 0, night_step_ = 0;
   bool covered_ = false;
+  // What the off-screen target holds: the digest of the 3D drawn into it (scene_signature, its
+  // size, clip and quality), 0 when nothing that can be kept. A frame whose 3D has not changed
+  // (the menu at rest, where only the MORE GAMES tile changes) stretches it again undrawn.
+  std::uint64_t kept_scene_ = 0;
   // Whether the framebuffer frames are drawn into (depth_of_, 0 the window's) has a depth buffer:
   // asked once, not every frame (a query can hold a phone driver's command thread).
   GLint depth_of_ = -1;

@@ -86,6 +86,7 @@ Renderer::Renderer(std::string assets_dir, float fixed_scale)
 Renderer::~Renderer() = default;
 
 bool Renderer::warm_up_step(int width, int height, bool night_ahead) {
+  kept_scene_ = 0;  // it may draw into the target
   if (width <= 0 || height <= 0) return false;
   if (!warm_) warm_ = std::make_unique<Warm>();
   Warm& w = *warm_;
