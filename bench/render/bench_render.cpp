@@ -94,8 +94,12 @@ bench::Run game(const Figures& f, std::vector<std::string> args, std::vector<std
 
 // Against the bare 60 Hz present and against the floor, a window that only waits for events.
 void ratio_line(const char* what, double ours, double bare, double floor, const char* target) {
-  std::printf("  %-34s %6.3f cores = %5.2fx the bare present (target %s), %6.1fx the floor\n", what,
-              ours, bare > 0 ? ours / bare : -1.0, target, floor > 0 ? ours / floor : -1.0);
+  std::printf("  %-34s %6.3f cores = %5.2fx the bare present (target %s), ", what, ours,
+              bare > 0 ? ours / bare : -1.0, target);
+  if (floor > 0)
+    std::printf("%6.1fx the floor\n", ours / floor);
+  else
+    std::printf("the floor under a clock tick in 10 s\n");
 }
 
 std::string scene_line(const bench::Run& r, const std::string& scene) {
@@ -274,10 +278,11 @@ int main(int argc, char** argv) {
   }
   const double bare = median(bare_cores);
   const double bare_mb = median(bare_peak);
+  // The floor takes less than a clock tick in a few seconds: measured over ten.
   std::vector<double> wait_cores;
   for (int i = 0; i < 3; ++i)
     wait_cores.push_back(
-        bench::run_child(pinned({f.self, "--wait", "1280", "720", "4"}), {}).cores(1.0, 3.8));
+        bench::run_child(pinned({f.self, "--wait", "1280", "720", "12"}), {}).cores(1.0, 11.5));
   const double floor = median(wait_cores);
   // The median peak memory of three 3 s runs of a reference program.
   auto reference_mb = [&](const char* which, const char* w, const char* h) {

@@ -4,7 +4,8 @@
 //      by the driver's 2x2 compare filter, drawn every second frame; four local lights;
 //      blob shadows at night. Chosen for 60 frames a second at 1280x720 on software GL
 //      (bench/render measures it).
-//   1  low: blob shadows only, two local lights (slow phones).
+//   1  low: blob shadows only, two local lights (slow phones; taken by itself while the key is
+//      absent when a level runs over its budget at the lowest render scale: RenderScale).
 //   2  high: a 2048-texel map over 120 m, four filtered taps a pixel (a wider soft edge),
 //      eight local lights.
 // Any other value counts as the default.

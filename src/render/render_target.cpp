@@ -131,6 +131,8 @@ void RenderScale::frame_took(double ms, double budget_ms) {
   busy_ = average_ > budget_ms ? busy_ + 1 : 0;
   calm_ = average_ < budget_ms * 0.66 ? calm_ + 1 : 0;
   if (busy_ >= 60) {
+    // A second over budget at the lowest scale: the device is slow for this lighting.
+    if (factor_ <= 0.5f && level_) lower_quality_ = true;
     factor_ = std::max(factor_ * kStep, 0.5f);
     busy_ = 0;
     average_ = -1;

@@ -65,6 +65,10 @@ class RenderScale {
   // A drawn frame took `ms` of its `budget_ms`.
   void frame_took(double ms, double budget_ms);
   float dynamic_factor() const { return factor_; }
+  // Whether a running level has been over its budget for a second at the lowest scale: on such a
+  // slow device the low quality (render_quality.h) is taken by itself, for the rest of the run,
+  // unless the player chose a quality.
+  bool wants_lower_quality() const { return lower_quality_; }
   // Whether the frames to come are of a running level (true) or of another screen.
   void set_level(bool level) { level_ = level; }
   bool level() const { return level_; }
@@ -77,6 +81,7 @@ class RenderScale {
   float fixed_;
   bool level_ = true;
   bool dimmed_ = false;
+  bool lower_quality_ = false;
   float factor_ = 1.0f;  // times the default
   double average_ = -1;
   int calm_ = 0, busy_ = 0;

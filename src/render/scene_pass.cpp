@@ -497,7 +497,8 @@ FrameStats ScenePass::draw(eng::Engine& engine, int width, int height, TextureCa
   stats.instances = static_cast<int>(matrices_.size() / 16);
 
   const eng::RenderSettings& rs = engine.render_settings();
-  const Quality q = quality_for(engine.store().get_int(kQualityKey));
+  const int chosen = engine.store().get_int(kQualityKey);
+  const Quality q = quality_for(chosen == 0 && auto_low_ ? 1 : chosen);
   const Sun sun = find_sun(engine.lights());
   const bool night = !sun.on;
   // By night the moon, if the scene has one, takes the sun's place in the shading.

@@ -61,6 +61,8 @@ class ScenePass {
   // Draws, triangles, program switches and texture binds of the passes since the last reset.
   const FrameBudget& budget() const { return budget_; }
   void reset_budget() { budget_ = {}; }
+  // The low quality in place of the default one (the player chose none): a slow device.
+  void set_auto_low(bool on) { auto_low_ = on; }
   // Counting mode (the overdraw pass): every fragment that passes the depth test adds one to the
   // bound target's red channel; no sky, no shading. False when its program does not build.
   bool set_counting(bool on);
@@ -165,6 +167,7 @@ class ScenePass {
   GLuint count_program_ = 0;
   GLint c_view_proj_ = -1;
   bool counting_ = false, count_failed_ = false;
+  bool auto_low_ = false;
   // A primitive's draw of n instances, counted into budget_.
   void count_draw(int kind, size_t n);
   // What the shadow map holds, so a following frame may use it again.

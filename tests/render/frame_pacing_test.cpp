@@ -71,11 +71,13 @@ TEST(RenderScale, DefaultKeepsThePixelsOf1600x720AndDynamicFollowsFrameTimes) {
 
   render::RenderScale dynamic;
   for (int i = 0; i < 120; ++i) dynamic.frame_took(25.0, 16.7);  // two seconds over budget
+  EXPECT_FALSE(dynamic.wants_lower_quality()) << "the scale goes down first";
   const float lowered = dynamic.scale_for(2400, 1080);
   EXPECT_LT(lowered, 0.66f);
   EXPECT_GE(lowered, render::RenderScale::kMin);
   for (int i = 0; i < 600; ++i) dynamic.frame_took(50.0, 16.7);  // far over: down to the floor
   EXPECT_NEAR(dynamic.scale_for(2400, 1080), render::RenderScale::kMin, 1e-3f);
+  EXPECT_TRUE(dynamic.wants_lower_quality()) << "over budget at the lowest scale: a slow device";
   for (int i = 0; i < 60 * 60; ++i) dynamic.frame_took(5.0, 16.7);  // a calm minute
   EXPECT_NEAR(dynamic.scale_for(2400, 1080), 2.0f / 3, 0.01f) << "back up, never past the default";
 
