@@ -251,12 +251,28 @@ Roadside roadside_of(const PickupLevel& p, const Box2& b) {
   const RoutePath& r = p.route;
   const float half = p.road_width / 2, len = r.length();
   const eng::Vec2 ax = right_of(b.heading) * b.half.x, ay = forward_of(b.heading) * b.half.y;
+  // The stretch of road beside the box, every half metre (a scan of the whole route for every
+  // point of every building made a long route's build twice as slow).
+  const float reach = glm::length(b.half) + 12.0f, mid = r.station_of(b.c);
+  std::vector<eng::Vec2> road;
+  std::vector<float> at;
+  for (float s = std::max(0.0f, mid - reach); s <= std::min(len, mid + reach) + 0.01f; s += 0.5f) {
+    road.push_back(r.at(s).p);
+    at.push_back(s);
+  }
   Roadside out;
   // The outline every metre or so: a long wall beside a bend comes nearest between its corners.
   auto look = [&](eng::Vec2 q) {
-    const float st = r.station_of(q);
+    float best = 1e9f, st = 0.0f;
+    for (std::size_t i = 0; i < road.size(); ++i) {
+      const float d = glm::length(q - road[i]);
+      if (d < best) {
+        best = d;
+        st = at[i];
+      }
+    }
     if (st < 0.5f || st > len - 0.5f) return;  // beyond the ends: the terminal closes the road
-    const float clear = r.distance_to(q) - half, need = solid_setback(r, st);
+    const float clear = best - half, need = solid_setback(r, st);
     if (clear - need < out.margin) out = {clear - need, clear, need, st};
   };
   const eng::Vec2 corner[4] = {b.c - ax - ay, b.c + ax - ay, b.c + ax + ay, b.c - ax + ay};
