@@ -322,6 +322,19 @@ TEST_F(LevelScene, GuidePaintLeadsThroughTheBendsAndIntoTheStopsAndTheBay) {
       const eng::Vec2 lane = levels::lane_point(p, st);
       EXPECT_LT(glm::length(eng::Vec2(at.x, at.z) - lane), 0.3f) << o->name() << " off the lane";
       (o->name() == "road_chevron" ? chevrons : dashes).push_back(st);
+      if (o->name() != "road_chevron" || chevrons.size() > 1) continue;
+      // Its two strokes meet ahead of it, the way the lane runs.
+      const eng::Vec2 ahead = levels::forward_of(p.route.at(st).heading);
+      std::vector<eng::Vec2> tips;
+      for (const eng::GameObject* stroke : o->children()) {
+        const eng::Mat4 m = stroke->transform().world_matrix();
+        const eng::Vec4 a = m * eng::Vec4(0, 0, 0.5f, 1), b = m * eng::Vec4(0, 0, -0.5f, 1);
+        const eng::Vec2 pa{a.x, a.z}, pb{b.x, b.z}, c{at.x, at.z};
+        tips.push_back(glm::dot(pa - c, ahead) > glm::dot(pb - c, ahead) ? pa : pb);
+      }
+      ASSERT_EQ(tips.size(), 2u);
+      EXPECT_LT(glm::length(tips[0] - tips[1]), 0.3f) << "the strokes meet";
+      EXPECT_GT(glm::dot(tips[0] - eng::Vec2(at.x, at.z), ahead), 1.2f) << "ahead of it";
     }
     auto any_in = [](const std::vector<float>& v, float a, float b) {
       return std::any_of(v.begin(), v.end(), [&](float s) { return s >= a && s <= b; });
