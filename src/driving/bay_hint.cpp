@@ -16,6 +16,7 @@ namespace {
 constexpr float kHintReach = 25.0f;
 // The heading error under which a bus that does not fit sideways is off to one side, not askew.
 constexpr float kStraightDegrees = 1.5f;
+constexpr float kAskewDegrees = 6.0f;
 // Lined up with the bay: this near its heading and its lines, else not yet advised.
 constexpr float kLinedUpDegrees = 30.0f;
 constexpr float kBesideMetres = 2.5f;
@@ -87,7 +88,8 @@ BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay) 
     fit.advice = std::abs(kmh) > 0.5f ? "Stop" : "Parked";
   } else if (over_x > 0.0f) {
     const bool fits_straight = std::abs(cx) + hw <= lim_x;
-    if (skew > kStraightDegrees && fits_straight) {
+    // Askew, the offset at the centre says little of where the bus is going: straighten first.
+    if (skew > kAskewDegrees || (skew > kStraightDegrees && fits_straight)) {
       fit.advice = "Straighten";
     } else {
       // Off to one side as the driver sits: pull out and come in again further over.

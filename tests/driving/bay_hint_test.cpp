@@ -30,11 +30,10 @@ TEST(BayHint, OneLineSaysWhatIsMissing) {
       {{0.0f, -1.5f}, 0.0f, 0.0f, "Back 0.5 m", 2},
       {{0.0f, 0.0f}, 12.0f, 0.0f, "Straighten", 2},
       {{1.2f, 0.0f}, 0.0f, 0.0f, "0.4 m too far right", 2},
-      {{1.2f, 0.0f},
-       180.0f,
-       0.0f,
-       "0.4 m too far left",
-       2},                                  // right of the bay, left of a driver facing +z
+      // Right of the bay, so left of a driver facing +z.
+      {{1.2f, 0.0f}, 180.0f, 0.0f, "0.4 m too far left", 2},
+      // Off to the side and askew: the angle first.
+      {{2.5f, 0.0f}, 15.0f, 0.0f, "Straighten", 1},
       {{0.0f, 30.0f}, 0.0f, 0.0f, "", 0},   // too far off to be helped
       {{-9.0f, 6.0f}, 90.0f, 0.0f, "", 0},  // still turning in beside it
       {{6.0f, 0.0f}, 0.0f, 0.0f, "", 0},    // parallel beside it
