@@ -210,15 +210,18 @@ TEST_F(LevelScene, TheBusIsOffTheRoadOnlyBesideTheAsphalt) {
 
 namespace {
 
-// Ground points of a box collider's footprint, every metre or so (its corners included).
+// Ground points round a box collider's footprint, every metre or so (its corners included).
 std::vector<eng::Vec2> footprint_points(const eng::Collider& col) {
   const eng::Mat4 m = col.object().transform().world_matrix();
   const eng::Vec3 h = col.size * 0.5f;
   std::vector<eng::Vec2> out;
   const int nx = std::max(1, static_cast<int>(col.size.x * std::abs(m[0][0]) + 1));
   const int nz = std::max(1, static_cast<int>(col.size.z * std::abs(m[2][2]) + 1));
+  // The outline is enough: the point of a box nearest the road lies on it, and a city block's
+  // inside would be hundreds of points (minutes under the sanitizers).
   for (int i = 0; i <= nx; ++i)
     for (int k = 0; k <= nz; ++k) {
+      if (i != 0 && i != nx && k != 0 && k != nz) continue;
       const eng::Vec3 local =
           col.center + eng::Vec3(-h.x + col.size.x * i / nx, 0.0f, -h.z + col.size.z * k / nz);
       const eng::Vec4 w = m * eng::Vec4(local, 1.0f);
