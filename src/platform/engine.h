@@ -390,10 +390,12 @@ class Engine {
   std::atomic<double> clock_{0.0};
 };
 
-// Opens (or makes) the SQLite store DIR/prefs.db. Only a file that is not a database, or fails its
-// integrity check, is moved aside (one message on `report`) and replaced by a fresh store. Any
-// other failure (no space, no permission, locked) leaves the file untouched and throws
-// std::runtime_error with one clear line: the game must not play on a store it cannot save to.
+// Opens (or makes) the SQLite store DIR/prefs.db and holds it locked (DIR/prefs.db.lock) until the
+// store goes: one copy of the game per store. Only a file that is not a database, fails its
+// integrity check or holds another layout is moved aside (one message on `report`) and replaced
+// by a fresh store. Any other failure (locked by another copy, no space, no permission, a file
+// that cannot take a write) leaves the file untouched and throws std::runtime_error with one
+// clear line: the game must not play on a store it cannot save to.
 // A row whose value is not a 32-bit integer is damaged: it is reported and reads 0.
 std::unique_ptr<Store> open_sqlite_store(const std::string& dir,
                                          const std::function<void(const std::string&)>& report);

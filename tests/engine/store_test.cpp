@@ -26,6 +26,22 @@ struct TempDir {
   }
 };
 
+void make_db(const fs::path& p, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::string open_error(const fs::path& dir) {
+  try {
+    eng::open_sqlite_store(dir.string(), nullptr);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST(Store, AbsentKeyReadsZeroAndWritesAreSeenAtOnce) {
   TempDir d;
   std::vector<std::string> reports;
@@ -72,6 +88,17 @@ TEST(Store, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
        }},
       {"a folder where the file should be",
        [](const fs::path& p) { fs::create_directories(p / "x"); }},
+      // Valid SQLite files that some other program made: no progress of ours, every write fails.
+      {"prefs without a primary key",
+       [](const fs::path& p) { make_db(p, "CREATE TABLE prefs(key TEXT, value INTEGER);"); }},
+      {"prefs with other columns",
+       [](const fs::path& p) { make_db(p, "CREATE TABLE prefs(name TEXT PRIMARY KEY, n INT);"); }},
+      {"prefs a view",
+       [](const fs::path& p) {
+         make_db(p,
+                 "CREATE TABLE t(key TEXT PRIMARY KEY, value INTEGER);"
+                 "CREATE VIEW prefs AS SELECT * FROM t;");
+       }},
       {"a database whose pages were overwritten",
        [](const fs::path& p) {
          {
@@ -94,6 +121,8 @@ TEST(Store, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
         << c.name;
     ASSERT_EQ(reports.size(), 1u) << c.name;
     EXPECT_NE(reports[0].find("moved it aside"), std::string::npos) << reports[0];
+    // The line says what is wrong, never SQLite's "not an error" from a check that ran fine.
+    EXPECT_EQ(reports[0].find("not an error"), std::string::npos) << reports[0];
     EXPECT_EQ(s->get_int("coins"), 0) << c.name;
     s->set_int("coins", 5);
     EXPECT_EQ(s->get_int("coins"), 5);
@@ -131,6 +160,67 @@ TEST(Store, AnOpenFailureThatIsNotDamageLeavesTheFileAlone) {
     EXPECT_EQ(e.path().filename().string().find("prefs.db.corrupt"), std::string::npos);
   auto s = eng::open_sqlite_store(d.path.string(), nullptr);
   EXPECT_EQ(s->get_int("coins"), 1234);
+}
+
+// Two copies on one store would each write absolute values from their own memory and lose the
+// other's: the second is refused while the first holds the store, and a killed holder frees it.
+TEST(Store, OneCopyOfTheGamePerStore) {
+  TempDir d;
+  auto first = eng::open_sqlite_store(d.path.string(), nullptr);
+  first->set_int("coins", 500);
+  const std::string err = open_error(d.path);
+  EXPECT_NE(err.find("locked by another copy of the game"), std::string::npos) << err;
+  EXPECT_NE(err.find((d.path / "prefs.db").string()), std::string::npos) << err;
+  first.reset();
+
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto s = eng::open_sqlite_store(d.path.string(), nullptr);
+    kill(getpid(), SIGKILL);
+    _exit(3);
+  }
+  waitpid(pid, nullptr, 0);
+  auto next = eng::open_sqlite_store(d.path.string(), nullptr);
+  EXPECT_EQ(next->get_int("coins"), 500);
+}
+
+// A store that can be read but not written would save nothing for the whole run: refused at open,
+// its file kept.
+TEST(Store, AStoreThatCannotTakeAWriteIsRefusedAtOpen) {
+  TempDir d;
+  eng::open_sqlite_store(d.path.string(), nullptr)->set_int("coins", 77);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((d.path / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string err = open_error(d.path);
+  EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+  EXPECT_NE(err.find("left untouched"), std::string::npos) << err;
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(eng::open_sqlite_store(d.path.string(), nullptr)->get_int("coins"), 77);
+}
+
+// Something that is not a file where the lock or SQLite's -wal or -shm belongs holds none of the
+// progress: it is moved aside with one line and the saved progress is played on.
+TEST(Store, AFolderWhereASideFileBelongsIsMovedAsideAndProgressKept) {
+  for (const char* side : {"prefs.db-wal", "prefs.db-shm", "prefs.db.lock"}) {
+    TempDir d;
+    eng::open_sqlite_store(d.path.string(), nullptr)->set_int("coins", 1234);
+    fs::remove(d.path / side);  // the lock file stays when a copy ends
+    fs::create_directories(d.path / side / "x");
+    std::vector<std::string> reports;
+    std::unique_ptr<eng::Store> s;
+    ASSERT_NO_THROW(s = eng::open_sqlite_store(d.path.string(),
+                                               [&](const std::string& m) { reports.push_back(m); }))
+        << side;
+    EXPECT_EQ(s->get_int("coins"), 1234) << side;
+    ASSERT_EQ(reports.size(), 1u) << side;
+    EXPECT_NE(reports[0].find(side), std::string::npos) << reports[0];
+    s->set_int("coins", 1300);
+    s.reset();
+    EXPECT_EQ(eng::open_sqlite_store(d.path.string(), nullptr)->get_int("coins"), 1300) << side;
+  }
 }
 
 // Values a 32-bit read would wrap or invent (hand-edited or damaged rows) read 0 and are reported
