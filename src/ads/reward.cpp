@@ -7,7 +7,12 @@
 #include "state/keys.h"
 
 void reward::OnEnable() {
-  coins::add(engine().store(), grant);
+  // Paid and the win's mark cleared in one commit.
+  coins::add(engine().store(), grant, {{keys::reward_owed, 0}});
+}
+
+void reward::pay_owed(eng::Store& store) {
+  if (store.get_int(keys::reward_owed) > 0) coins::add(store, grant, {{keys::reward_owed, 0}});
 }
 
 void reward::Update() {

@@ -13,4 +13,7 @@ class reward : public eng::Component {
 
   void OnEnable() override;
   void Update() override;
+
+  // A won level's reward that a kill kept from being paid (its mark is still set): paid once.
+  static void pay_owed(eng::Store& store);
 };

@@ -1,5 +1,7 @@
 #include "menu/levellock.h"
 
+#include <vector>
+
 #include "menu/mainmanu.h"
 #include "state/keys.h"
 #include "state/modes.h"
@@ -16,7 +18,11 @@ void levellock::OnEnable() {
   } else {
     return;
   }
-  // Only ever raised: winning an older level leaves the count alone.
+  // The unlock and the panel's reward, owed until the reward display pays it, in one commit: a
+  // kill between the two never opens the next level without its coins.
   auto& store = engine().store();
-  if (store.get_int(key) < won + 1) store.set_int(key, won + 1);
+  std::vector<eng::Store::Write> win{{keys::reward_owed, 1}};
+  // Only ever raised: winning an older level leaves the count alone.
+  if (store.get_int(key) < won + 1) win.push_back({key, won + 1});
+  store.set_ints(win);
 }

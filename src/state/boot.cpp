@@ -1,8 +1,10 @@
 #include "state/boot.h"
 
 #include "ads/GoogleAdMobController.h"
+#include "ads/reward.h"
 
 void startgamee::Start() {
+  reward::pay_owed(engine().store());
   if (auto* ads = GoogleAdMobController::instance) {
     ads->RequestAndLoadRewardedAd();
     ads->RequestAndLoadInterstitialAd();

@@ -3,7 +3,8 @@
 
 #include "platform/engine.h"
 
-// Asks for the first rewarded ad and interstitial, then hands over to the menu 3 s later.
+// Pays a won level's reward that the last run was killed before paying, asks for the first
+// rewarded ad and interstitial, then hands over to the menu 3 s later.
 class startgamee : public eng::Component {
  public:
   void Start() override;

@@ -17,4 +17,7 @@ inline constexpr const char* Controlleft = "Controlleft";
 inline constexpr const char* Controlmirror = "Controlmirror";
 inline constexpr const char* Controlright = "Controlright";
 inline constexpr const char* fps30 = "fps30";  // battery saver: levels drawn at 30 frames a second
+// 1: a won level's 500 coins are owed. Set with the unlock in one commit, cleared by the payment,
+// so a kill between the two still pays them (once) at the next start.
+inline constexpr const char* reward_owed = "reward_owed";
 }  // namespace keys
