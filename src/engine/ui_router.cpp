@@ -57,8 +57,8 @@ PointerHandler* UiRouter::target_at(Vec2 p) const {
 }
 
 void UiRouter::route_back() {
-  // The topmost shown back button, as if tapped; like a key bound to a button, it stays out of
-  // reach while a shield covers it.
+  // The topmost shown back button, as if tapped: like a finger, it does not reach a button that a
+  // panel, a lock or the ad shield covers (a loading panel over a hidden pause button).
   Button* best = nullptr;
   for (auto& el : e_.ui_elements())
     for (GameObject* o = &el.graphic->object(); o; o = o->parent())
@@ -66,10 +66,7 @@ void UiRouter::route_back() {
         best = b;
         break;
       }
-  if (!best || !best->interactable) return;
-  if (auto* shield = e_.service<TouchShield>();
-      shield && shield->covers(e_.screen_size(), ui_rect_of(best->object()).center()))
-    return;
+  if (!best || !touchable(*best)) return;
   best->on_pointer_down({});
   best->on_pointer_up({}, true);
 }

@@ -131,6 +131,28 @@ TEST_F(LevelTest, BackKeyPausesAndResumes) {
   EXPECT_DOUBLE_EQ(e().time().time_scale, 1.0);
 }
 
+// Back pressed on the loading panel after MAIN MENU or RESTART from the pause panel reaches neither
+// the hidden RESUME nor the HUD's PAUSE under the panel (which set the time scale to 0 and kept
+// the panel up for good): the scene changes on time.
+TEST_F(LevelTest, BackKeysOnTheLoadingPanelReachNothingUnderIt) {
+  for (const char* op : {"gametomain", "restart"}) {
+    pickup(2);
+    ASSERT_TRUE(h().press("pause"));
+    ASSERT_TRUE(h().press(op));
+    ASSERT_TRUE(active(gp().loading_pnl)) << op;
+    for (int i = 0; i < 2; ++i) {  // the second one used to reach the HUD's PAUSE
+      e().ui().press_back();
+      h().frames(1);
+    }
+    EXPECT_DOUBLE_EQ(e().time().time_scale, 1.0) << op;
+    h().advance(7.5);
+    const bool changed = e().scenes().active_name() == "mainmanu" ||
+                         h().comp<gameplay>() == nullptr ||
+                         !active(h().comp<gameplay>()->loading_pnl);
+    EXPECT_TRUE(changed) << op << ": the loading panel is still up";
+  }
+}
+
 // Paused at the toll with too few coins: the toll panel is up, but the pause panel lies over it,
 // so its buttons (and P / the back key) still work and the player is never trapped.
 TEST_F(LevelTest, PausePanelWorksOverTheTollPanel) {

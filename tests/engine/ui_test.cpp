@@ -155,6 +155,16 @@ TEST(Touch, BackKeyPressesTheShownBackButton) {
   u.e.ui().press_back();
   u.e.run_frame(1.0 / 60);
   EXPECT_EQ(u.clicks, 1);
+  // A panel over it (a loading panel over the pause button) takes it out of the key's reach, as
+  // it does out of a finger's.
+  eng::GameObject& panel = u.add_image("loading_panel", u.canvas, true);
+  u.e.ui().press_back();
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(u.clicks, 1);
+  panel.set_active(false);
+  u.e.ui().press_back();
+  u.e.run_frame(1.0 / 60);
+  EXPECT_EQ(u.clicks, 2);
 }
 
 }  // namespace
