@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 
-// Waits `first` game seconds, asks the ad controller to show an interstitial, waits `second`
-// game seconds, then runs `change_scene` (a load or a reload).
+// Waits `first` seconds, asks the ad controller to show an interstitial, waits `second` seconds,
+// then runs `change_scene` (a load or a reload). The waits are unscaled: a loading panel always
+// ends, whatever the time scale.
 eng::Sequence loading_sequence(double first, double second, std::function<void()> change_scene);

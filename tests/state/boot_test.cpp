@@ -178,4 +178,19 @@ TEST_F(AdsTest, TheLoadingSequenceGoesOnWithoutAnAd) {
   EXPECT_EQ(e().find("loader"), nullptr);  // a fresh menu
 }
 
+// A pause that slips in under a loading panel (the time scale at 0) must not strand it.
+TEST_F(AdsTest, TheLoadingSequenceEndsWhateverTheTimeScale) {
+  bare();
+  e().scenes().load("mainmanu");
+  h().frames(1);
+  auto& loader = e().create("loader").add<Loader>();
+  loader.target = "mainmanu";
+  h().frames(1);
+  loader.go();
+  e().time().time_scale = 0.0;
+  h().advance(5.5);
+  EXPECT_EQ(e().scenes().active_name(), "mainmanu");
+  EXPECT_EQ(e().find("loader"), nullptr) << "the loading sequence stood still";
+}
+
 }  // namespace
