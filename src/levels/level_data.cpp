@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "driving/zone_tags.h"
 #include "levels/level_checks.h"
 #include "levels/level_json.h"
+#include "platform/engine.h"
 #include "state/modes.h"
 
 namespace levels {
@@ -338,11 +338,10 @@ LevelData parse_level(const std::string& text, const std::string& file_name) {
 
 LevelData load_level_file(const std::string& path) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) level_fail(name, "", "cannot be read (" + path + ")");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse_level(ss.str(), name);
+  std::string why;
+  const auto text = eng::read_plain_file(path, kMaxFileBytes + 1, &why);
+  if (!text) level_fail(name, "", "cannot be read (" + why + ": " + path + ")");
+  return parse_level(*text, name);
 }
 
 std::vector<DrivePoint> sample_drive(const ParkingLevel& p, float step) {

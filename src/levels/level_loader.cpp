@@ -3,14 +3,19 @@
 #include "art/surfaces.h"
 #include "driving/level_parts.h"
 #include "levels/level_build.h"
+#include "levels/level_json.h"
 #include "state/modes.h"
 
 namespace {
 
 levels::LevelData load_level_asset(const eng::Assets& assets, const std::string& file_name) {
   const std::string rel = "levels/" + file_name;
-  const auto text = assets.read(rel);
-  if (!text) throw LevelError(file_name + ": cannot be read (" + assets.path(rel) + ")");
+  // One byte past the limit is enough to refuse a file too large, whatever its size.
+  std::string why;
+  const auto text = assets.read(rel, levels::kMaxFileBytes + 1, &why);
+  if (!text)
+    throw LevelError(file_name + ": cannot be read (" + (why.empty() ? "" : why + ": ") +
+                     assets.path(rel) + ")");
   return levels::parse_level(*text, file_name);
 }
 

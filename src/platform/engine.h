@@ -411,7 +411,10 @@ std::string default_data_dir();
 std::string find_assets_dir(const std::string& program_dir, const char* override);
 // The folder of the running program ("" where the system does not say).
 std::string program_dir();
-// A whole file's bytes, or nullopt when it cannot be read.
-std::optional<std::string> read_plain_file(const std::string& path);
+// At most max_bytes of a regular file, or nullopt with why in *error (missing, unreadable, not a
+// regular file: a link to a device or a FIFO is refused without waiting on it).
+std::optional<std::string> read_plain_file(const std::string& path,
+                                           std::size_t max_bytes = Assets::kWhole,
+                                           std::string* error = nullptr);
 
 }  // namespace eng

@@ -59,11 +59,17 @@ class Assets {
     return dir_.empty() ? relative : dir_ + "/" + relative;
   }
   void set_dir(std::string d) { dir_ = std::move(d); }
-  // Reads a whole file by its full path (from path()); nullopt when it cannot be read. Plain
-  // files by default; the SDL front end reads through SDL_RWops, which reaches into the APK.
-  using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+  // Reads at most max_bytes of a file by its full path (from path()); nullopt when it cannot be
+  // read. Plain files by default; the SDL front end reads through SDL_RWops, which reaches into
+  // the APK.
+  using FileReader =
+      std::function<std::optional<std::string>(const std::string& path, std::size_t max_bytes)>;
   void set_reader(FileReader r) { reader_ = std::move(r); }
-  std::optional<std::string> read(const std::string& relative) const;
+  // Something on disk that is not a regular file (a device, a FIFO) is refused before it is
+  // opened, with why in *error; a caller with a size limit asks for one byte more to see it broken.
+  static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+  std::optional<std::string> read(const std::string& relative, std::size_t max_bytes = kWhole,
+                                  std::string* error = nullptr) const;
 
  private:
   std::string dir_;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sdlfe {
@@ -22,12 +23,15 @@ bool game_assets_dir(std::string* dir, std::string* error) {
 }
 
 void read_assets_through_sdl(eng::Assets& assets) {
-  assets.set_reader([](const std::string& path) -> std::optional<std::string> {
+  assets.set_reader([](const std::string& path, size_t max_bytes) -> std::optional<std::string> {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return std::nullopt;
     std::string bytes;
     char buf[16384];
-    for (size_t n; (n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0;) bytes.append(buf, n);
+    for (size_t n;
+         bytes.size() < max_bytes &&
+         (n = SDL_RWread(rw, buf, 1, std::min(sizeof buf, max_bytes - bytes.size()))) > 0;)
+      bytes.append(buf, n);
     SDL_RWclose(rw);
     return bytes;
   });

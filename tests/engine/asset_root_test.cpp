@@ -87,7 +87,7 @@ TEST(AssetRoot, ReadsRelativeToTheRootThroughTheReader) {
   EXPECT_EQ(a.path("settings.json"), "/data/game/settings.json");
 
   std::vector<std::string> asked;
-  a.set_reader([&](const std::string& p) -> std::optional<std::string> {
+  a.set_reader([&](const std::string& p, std::size_t) -> std::optional<std::string> {
     asked.push_back(p);
     if (p == "/data/game/fonts/x.ttf") return std::string("font\0bytes", 10);
     return std::nullopt;
