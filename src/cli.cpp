@@ -17,6 +17,16 @@ bool parse_number(const std::string& s, double* out) {
   return true;
 }
 
+// A count written as people write one: decimal digits with no sign, exponent or leading zero
+// (strtod would take "1e1", "+5" and "01"); at most nine digits so it fits an int.
+bool parse_whole(const std::string& s, int* out) {
+  if (s.empty() || s.size() > 9 || (s[0] == '0' && s.size() > 1)) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  *out = std::stoi(s);
+  return true;
+}
+
 // "NAME@T" -> NAME, T
 bool split_at(const std::string& s, std::string* name, std::string* when) {
   auto at = s.rfind('@');
@@ -36,12 +46,11 @@ bool valid_op(const std::string& op) {
 bool parse_size(const std::string& s, int* w, int* h) {
   const auto x = s.find('x');
   if (x == std::string::npos) return false;
-  double a = 0, b = 0;
-  if (!parse_number(s.substr(0, x), &a) || !parse_number(s.substr(x + 1), &b)) return false;
-  if (a != std::floor(a) || b != std::floor(b)) return false;
+  int a = 0, b = 0;
+  if (!parse_whole(s.substr(0, x), &a) || !parse_whole(s.substr(x + 1), &b)) return false;
   if (a < kMinSide || b < kMinSide || a > kMaxSide || b > kMaxSide) return false;
-  *w = static_cast<int>(a);
-  *h = static_cast<int>(b);
+  *w = a;
+  *h = b;
   return true;
 }
 
@@ -51,11 +60,9 @@ bool parse_insets(const std::string& s, int out[4]) {
   for (int k = 0; k < 4; ++k) {
     const std::size_t comma = k < 3 ? s.find(',', from) : s.size();
     if (comma == std::string::npos) return false;
-    double n = 0;
-    if (!parse_number(s.substr(from, comma - from), &n) || n != std::floor(n) || n < 0 ||
-        n > kMaxSide)
-      return false;
-    out[k] = static_cast<int>(n);
+    int n = 0;
+    if (!parse_whole(s.substr(from, comma - from), &n) || n > kMaxSide) return false;
+    out[k] = n;
     from = comma + 1;
   }
   return true;
@@ -98,6 +105,12 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       *error = "option " + flag + " needs a value";
       return false;
     }
+    // "--data-dir --seconds 6" forgot the folder; taking the next flag as it would make a
+    // folder named "--seconds".
+    if (std::string next = argv[i + 1]; next.rfind("--", 0) == 0) {
+      *error = "option " + flag + " needs a value, got the option '" + next + "'";
+      return false;
+    }
     *value = argv[++i];
     return true;
   };
@@ -117,12 +130,12 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       o.fixed_step = true;
     } else if (a == "--slow") {
       if (!need(i, a, &v)) return std::nullopt;
-      double n = 0;
-      if (!parse_number(v, &n) || n != std::floor(n) || n < 1 || n > 10) {
+      int n = 0;
+      if (!parse_whole(v, &n) || n < 1 || n > 10) {
         *error = "--slow expects a whole number from 1 to 10, got '" + v + "'";
         return std::nullopt;
       }
-      o.slow = static_cast<int>(n);
+      o.slow = n;
     } else if (a == "--size") {
       if (!need(i, a, &v)) return std::nullopt;
       if (!parse_size(v, &o.width, &o.height)) {
@@ -196,14 +209,14 @@ std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::stri
       if (!need(i, a, &v)) return std::nullopt;
       auto colon = v.find(':');
       std::string mode = v.substr(0, colon);
-      double n = 0;
+      int n = 0;
       if (colon == std::string::npos || (mode != "pickup" && mode != "parking") ||
-          !parse_number(v.substr(colon + 1), &n) || n != std::floor(n) || n < 1 || n > 10) {
+          !parse_whole(v.substr(colon + 1), &n) || n < 1 || n > 10) {
         *error = "--autoplay expects pickup:N or parking:N with N from 1 to 10, got '" + v + "'";
         return std::nullopt;
       }
       o.autoplay_mode = mode;
-      o.autoplay_level = static_cast<int>(n);
+      o.autoplay_level = n;
     } else {
       *error = "unknown option '" + a + "'";
       return std::nullopt;

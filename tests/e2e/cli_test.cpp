@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +46,15 @@ TEST(Cli, BadFlagsAreRefusedWithAClearMessageAndExit2) {
       {{"--slow", "-3"}, "--slow expects a whole number from 1 to 10"},
       {{"--slow", "four"}, "--slow expects a whole number from 1 to 10"},
       {{"--headless", "--slow", "4"}, "--slow slows a window's clock"},
+      // Numbers as people write them: no exponent, sign or leading zero.
+      {{"--autoplay", "pickup:1e1"}, "N from 1 to 10"},
+      {{"--autoplay", "pickup:01"}, "N from 1 to 10"},
+      {{"--size", "1e3x1e3"}, "--size expects WxH"},
+      {{"--size", "+100x+100"}, "--size expects WxH"},
+      {{"--slow", "1e1"}, "--slow expects a whole number from 1 to 10"},
+      // A forgotten value: the next flag is not taken for it (a folder named "--seconds").
+      {{"--data-dir", "--seconds", "6"}, "--data-dir needs a value, got the option '--seconds'"},
+      {{"--screenshot", "--headless"}, "--screenshot needs a value"},
   };
   for (auto& c : cases) {
     auto r = e2e::run_busgame(c.args);
@@ -106,6 +118,34 @@ TEST(Cli, CorruptStoreIsReportedOnceMovedAsideAndThePlayGoesOn) {
   // The fresh store got the first-run coins; the next run reads them back.
   auto again = e2e::run_busgame({"--headless", "--data-dir", d.path, "--seconds", "0.1"});
   EXPECT_EQ(again.err.find("moved it aside"), std::string::npos) << again.err;
+}
+
+// One copy of the game per store: while another holds it, a second start says so in one line
+// and exits 1, leaving the store alone.
+TEST(Cli, AStoreHeldByAnotherCopyIsRefusedInOneLine) {
+  e2e::TempDir d;
+  auto first = e2e::run_busgame({"--headless", "--data-dir", d.path, "--seconds", "0.1"});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  const int fd = open((d.path + "/prefs.db.lock").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  auto r = e2e::run_busgame({"--headless", "--data-dir", d.path, "--seconds", "0.1"});
+  close(fd);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "busgame: store: cannot open " + d.path +
+                       "/prefs.db (locked by another copy of the game); saved progress left "
+                       "untouched\n");
+}
+
+// An empty XDG_DATA_HOME means unset: the store goes to ~/.local/share/busgame, not /busgame.
+TEST(Cli, AnEmptyXdgDataHomeMeansTheHomeFolder) {
+  e2e::TempDir home;
+  e2e::RunOptions o;
+  o.env = {"XDG_DATA_HOME=", "HOME=" + home.path};
+  auto r = e2e::run_busgame({"--headless", "--seconds", "0.1"}, o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home.path + "/.local/share/busgame/prefs.db"))
+      << r.err;
 }
 
 TEST(Cli, UnwritableDataFolderIsAClearErrorNotACrash) {
