@@ -38,6 +38,10 @@ void read_assets_through_sdl(eng::Assets& assets) {
 }
 
 std::string pref_data_dir() {
+#ifndef __ANDROID__
+  // SDL takes an empty XDG_DATA_HOME as set (the store went to /busgame/); empty means unset.
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && !*x) return eng::default_data_dir();
+#endif
   char* p = SDL_GetPrefPath("", "busgame");
   if (!p) return eng::default_data_dir();
   std::string dir = p;
