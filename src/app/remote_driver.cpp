@@ -1,5 +1,6 @@
 #include "app/remote_driver.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxLine = 64 * 1024;  // a longer line is refused
 constexpr std::size_t kQuote = 80;           // what of a bad input an error message repeats
+constexpr int kMaxDepth = 8;  // an action line is two deep; a deeper one is not parsed at all
 
 const std::array<std::pair<std::string_view, eng::Key>, 27> kKeys{{
     {"Up", eng::Key::Up},       {"Down", eng::Key::Down},   {"Left", eng::Key::Left},
@@ -31,6 +33,30 @@ std::string cut_quote(std::string_view s) {
   std::string q(s.substr(0, kQuote));
   if (s.size() > kQuote) q += "...";
   return "'" + q + "'";
+}
+
+// The deepest nesting of lists and objects, counted on the text outside strings: a line nested
+// thousands deep would be parsed, and then walked, by recursion on a thread's small stack.
+int nesting(std::string_view s) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : s) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -51,6 +77,15 @@ bool RemoteDriver::write_line(const std::string& s) {
 
 bool RemoteDriver::apply(const std::string& line, std::string* error) {
   if (line.find_first_not_of(" \t\r") == std::string::npos) return true;
+  // The reader would stop at a NUL byte and take what comes before it for the whole line.
+  if (const auto nul = line.find('\0'); nul != std::string::npos) {
+    *error = "a NUL byte at column " + std::to_string(nul + 1);
+    return false;
+  }
+  if (nesting(line) > kMaxDepth) {
+    *error = "nested deeper than " + std::to_string(kMaxDepth) + ": " + cut_quote(line);
+    return false;
+  }
   json j = json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) {
     *error = "not a JSON object: " + cut_quote(line);
@@ -71,7 +106,8 @@ bool RemoteDriver::apply(const std::string& line, std::string* error) {
     }
     for (const json& v : *it) {
       if (!v.is_string()) {
-        *error = "'" + field + "' must be a list of names, got " + cut_quote(v.dump());
+        // Named by its kind: dumping it to quote it would walk the whole tree.
+        *error = "'" + field + "' must be a list of names, got " + std::string(v.type_name());
         return false;
       }
       const std::string name = v.get<std::string>();
