@@ -2,6 +2,8 @@
 // I/O among them) and kills the process with SIGKILL right after the Nth, as a crash would.
 //   BUS_KILL_AT=N        kill after the Nth counted call (0: never)
 //   BUS_COUNT_FILE=PATH  on a normal exit, write the number of counted calls there
+//   BUS_FAIL_WRITES=1    every positioned write fails with EIO instead (a store that cannot be
+//                        written, whatever the user's rights: the harness runs as root)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +25,14 @@ long kill_at() {
     return v ? std::atol(v) : 0L;
   }();
   return n;
+}
+
+bool fail_writes() {
+  static const bool on = [] {
+    const char* v = std::getenv("BUS_FAIL_WRITES");
+    return v && *v && *v != '0';
+  }();
+  return on;
 }
 
 void counted() {
@@ -51,6 +62,10 @@ extern "C" {
 
 ssize_t pwrite64(int fd, const void* buf, size_t n, off_t off) {
   static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+  if (fail_writes()) {
+    errno = EIO;
+    return -1;
+  }
   const ssize_t r = real(fd, buf, n, off);
   counted();
   return r;
