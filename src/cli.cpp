@@ -98,146 +98,198 @@ const char* cli_usage() {
          "  --help                show this help\n";
 }
 
-std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::string* error) {
-  CliOptions o;
-  auto need = [&](int& i, const std::string& flag, std::string* value) {
-    if (i + 1 >= argc) {
-      *error = "option " + flag + " needs a value";
-      return false;
-    }
-    // "--data-dir --seconds 6" forgot the folder; taking the next flag as it would make a
-    // folder named "--seconds".
-    if (std::string next = argv[i + 1]; next.rfind("--", 0) == 0) {
-      *error = "option " + flag + " needs a value, got the option '" + next + "'";
-      return false;
-    }
-    *value = argv[++i];
-    return true;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i], v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--trace") {
-      o.trace = true;
-    } else if (a == "--offline") {
-      o.offline = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--remote") {
-      o.remote = true;
-    } else if (a == "--fixed-step") {
-      o.fixed_step = true;
-    } else if (a == "--slow") {
-      if (!need(i, a, &v)) return std::nullopt;
-      int n = 0;
-      if (!parse_whole(v, &n) || n < 1 || n > 10) {
-        *error = "--slow expects a whole number from 1 to 10, got '" + v + "'";
-        return std::nullopt;
-      }
-      o.slow = n;
-    } else if (a == "--size") {
-      if (!need(i, a, &v)) return std::nullopt;
-      if (!parse_size(v, &o.width, &o.height)) {
-        *error = "--size expects WxH in pixels, each from " + std::to_string(kMinSide) + " to " +
-                 std::to_string(kMaxSide) + " (e.g. 1280x720), got '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--safe-area") {
-      if (!need(i, a, &v)) return std::nullopt;
-      if (!parse_insets(v, o.safe_area)) {
-        *error = "--safe-area expects L,T,R,B in whole pixels from 0 to " +
-                 std::to_string(kMaxSide) + " (e.g. 120,0,0,0), got '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--data-dir") {
-      if (!need(i, a, &v)) return std::nullopt;
-      if (v.empty()) {
-        *error = "--data-dir needs a folder";
-        return std::nullopt;
-      }
-      o.data_dir = v;
-    } else if (a == "--seconds") {
-      if (!need(i, a, &v)) return std::nullopt;
-      if (!parse_number(v, &o.seconds)) {
-        *error = "--seconds expects a number of seconds, got '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--press" || a == "--hold" || a == "--screenshot") {
-      if (!need(i, a, &v)) return std::nullopt;
-      std::string name, when;
-      if (!split_at(v, &name, &when)) {
-        *error = a + " expects " +
-                 (a == "--screenshot" ? "FILE@T"
-                  : a == "--hold"     ? "OP@T1-T2"
-                                      : "OP@T") +
-                 ", got '" + v + "'";
-        return std::nullopt;
-      }
-      if (a == "--screenshot") {
-        Shot s{name, 0};
-        if (!parse_number(when, &s.at)) {
-          *error = "--screenshot: bad time in '" + v + "'";
-          return std::nullopt;
-        }
-        o.screenshots.push_back(s);
-        continue;
-      }
-      if (!valid_op(name)) {
-        *error = a + ": '" + name + "' is not an operation name";
-        return std::nullopt;
-      }
-      TimedOp t{name, 0, -1};
-      if (a == "--hold") {
-        auto dash = when.find('-');
-        if (dash == std::string::npos || !parse_number(when.substr(0, dash), &t.at) ||
-            !parse_number(when.substr(dash + 1), &t.until) || t.until < t.at) {
-          *error = "--hold expects OP@T1-T2 with T1 <= T2, got '" + v + "'";
-          return std::nullopt;
-        }
-        o.holds.push_back(t);
-      } else {
-        if (!parse_number(when, &t.at)) {
-          *error = "--press: bad time in '" + v + "'";
-          return std::nullopt;
-        }
-        o.presses.push_back(t);
-      }
-    } else if (a == "--autoplay") {
-      if (!need(i, a, &v)) return std::nullopt;
-      auto colon = v.find(':');
-      std::string mode = v.substr(0, colon);
-      int n = 0;
-      if (colon == std::string::npos || (mode != "pickup" && mode != "parking") ||
-          !parse_whole(v.substr(colon + 1), &n) || n < 1 || n > 10) {
-        *error = "--autoplay expects pickup:N or parking:N with N from 1 to 10, got '" + v + "'";
-        return std::nullopt;
-      }
-      o.autoplay_mode = mode;
-      o.autoplay_level = n;
-    } else {
-      *error = "unknown option '" + a + "'";
-      return std::nullopt;
-    }
+namespace {
+
+// A flag's value handler: stores what `v` says into `o`, or sets *error and returns false.
+using ValueParser = bool (*)(const std::string& flag, const std::string& v, CliOptions& o,
+                             std::string* error);
+
+bool parse_slow(const std::string&, const std::string& v, CliOptions& o, std::string* error) {
+  int n = 0;
+  if (!parse_whole(v, &n) || n < 1 || n > 10) {
+    *error = "--slow expects a whole number from 1 to 10, got '" + v + "'";
+    return false;
   }
+  o.slow = n;
+  return true;
+}
+
+bool parse_size_flag(const std::string&, const std::string& v, CliOptions& o, std::string* error) {
+  if (parse_size(v, &o.width, &o.height)) return true;
+  *error = "--size expects WxH in pixels, each from " + std::to_string(kMinSide) + " to " +
+           std::to_string(kMaxSide) + " (e.g. 1280x720), got '" + v + "'";
+  return false;
+}
+
+bool parse_safe_area(const std::string&, const std::string& v, CliOptions& o, std::string* error) {
+  if (parse_insets(v, o.safe_area)) return true;
+  *error = "--safe-area expects L,T,R,B in whole pixels from 0 to " + std::to_string(kMaxSide) +
+           " (e.g. 120,0,0,0), got '" + v + "'";
+  return false;
+}
+
+bool parse_data_dir(const std::string&, const std::string& v, CliOptions& o, std::string* error) {
+  if (v.empty()) {
+    *error = "--data-dir needs a folder";
+    return false;
+  }
+  o.data_dir = v;
+  return true;
+}
+
+bool parse_seconds(const std::string&, const std::string& v, CliOptions& o, std::string* error) {
+  if (parse_number(v, &o.seconds)) return true;
+  *error = "--seconds expects a number of seconds, got '" + v + "'";
+  return false;
+}
+
+bool parse_screenshot(const std::string& flag, const std::string& v, CliOptions& o,
+                      std::string* error) {
+  Shot s{"", 0};
+  std::string when;
+  if (!split_at(v, &s.file, &when)) {
+    *error = flag + " expects FILE@T, got '" + v + "'";
+    return false;
+  }
+  if (!parse_number(when, &s.at)) {
+    *error = "--screenshot: bad time in '" + v + "'";
+    return false;
+  }
+  o.screenshots.push_back(s);
+  return true;
+}
+
+// --press OP@T and --hold OP@T1-T2.
+bool parse_timed_op(const std::string& flag, const std::string& v, CliOptions& o,
+                    std::string* error) {
+  const bool hold = flag == "--hold";
+  TimedOp t{"", 0, -1};
+  std::string when;
+  if (!split_at(v, &t.op, &when)) {
+    *error = flag + " expects " + (hold ? "OP@T1-T2" : "OP@T") + ", got '" + v + "'";
+    return false;
+  }
+  if (!valid_op(t.op)) {
+    *error = flag + ": '" + t.op + "' is not an operation name";
+    return false;
+  }
+  if (!hold) {
+    if (!parse_number(when, &t.at)) {
+      *error = "--press: bad time in '" + v + "'";
+      return false;
+    }
+    o.presses.push_back(t);
+    return true;
+  }
+  const auto dash = when.find('-');
+  if (dash == std::string::npos || !parse_number(when.substr(0, dash), &t.at) ||
+      !parse_number(when.substr(dash + 1), &t.until) || t.until < t.at) {
+    *error = "--hold expects OP@T1-T2 with T1 <= T2, got '" + v + "'";
+    return false;
+  }
+  o.holds.push_back(t);
+  return true;
+}
+
+bool parse_autoplay(const std::string&, const std::string& v, CliOptions& o, std::string* error) {
+  const auto colon = v.find(':');
+  const std::string mode = v.substr(0, colon);
+  int n = 0;
+  if (colon == std::string::npos || (mode != "pickup" && mode != "parking") ||
+      !parse_whole(v.substr(colon + 1), &n) || n < 1 || n > 10) {
+    *error = "--autoplay expects pickup:N or parking:N with N from 1 to 10, got '" + v + "'";
+    return false;
+  }
+  o.autoplay_mode = mode;
+  o.autoplay_level = n;
+  return true;
+}
+
+struct SwitchFlag {
+  const char* name;
+  bool CliOptions::*field;
+};
+constexpr SwitchFlag kSwitches[] = {
+    {"--headless", &CliOptions::headless}, {"--trace", &CliOptions::trace},
+    {"--offline", &CliOptions::offline},   {"--fullscreen", &CliOptions::fullscreen},
+    {"--remote", &CliOptions::remote},     {"--fixed-step", &CliOptions::fixed_step},
+    {"--help", &CliOptions::help},         {"-h", &CliOptions::help},
+};
+
+struct ValueFlag {
+  const char* name;
+  ValueParser parse;
+};
+constexpr ValueFlag kValueFlags[] = {
+    {"--slow", parse_slow},           {"--size", parse_size_flag},
+    {"--safe-area", parse_safe_area}, {"--data-dir", parse_data_dir},
+    {"--seconds", parse_seconds},     {"--press", parse_timed_op},
+    {"--hold", parse_timed_op},       {"--screenshot", parse_screenshot},
+    {"--autoplay", parse_autoplay},
+};
+
+// Flags that each parse but do not go together.
+bool check_combination(const CliOptions& o, std::string* error) {
   if (o.safe_area[0] + o.safe_area[2] >= o.width || o.safe_area[1] + o.safe_area[3] >= o.height) {
     *error = "--safe-area leaves no room on a " + std::to_string(o.width) + "x" +
              std::to_string(o.height) + " screen";
-    return std::nullopt;
+    return false;
   }
   if (o.remote && !o.autoplay_mode.empty()) {
     *error = "--remote and --autoplay both drive the game: use one";
-    return std::nullopt;
+    return false;
   }
   if (o.slow > 1 && o.headless) {
     *error = "--slow slows a window's clock: a headless run has none (drop --headless)";
-    return std::nullopt;
+    return false;
   }
   if (o.remote && !o.headless) {
     *error = "--remote needs --headless (the driver keeps the frames in lock step)";
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+// The value after argv[i], taken (i moves on) unless it is missing or is the next flag:
+// "--data-dir --seconds 6" forgot the folder, and taking "--seconds" as it would make a folder
+// of that name.
+bool take_value(int argc, const char* const* argv, int& i, const std::string& flag,
+                std::string* value, std::string* error) {
+  if (i + 1 >= argc) {
+    *error = "option " + flag + " needs a value";
+    return false;
+  }
+  if (std::string next = argv[i + 1]; next.rfind("--", 0) == 0) {
+    *error = "option " + flag + " needs a value, got the option '" + next + "'";
+    return false;
+  }
+  *value = argv[++i];
+  return true;
+}
+
+// One flag at argv[i] (with its value, if it takes one).
+bool parse_flag(int argc, const char* const* argv, int& i, CliOptions& o, std::string* error) {
+  const std::string a = argv[i];
+  for (const SwitchFlag& f : kSwitches)
+    if (a == f.name) {
+      o.*f.field = true;
+      return true;
+    }
+  for (const ValueFlag& f : kValueFlags)
+    if (a == f.name) {
+      std::string v;
+      return take_value(argc, argv, i, a, &v, error) && f.parse(a, v, o, error);
+    }
+  *error = "unknown option '" + a + "'";
+  return false;
+}
+
+}  // namespace
+
+std::optional<CliOptions> parse_cli(int argc, const char* const* argv, std::string* error) {
+  CliOptions o;
+  for (int i = 1; i < argc; ++i)
+    if (!parse_flag(argc, argv, i, o, error)) return std::nullopt;
+  if (!check_combination(o, error)) return std::nullopt;
   return o;
 }
