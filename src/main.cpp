@@ -77,32 +77,115 @@ app::RunnerOptions runner_options(const CliOptions& opt) {
   return ro;
 }
 
-int run_game(int argc, char** argv) {
+// The flags; false with *status set when the run ends before it starts (help, or a refusal).
+bool read_flags(int argc, char** argv, CliOptions* opt, int* status) {
   std::string error;
   auto parsed = parse_cli(argc, argv, &error);
   if (!parsed) {
     std::fprintf(stderr, "busgame: %s\nTry 'busgame --help'.\n", error.c_str());
-    return 2;
+    *status = 2;
+    return false;
   }
-  const CliOptions& opt = *parsed;
-  if (opt.help) {
+  *opt = std::move(*parsed);
+  if (opt->help) {
     std::fputs(cli_usage(), stdout);
-    return 0;
+    *status = 0;
+    return false;
   }
-  if (!known_operations(opt)) {
+  if (!known_operations(*opt)) {
     std::fputs("Try 'busgame --help'.\n", stderr);
-    return 2;
+    *status = 2;
+    return false;
   }
+  return true;
+}
 
-  eng::EngineConfig cfg;
-  cfg.trace = opt.trace;
-  cfg.screen = {static_cast<float>(opt.width), static_cast<float>(opt.height)};
-  std::string assets_dir;
-  if (!sdlfe::game_assets_dir(&assets_dir, &error)) {
+// The engine's settings from the flags; false (after saying why) when the assets are not found.
+bool engine_config(const CliOptions& opt, eng::EngineConfig* cfg) {
+  cfg->trace = opt.trace;
+  cfg->screen = {static_cast<float>(opt.width), static_cast<float>(opt.height)};
+  std::string dir, error;
+  if (!sdlfe::game_assets_dir(&dir, &error)) {
     std::fprintf(stderr, "busgame: %s\n", error.c_str());
-    return 1;
+    return false;
   }
-  cfg.assets_dir = assets_dir;
+  cfg->assets_dir = dir;
+  return true;
+}
+
+// The saved progress; false (after saying why) when it cannot be used.
+bool open_store(eng::Engine& engine, const CliOptions& opt) {
+  try {
+    std::string dir = opt.data_dir.empty() ? sdlfe::pref_data_dir() : opt.data_dir;
+    engine.set_store(eng::open_sqlite_store(dir, [&](const std::string& m) { engine.log(m); }));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "busgame: %s\n", e.what());
+    return false;
+  }
+  return true;
+}
+
+// The autopilot or the remote driver that the flags ask for, hooked into the runner's frames.
+struct Drivers {
+  std::unique_ptr<Autopilot> autopilot;
+  std::unique_ptr<app::RemoteDriver> remote;
+};
+
+Drivers attach_drivers(eng::Engine& engine, const CliOptions& opt, app::RunnerOptions& ro) {
+  Drivers d;
+  if (!opt.autoplay_mode.empty()) {
+    d.autopilot = std::make_unique<Autopilot>(
+        engine, opt.autoplay_mode == "pickup" ? Autopilot::Mode::Pickup : Autopilot::Mode::Parking,
+        opt.autoplay_level);
+    Autopilot* ap = d.autopilot.get();
+    ro.before_frame = [ap](double now) { ap->before_frame(now); };
+    ro.finished = [ap](double) { return ap->finished(); };
+  }
+  if (opt.remote) {
+    // Standard output carries the driver's lines only; a driver that has gone ends the run
+    // instead of killing it.
+    std::signal(SIGPIPE, SIG_IGN);
+    d.remote = std::make_unique<app::RemoteDriver>(
+        engine, stdin, stdout, [](std::string_view op) { return scenes::is_press_operation(op); });
+    ro.remote = d.remote.get();
+  }
+  return d;
+}
+
+std::unique_ptr<eng::Frontend> make_frontend(eng::Engine& engine, const CliOptions& opt) {
+  if (opt.headless)
+    return std::make_unique<app::HeadlessFrontend>(
+        engine, opt.width, opt.height,
+        [](eng::Engine& e, int w, int h, std::string* err) -> std::unique_ptr<eng::FrameCapture> {
+          return sdlfe::OffscreenCapture::create(e, w, h, err);
+        });
+  sdlfe::WindowOptions wo;
+  wo.fullscreen = opt.fullscreen;
+  wo.width = opt.width;
+  wo.height = opt.height;
+  wo.frame_policy = [&engine] { return game_frame_policy(engine); };
+  return std::make_unique<sdlfe::SdlFrontend>(engine, wo);
+}
+
+// Prints the autoplay line; the run's status becomes the level's result.
+int report_autoplay(Autopilot& autopilot, eng::Engine& engine, int status) {
+  const bool won = autopilot.finished() && autopilot.won();
+  double t = autopilot.finished() ? autopilot.finish_time() : engine.time().unscaled_time();
+  // The run's time from the start of the process, then the level's own from its load.
+  const double in_level = autopilot.level_time();
+  std::printf("autoplay: %s %s after %.1f s (level %.1f s)\n", won ? "won" : "lost",
+              autopilot.describe().c_str(), t, std::max(in_level, 0.0));
+  std::fflush(stdout);
+  if (status == 0) status = won ? 0 : 1;
+  return status;
+}
+
+int run_game(int argc, char** argv) {
+  CliOptions opt;
+  int status = 0;
+  if (!read_flags(argc, argv, &opt, &status)) return status;
+  eng::EngineConfig cfg;
+  if (!engine_config(opt, &cfg)) return 1;
   eng::Engine engine(cfg);
   engine.set_safe_area({static_cast<float>(opt.safe_area[0]), static_cast<float>(opt.safe_area[1]),
                         static_cast<float>(opt.safe_area[2]),
@@ -127,14 +210,7 @@ int run_game(int argc, char** argv) {
   std::future<bool> levels_ok = std::async(
       std::launch::async, [&assets = engine.assets()] { return validate_levels(assets); });
   auto levels_checked = [&levels_ok] { return levels_ok.valid() ? levels_ok.get() : true; };
-
-  try {
-    std::string dir = opt.data_dir.empty() ? sdlfe::pref_data_dir() : opt.data_dir;
-    engine.set_store(eng::open_sqlite_store(dir, [&](const std::string& m) { engine.log(m); }));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "busgame: %s\n", e.what());
-    return 1;
-  }
+  if (!open_store(engine, opt)) return 1;
 
   engine.app().offline = opt.offline;
   install_physics(engine);
@@ -146,51 +222,10 @@ int run_game(int argc, char** argv) {
 
   app::RunnerOptions ro = runner_options(opt);
   ro.ready = levels_checked;
-  std::unique_ptr<Autopilot> autopilot;
-  if (!opt.autoplay_mode.empty()) {
-    autopilot = std::make_unique<Autopilot>(
-        engine, opt.autoplay_mode == "pickup" ? Autopilot::Mode::Pickup : Autopilot::Mode::Parking,
-        opt.autoplay_level);
-    ro.before_frame = [&](double now) { autopilot->before_frame(now); };
-    ro.finished = [&](double) { return autopilot->finished(); };
-  }
-  std::unique_ptr<app::RemoteDriver> remote;
-  if (opt.remote) {
-    // Standard output carries the driver's lines only; a driver that has gone ends the run
-    // instead of killing it.
-    std::signal(SIGPIPE, SIG_IGN);
-    remote = std::make_unique<app::RemoteDriver>(
-        engine, stdin, stdout, [](std::string_view op) { return scenes::is_press_operation(op); });
-    ro.remote = remote.get();
-  }
-
-  std::unique_ptr<eng::Frontend> frontend;
-  if (opt.headless) {
-    frontend = std::make_unique<app::HeadlessFrontend>(
-        engine, opt.width, opt.height,
-        [](eng::Engine& e, int w, int h, std::string* err) -> std::unique_ptr<eng::FrameCapture> {
-          return sdlfe::OffscreenCapture::create(e, w, h, err);
-        });
-  } else {
-    sdlfe::WindowOptions wo;
-    wo.fullscreen = opt.fullscreen;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    wo.frame_policy = [&engine] { return game_frame_policy(engine); };
-    frontend = std::make_unique<sdlfe::SdlFrontend>(engine, wo);
-  }
-  int status = app::Runner(engine, *frontend, std::move(ro)).run();
-
-  if (autopilot) {
-    const bool won = autopilot->finished() && autopilot->won();
-    double t = autopilot->finished() ? autopilot->finish_time() : engine.time().unscaled_time();
-    // The run's time from the start of the process, then the level's own from its load.
-    const double in_level = autopilot->level_time();
-    std::printf("autoplay: %s %s after %.1f s (level %.1f s)\n", won ? "won" : "lost",
-                autopilot->describe().c_str(), t, std::max(in_level, 0.0));
-    std::fflush(stdout);
-    if (status == 0) status = won ? 0 : 1;
-  }
+  Drivers drivers = attach_drivers(engine, opt, ro);
+  std::unique_ptr<eng::Frontend> frontend = make_frontend(engine, opt);
+  status = app::Runner(engine, *frontend, std::move(ro)).run();
+  if (drivers.autopilot) status = report_autoplay(*drivers.autopilot, engine, status);
   return status;
 }
 
