@@ -113,41 +113,23 @@ void solid(eng::GameObject& o, eng::Vec3 size) {
   o.add<eng::Collider>(eng::ColliderShape::Box, size).center = {0, size.y * 0.5f, 0};
 }
 
-}  // namespace
-
-void build_parking(BuildCtx& c) {
-  const ParkingLevel& p = c.d.parking;
-  eng::Material* white = c.mat("paint", {0.94f, 0.94f, 0.9f, 1});
-  eng::Material* yellow = c.lit("bay_paint", {1.0f, 0.82f, 0.1f, 1});
-  eng::Material* red = c.lit("fail_paint", {0.95f, 0.15f, 0.12f, 1});
-  eng::Material* bay_fill = c.mat("bay_fill", {0.2f, 0.75f, 0.35f, 0.45f});
-  bay_fill->transparent = true;
-
-  // The yard's edge line.
-  const Box2 yard{p.yard_centre, p.yard_size * 0.5f, 0.0f};
-  outline(c, yard, -0.2f, 0.25f, white, "yard_line");
-
-  // The bay: yellow outline, a green fill and a big "P" made of strips.
-  const Box2 bay{p.bay.p, {p.bay_width * 0.5f, p.bay_length * 0.5f}, p.bay.heading};
+// The bay: yellow outline, a green fill and a big "P" made of strips.
+void paint_bay(BuildCtx& c, const ParkingLevel& p, const Box2& bay, eng::Material* yellow,
+               eng::Material* bay_fill) {
   outline(c, bay, 0.0f, 0.22f, yellow, "bay_line", 0.025f);
   c.flat("bay_fill", nullptr, bay.c, bay.heading, {p.bay_width - 0.3f, 0.01f, p.bay_length - 0.3f},
          bay_fill, 0.02f);
-  {
-    const eng::Vec2 r = right_of(p.bay.heading), f = forward_of(p.bay.heading);
-    const eng::Vec2 o = bay.c;
-    c.flat("bay_p", nullptr, o - r * 0.6f, p.bay.heading, {0.3f, 0.012f, 3.0f}, yellow, 0.03f);
-    c.flat("bay_p", nullptr, o + f * 1.35f, p.bay.heading, {1.2f, 0.012f, 0.3f}, yellow, 0.03f);
-    c.flat("bay_p", nullptr, o + f * 0.15f, p.bay.heading, {1.2f, 0.012f, 0.3f}, yellow, 0.03f);
-    c.flat("bay_p", nullptr, o + r * 0.6f + f * 0.75f, p.bay.heading, {0.3f, 0.012f, 1.5f}, yellow,
-           0.03f);
-  }
-  const bool reverse_in = !p.drive.empty() && p.drive.back().reverse;
-  // The zone is a small box in the bay's middle, switched on only while the whole bus stands in
-  // the painted bay.
-  auto& park = c.zone("parkingpark", nullptr, bay.c, bay.heading, {1.0f, 4.0f, 1.0f});
-  park.add<BayGate>().bay = bay;
+  const eng::Vec2 r = right_of(p.bay.heading), f = forward_of(p.bay.heading);
+  const eng::Vec2 o = bay.c;
+  c.flat("bay_p", nullptr, o - r * 0.6f, p.bay.heading, {0.3f, 0.012f, 3.0f}, yellow, 0.03f);
+  c.flat("bay_p", nullptr, o + f * 1.35f, p.bay.heading, {1.2f, 0.012f, 0.3f}, yellow, 0.03f);
+  c.flat("bay_p", nullptr, o + f * 0.15f, p.bay.heading, {1.2f, 0.012f, 0.3f}, yellow, 0.03f);
+  c.flat("bay_p", nullptr, o + r * 0.6f + f * 0.75f, p.bay.heading, {0.3f, 0.012f, 1.5f}, yellow,
+         0.03f);
+}
 
-  // Painted spaces along the yard's long sides, for the look of a depot.
+// Painted spaces along the yard's long sides, for the look of a depot.
+void paint_spaces(BuildCtx& c, const ParkingLevel& p, const Box2& bay, eng::Material* white) {
   for (int side = -1; side <= 1; side += 2) {
     const float x = p.yard_centre.x + side * (p.yard_size.x * 0.5f - 8.0f);
     for (float z = p.yard_centre.y - p.yard_size.y * 0.5f + 4.0f;
@@ -157,13 +139,10 @@ void build_parking(BuildCtx& c) {
         c.flat("space_line", nullptr, line.c, 0.0f, {12.0f, 0.01f, 0.12f}, white, 0.02f);
     }
   }
+}
 
-  int i = 0;
-  for (const Obstacle& o : p.obstacles) obstacle(c, o, i++, red);
-
-  yard_wall(c, yard);
-
-  // Decor around the yard.
+// Decor around the yard.
+void yard_decor(BuildCtx& c, const ParkingLevel& p) {
   const eng::Vec2 lo = p.yard_centre - p.yard_size * 0.5f, hi = p.yard_centre + p.yard_size * 0.5f;
   for (const std::string& d : p.decor) {
     if (d == "trees") {
@@ -203,8 +182,10 @@ void build_parking(BuildCtx& c) {
              {p.yard_size.x + 4.0f, 1.8f, 0.08f}, metal);
     }
   }
+}
 
-  // Start point and the manoeuvre.
+// Start point and the manoeuvre.
+void start_and_manoeuvre(BuildCtx& c, const ParkingLevel& p, bool reverse_in) {
   if (c.t.start_point) {
     c.t.start_point->transform().set_position(to3(p.start.p, 0.0f));
     c.t.start_point->transform().set_rotation(heading_rotation(p.start.heading));
@@ -225,6 +206,38 @@ void build_parking(BuildCtx& c) {
   ri.bay_heading = p.bay.heading;
   ri.reverse_into_bay = reverse_in;
   ri.marks.push_back({RouteMark::End, s, to3(p.bay.p), 0});
+}
+
+}  // namespace
+
+void build_parking(BuildCtx& c) {
+  const ParkingLevel& p = c.d.parking;
+  eng::Material* white = c.mat("paint", {0.94f, 0.94f, 0.9f, 1});
+  eng::Material* yellow = c.lit("bay_paint", {1.0f, 0.82f, 0.1f, 1});
+  eng::Material* red = c.lit("fail_paint", {0.95f, 0.15f, 0.12f, 1});
+  eng::Material* bay_fill = c.mat("bay_fill", {0.2f, 0.75f, 0.35f, 0.45f});
+  bay_fill->transparent = true;
+
+  // The yard's edge line.
+  const Box2 yard{p.yard_centre, p.yard_size * 0.5f, 0.0f};
+  outline(c, yard, -0.2f, 0.25f, white, "yard_line");
+
+  const Box2 bay{p.bay.p, {p.bay_width * 0.5f, p.bay_length * 0.5f}, p.bay.heading};
+  paint_bay(c, p, bay, yellow, bay_fill);
+  const bool reverse_in = !p.drive.empty() && p.drive.back().reverse;
+  // The zone is a small box in the bay's middle, switched on only while the whole bus stands in
+  // the painted bay.
+  auto& park = c.zone("parkingpark", nullptr, bay.c, bay.heading, {1.0f, 4.0f, 1.0f});
+  park.add<BayGate>().bay = bay;
+
+  paint_spaces(c, p, bay, white);
+
+  int i = 0;
+  for (const Obstacle& o : p.obstacles) obstacle(c, o, i++, red);
+
+  yard_wall(c, yard);
+  yard_decor(c, p);
+  start_and_manoeuvre(c, p, reverse_in);
 }
 
 }  // namespace levels
