@@ -201,33 +201,31 @@ void read_pickup(const JsonObj& top, LevelData& d) {
   check_pickup(d);
 }
 
-void read_parking(const JsonObj& top, LevelData& d) {
-  top.allow(
-      {"mode", "level", "title", "start", "yard", "bay", "obstacles", "drive", "surface", "decor"});
+// The yard: its centre and size.
+void read_yard(const JsonObj& top, ParkingLevel& p) {
+  JsonObj y = top.object("yard");
+  y.allow({"x", "z", "width", "length"});
+  p.yard_centre = {y.number("x"), y.number("z")};
+  p.yard_size = {y.number("width"), y.number("length")};
+  if (p.yard_size.x < 20.0f || p.yard_size.y < 20.0f || p.yard_size.x > 300.0f ||
+      p.yard_size.y > 300.0f)
+    y.fail("width", "a yard is 20 to 300 m a side");
+}
+
+// The bay the bus parks in.
+void read_bay(const JsonObj& top, ParkingLevel& p) {
+  JsonObj b = top.object("bay");
+  b.allow({"x", "z", "heading", "width", "length"});
+  p.bay = Pose{{b.number("x"), b.number("z")}, b.number("heading", 0.0f)};
+  p.bay_width = b.number("width", 4.0f);
+  p.bay_length = b.number("length", 14.0f);
+  if (p.bay_width < 3.0f || p.bay_width > 8.0f) b.fail("width", "3 to 8 m");
+  if (p.bay_length < 12.5f || p.bay_length > 25.0f) b.fail("length", "12.5 to 25 m");
+}
+
+// Decor around the yard, by name.
+void read_decor(const JsonObj& top, LevelData& d) {
   ParkingLevel& p = d.parking;
-  p.start = read_pose(top.object("start"));
-  {
-    JsonObj y = top.object("yard");
-    y.allow({"x", "z", "width", "length"});
-    p.yard_centre = {y.number("x"), y.number("z")};
-    p.yard_size = {y.number("width"), y.number("length")};
-    if (p.yard_size.x < 20.0f || p.yard_size.y < 20.0f || p.yard_size.x > 300.0f ||
-        p.yard_size.y > 300.0f)
-      y.fail("width", "a yard is 20 to 300 m a side");
-  }
-  {
-    JsonObj b = top.object("bay");
-    b.allow({"x", "z", "heading", "width", "length"});
-    p.bay = Pose{{b.number("x"), b.number("z")}, b.number("heading", 0.0f)};
-    p.bay_width = b.number("width", 4.0f);
-    p.bay_length = b.number("length", 14.0f);
-    if (p.bay_width < 3.0f || p.bay_width > 8.0f) b.fail("width", "3 to 8 m");
-    if (p.bay_length < 12.5f || p.bay_length > 25.0f) b.fail("length", "12.5 to 25 m");
-  }
-  p.surface = top.string("surface", "asphalt");
-  if (p.surface != "asphalt" && p.surface != "concrete" && p.surface != "paving" &&
-      p.surface != "gravel")
-    top.fail("surface", "unknown surface " + cut_quote(p.surface));
   if (top.has("decor")) {
     const json& arr = top.array("decor");
     for (std::size_t i = 0; i < arr.size(); ++i) {
@@ -239,6 +237,10 @@ void read_parking(const JsonObj& top, LevelData& d) {
       p.decor.push_back(s);
     }
   }
+}
+
+// Obstacles: single ones, and cone lines spread into cones.
+void read_obstacles(const JsonObj& top, ParkingLevel& p) {
   if (top.has("obstacles")) {
     const json& arr = top.array("obstacles", 200);
     for (std::size_t i = 0; i < arr.size(); ++i) {
@@ -277,6 +279,10 @@ void read_parking(const JsonObj& top, LevelData& d) {
       p.obstacles.push_back(ob);
     }
   }
+}
+
+// The manoeuvre: legs of forward or reverse driving.
+void read_drive(const JsonObj& top, ParkingLevel& p) {
   const json& legs = top.array("drive");
   if (legs.empty()) top.fail("drive", "needs at least one leg");
   for (std::size_t i = 0; i < legs.size(); ++i) {
@@ -290,6 +296,22 @@ void read_parking(const JsonObj& top, LevelData& d) {
     leg.pieces = read_pieces(o, "route", 10.0f, "the bus turns no tighter");
     p.drive.push_back(leg);
   }
+}
+
+void read_parking(const JsonObj& top, LevelData& d) {
+  top.allow(
+      {"mode", "level", "title", "start", "yard", "bay", "obstacles", "drive", "surface", "decor"});
+  ParkingLevel& p = d.parking;
+  p.start = read_pose(top.object("start"));
+  read_yard(top, p);
+  read_bay(top, p);
+  p.surface = top.string("surface", "asphalt");
+  if (p.surface != "asphalt" && p.surface != "concrete" && p.surface != "paving" &&
+      p.surface != "gravel")
+    top.fail("surface", "unknown surface " + cut_quote(p.surface));
+  read_decor(top, d);
+  read_obstacles(top, p);
+  read_drive(top, p);
   check_parking(d);
 }
 
