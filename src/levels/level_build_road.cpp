@@ -198,39 +198,25 @@ void build_backdrop(BuildCtx& c) {
   }
 }
 
-}  // namespace
+// This level hides the town's floor and wears its own: alpine meadow under the whole route.
+void build_meadow(BuildCtx& c, const RoutePath& r) {
+  eng::Vec2 lo(1e9f), hi(-1e9f);
+  for (const eng::Vec2& q : r.sample(10.0f)) {
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+  }
+  const eng::Vec2 mid = (lo + hi) * 0.5f, size = hi - lo + eng::Vec2(400.0f);
+  auto& meadow = c.node("meadow", nullptr, to3(mid, 0.008f));
+  meadow.transform().local_scale = {size.x, 1.0f, size.y};
+  meadow.add<eng::MeshRenderer>(eng::MeshKind::Plane, c.mat("meadow", {0.27f, 0.42f, 0.2f, 1}))
+      .cast_shadow = false;
+}
 
-void build_road(BuildCtx& c) {
+// Cross streets at junctions; returns the gaps they and the toll booths cut in the edges.
+std::vector<Gap> build_cross_streets(BuildCtx& c, float half, eng::Material* asphalt,
+                                     eng::Material* kerb, eng::Material* pave,
+                                     eng::Material* paint) {
   const PickupLevel& p = c.d.pickup;
-  const RoutePath& r = p.route;
-  const float half = p.road_width / 2;
-  eng::Material* asphalt = c.mat("asphalt", {0.2f, 0.2f, 0.22f, 1});
-  eng::Material* paint = c.mat("paint", {0.94f, 0.94f, 0.9f, 1});
-  eng::Material* kerb = c.mat("kerb", {0.62f, 0.62f, 0.6f, 1});
-  eng::Material* pave = c.mat("pavement", {0.55f, 0.54f, 0.52f, 1});
-  eng::Material* verge = c.mat("verge", {0.33f, 0.47f, 0.24f, 1});
-
-  if (p.own_ground) {
-    // This level hides the town's floor and wears its own: alpine meadow under the whole route.
-    eng::Vec2 lo(1e9f), hi(-1e9f);
-    for (const eng::Vec2& q : r.sample(10.0f)) {
-      lo = glm::min(lo, q);
-      hi = glm::max(hi, q);
-    }
-    const eng::Vec2 mid = (lo + hi) * 0.5f, size = hi - lo + eng::Vec2(400.0f);
-    auto& meadow = c.node("meadow", nullptr, to3(mid, 0.008f));
-    meadow.transform().local_scale = {size.x, 1.0f, size.y};
-    meadow.add<eng::MeshRenderer>(eng::MeshKind::Plane, c.mat("meadow", {0.27f, 0.42f, 0.2f, 1}))
-        .cast_shadow = false;
-  }
-
-  strip(c, "road", 0.0f, r.length(), 0.0f, p.road_width, 0.02f, asphalt, 0.0f, nullptr, true);
-  // Centre dashes: 3 m of paint every 9 m.
-  for (float s = 2.0f; s + 3.0f < r.length(); s += 9.0f) {
-    const Pose q = r.at(s + 1.5f);
-    c.flat("centre_dash", nullptr, q.p, q.heading, {0.15f, 0.01f, 3.0f}, paint, 0.02f);
-  }
-
   std::vector<Gap> gaps;
   for (const Feature& f : p.features) {
     if (f.kind == Feature::Junction) {
@@ -240,8 +226,15 @@ void build_road(BuildCtx& c) {
       gaps.push_back({f.at - 5.0f, f.at + 5.0f, -1});
     }
   }
-  // Kerbs and a pavement (town) or a grass verge (country) on both sides, in 10 m steps so the
-  // kind of edge can follow the scenery stretches.
+  return gaps;
+}
+
+// Kerbs and a pavement (town) or a grass verge (country) on both sides, in 10 m steps so the
+// kind of edge can follow the scenery stretches.
+void build_edges(BuildCtx& c, const std::vector<Gap>& gaps, float half, eng::Material* kerb,
+                 eng::Material* pave, eng::Material* verge) {
+  const PickupLevel& p = c.d.pickup;
+  const RoutePath& r = p.route;
   auto urban_at = [&](float s, int side) {
     for (const Scenery& sc : p.scenery)
       if (s >= sc.from && s < sc.to && (sc.side == 0 || sc.side == side))
@@ -284,6 +277,31 @@ void build_road(BuildCtx& c) {
       s = e;
     }
   }
+}
+
+}  // namespace
+
+void build_road(BuildCtx& c) {
+  const PickupLevel& p = c.d.pickup;
+  const RoutePath& r = p.route;
+  const float half = p.road_width / 2;
+  eng::Material* asphalt = c.mat("asphalt", {0.2f, 0.2f, 0.22f, 1});
+  eng::Material* paint = c.mat("paint", {0.94f, 0.94f, 0.9f, 1});
+  eng::Material* kerb = c.mat("kerb", {0.62f, 0.62f, 0.6f, 1});
+  eng::Material* pave = c.mat("pavement", {0.55f, 0.54f, 0.52f, 1});
+  eng::Material* verge = c.mat("verge", {0.33f, 0.47f, 0.24f, 1});
+
+  if (p.own_ground) build_meadow(c, r);
+
+  strip(c, "road", 0.0f, r.length(), 0.0f, p.road_width, 0.02f, asphalt, 0.0f, nullptr, true);
+  // Centre dashes: 3 m of paint every 9 m.
+  for (float s = 2.0f; s + 3.0f < r.length(); s += 9.0f) {
+    const Pose q = r.at(s + 1.5f);
+    c.flat("centre_dash", nullptr, q.p, q.heading, {0.15f, 0.01f, 3.0f}, paint, 0.02f);
+  }
+
+  const std::vector<Gap> gaps = build_cross_streets(c, half, asphalt, kerb, pave, paint);
+  build_edges(c, gaps, half, kerb, pave, verge);
   build_backdrop(c);
 }
 
