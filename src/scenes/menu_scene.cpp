@@ -118,8 +118,8 @@ eng::Button& back_button(Build& b, GameObject& panel, void (mainmanu::*op)(), co
 
 // --- 3D showroom ---------------------------------------------------------------------------------
 
-GameObject& build_showroom(Build& b) {
-  Engine& e = b.e;
+// The showroom's light: ambient, no fog, and a dusk-blue sky.
+void showroom_sky(Engine& e) {
   auto& rs = e.render_settings();
   rs.ambient_intensity = 1.0f;
   rs.ambient_color = {0.42f, 0.45f, 0.52f};
@@ -129,25 +129,13 @@ GameObject& build_showroom(Build& b) {
   sky.color2 = {0.30f, 0.34f, 0.44f, 1};
   ++sky.version;
   rs.skybox = &sky;
+}
 
-  GameObject& room = e.create("showroom");
-  auto& floor = art::color_material(e, "showroom_floor", {0.50f, 0.53f, 0.60f, 1});
-  floor.set_main_texture(&menu::floor_tiles(e.assets()));
-  floor.texture_scale = {10.0f, 10.0f};
-  auto& wall = art::color_material(e, "showroom_wall", {0.74f, 0.76f, 0.80f, 1});
-  auto& trim = art::color_material(e, "showroom_trim", {0.13f, 0.15f, 0.20f, 1});
-  auto& ceiling = art::color_material(e, "showroom_ceiling", {0.16f, 0.17f, 0.21f, 1});
-  auto& glow = art::color_material(e, "showroom_glow", {1.0f, 0.95f, 0.85f, 1});
-  glow.emission = {1.0f, 0.95f, 0.85f};
-  auto& accent = art::color_material(e, "showroom_accent", {0.78f, 0.40f, 0.06f, 1});
-  accent.emission = {0.12f, 0.06f, 0.01f};
-  auto& metal = art::color_material(e, "showroom_turntable", {0.30f, 0.32f, 0.37f, 1});
+// Four walls all round, since the camera circles the bus: a dark skirting, an amber strip,
+// posters in the studio's colours and a dark upper band.
+void showroom_walls(Engine& e, GameObject& room, float half, float height, eng::Material& wall,
+                    eng::Material& trim, eng::Material& accent, eng::Material& glow) {
   const Vec4 banner_colors[3] = {art::color::secondary, art::color::primary, art::color::good};
-
-  const float half = 20.0f, height = 10.0f;
-  art::box(e, &room, "floor", {0, -0.1f, 0}, {2 * half, 0.2f, 2 * half}, &floor);
-  // Four walls all round, since the camera circles the bus: a dark skirting, an amber strip,
-  // posters in the studio's colours and a dark upper band.
   for (int i = 0; i < 4; ++i) {
     const bool along_x = i % 2 == 0;
     const float sgn = i < 2 ? -1.0f : 1.0f;
@@ -176,6 +164,11 @@ GameObject& build_showroom(Build& b) {
                poster * Vec3(along_x ? 1.0f : 1.4f, 0.08f, along_x ? 1.4f : 1.0f), &glow);
     }
   }
+}
+
+// The ceiling and its three light panels.
+void showroom_ceiling(Engine& e, GameObject& room, float half, float height, eng::Material& ceiling,
+                      eng::Material& glow) {
   art::box(e, &room, "ceiling", {0, height, 0}, {2 * half, 0.3f, 2 * half}, &ceiling)
       .get<eng::MeshRenderer>()
       ->cast_shadow = false;
@@ -184,14 +177,21 @@ GameObject& build_showroom(Build& b) {
              {2.0f, 0.1f, 26.0f}, &glow)
         .get<eng::MeshRenderer>()
         ->cast_shadow = false;
-  // Plants in the corners.
+}
+
+// Plants in the corners.
+void corner_plants(Engine& e, GameObject& room, float half) {
   for (int i = 0; i < 4; ++i) {
     GameObject& t = art::tree(e, &room, i);
     t.transform().local_position = {(i % 2 ? 1 : -1) * (half - 3), 0,
                                     (i < 2 ? 1 : -1) * (half - 3)};
     t.transform().local_scale = Vec3(0.6f);
   }
+}
 
+// The turntable with the bus on it; returns the point the camera looks at.
+GameObject& turntable(Build& b, GameObject& room, eng::Material& accent, eng::Material& metal) {
+  Engine& e = b.e;
   GameObject& table = e.create("turntable", &room);
   art::shape(e, &table, "ring", eng::MeshKind::Cylinder, {0, 0.08f, 0}, {15.0f, 0.16f, 15.0f},
              &accent);
@@ -206,7 +206,12 @@ GameObject& build_showroom(Build& b) {
   GameObject& focus = e.create("bus_focus", &table);
   // Below the bus's middle, so the camera's level view puts the bus above the price plate.
   focus.transform().local_position = {0, 1.0f, 0};
+  return focus;
+}
 
+// The key light and the camera orbiting the bus.
+void showroom_camera(Build& b, GameObject& room, GameObject& focus) {
+  Engine& e = b.e;
   GameObject& sun = e.create("key_light", &room);
   sun.transform().set_euler({-55.0f, 35.0f, 0.0f});
   sun.add<eng::Light>().intensity = 1.05f;
@@ -218,6 +223,32 @@ GameObject& build_showroom(Build& b) {
   orbit.distance = 13.0f;
   orbit.set_orbit_angles(160.0f, 0.01f);
   b.m.rcccam = &orbit;
+}
+
+GameObject& build_showroom(Build& b) {
+  Engine& e = b.e;
+  showroom_sky(e);
+
+  GameObject& room = e.create("showroom");
+  auto& floor = art::color_material(e, "showroom_floor", {0.50f, 0.53f, 0.60f, 1});
+  floor.set_main_texture(&menu::floor_tiles(e.assets()));
+  floor.texture_scale = {10.0f, 10.0f};
+  auto& wall = art::color_material(e, "showroom_wall", {0.74f, 0.76f, 0.80f, 1});
+  auto& trim = art::color_material(e, "showroom_trim", {0.13f, 0.15f, 0.20f, 1});
+  auto& ceiling = art::color_material(e, "showroom_ceiling", {0.16f, 0.17f, 0.21f, 1});
+  auto& glow = art::color_material(e, "showroom_glow", {1.0f, 0.95f, 0.85f, 1});
+  glow.emission = {1.0f, 0.95f, 0.85f};
+  auto& accent = art::color_material(e, "showroom_accent", {0.78f, 0.40f, 0.06f, 1});
+  accent.emission = {0.12f, 0.06f, 0.01f};
+  auto& metal = art::color_material(e, "showroom_turntable", {0.30f, 0.32f, 0.37f, 1});
+
+  const float half = 20.0f, height = 10.0f;
+  art::box(e, &room, "floor", {0, -0.1f, 0}, {2 * half, 0.2f, 2 * half}, &floor);
+  showroom_walls(e, room, half, height, wall, trim, accent, glow);
+  showroom_ceiling(e, room, half, height, ceiling, glow);
+  corner_plants(e, room, half);
+  GameObject& focus = turntable(b, room, accent, metal);
+  showroom_camera(b, room, focus);
   return room;
 }
 
