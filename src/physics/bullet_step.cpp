@@ -13,21 +13,75 @@ namespace {
 constexpr int kHotSteps = 100;  // a static collider that moved is checked every step for 2 s
 constexpr float kTeleportSpeed = 60.0f;  // m/s: a kinematic jump faster than this is a teleport
 
+// Bullet's bodies have gone cold since the last step (the frame ran in between): start fetching
+// every body's pose before the loop needs them one by one. (Fetching the objects too was no
+// faster: too many misses in flight at once.)
+void prefetch_poses(const std::vector<BodyRec*>& bodies) {
+  for (BodyRec* b : bodies) {
+    if (!b->in_world) continue;
+    const char* pose = reinterpret_cast<const char*>(&b->body->getWorldTransform());
+    __builtin_prefetch(pose);
+    __builtin_prefetch(pose + sizeof(btTransform) - 1);
+  }
+}
+
+// Kinematic bodies go where their objects are; Bullet derives their velocity from the move.
+// The pose Bullet has is kept beside it, so that it need not be read back from its matrix.
+void push_kinematic(BodyRec& b, btRigidBody& rb, const eng::Vec3& p, const eng::Quat& q,
+                    float teleport) {
+  if (!b.pushed) {
+    const btTransform& cur = rb.getWorldTransform();
+    b.pushed_position = to_glm(cur.getOrigin());
+    b.pushed_rotation = to_glm(cur.getRotation());
+    b.pushed = true;
+  }
+  const bool turn = turned(q, b.pushed_rotation);
+  if (turn || moved(p, b.pushed_position)) {
+    // Written in place: a temporary copied in costs a store-forwarding stall per row. A car
+    // on a straight keeps its basis: only a turn past the threshold rewrites it.
+    btTransform& t = rb.getWorldTransform();
+    if (turn) {
+      b.pushed_rotation = glm::normalize(q);
+      t.setRotation(to_bt(b.pushed_rotation));
+    }
+    t.setOrigin(to_bt(p));
+    const eng::Vec3 jump = p - b.pushed_position;
+    if (glm::dot(jump, jump) > teleport * teleport) rb.setInterpolationWorldTransform(t);
+    b.pushed_position = p;
+  }
+}
+
+// Game code put the object somewhere: the body goes there, its velocity as it was.
+void place_body(BodyRec& b, btRigidBody& rb, const Pose& pose, const eng::Vec3& p,
+                const eng::Quat& q) {
+  const btTransform t = to_bt(p, q);
+  rb.setWorldTransform(t);
+  rb.setInterpolationWorldTransform(t);
+  b.written_position = b.step_position = b.prev_position = pose.position;
+  b.written_rotation = b.step_rotation = b.prev_rotation = pose.rotation;
+  b.written = b.has_step = true;
+  if (b.rig) b.rig->vehicle().resetSuspension();
+}
+
+// A body's own triggers follow it.
+void move_triggers(BodyRec& b, btCollisionWorld& world) {
+  for (ColliderRec* t : b.triggers) {
+    if (!t->own) continue;
+    eng::Vec3 tp;
+    eng::Quat tq;
+    collider_world(*t->comp, world_pose(*t->object), tp, tq);
+    t->own->setWorldTransform(to_bt(tp, tq));
+    world.updateSingleAabb(t->own.get());
+  }
+}
+
 }  // namespace
 
 // --------------------------------------------------------------------------------------- step
 
 void BulletWorld::sync_in(double dt) {
   const float teleport = static_cast<float>(std::max(2.0, kTeleportSpeed * dt));
-  // Bullet's bodies have gone cold since the last step (the frame ran in between): start fetching
-  // every body's pose before the loop needs them one by one. (Fetching the objects too was no
-  // faster: too many misses in flight at once.)
-  for (BodyRec* b : body_order_) {
-    if (!b->in_world) continue;
-    const char* pose = reinterpret_cast<const char*>(&b->body->getWorldTransform());
-    __builtin_prefetch(pose);
-    __builtin_prefetch(pose + sizeof(btTransform) - 1);
-  }
+  prefetch_poses(body_order_);
   for (BodyRec* b : body_order_) {
     if (!b->in_world) continue;
     btRigidBody& rb = *b->body;
@@ -37,47 +91,12 @@ void BulletWorld::sync_in(double dt) {
         com == eng::Vec3(0.0f) ? pose.position : pose.position + pose.rotation * com;
     const eng::Quat& q = pose.rotation;
     if (b->kinematic) {
-      // Kinematic bodies go where their objects are; Bullet derives their velocity from the move.
-      // The pose Bullet has is kept beside it, so that it need not be read back from its matrix.
-      if (!b->pushed) {
-        const btTransform& cur = rb.getWorldTransform();
-        b->pushed_position = to_glm(cur.getOrigin());
-        b->pushed_rotation = to_glm(cur.getRotation());
-        b->pushed = true;
-      }
-      const bool turn = turned(q, b->pushed_rotation);
-      if (turn || moved(p, b->pushed_position)) {
-        // Written in place: a temporary copied in costs a store-forwarding stall per row. A car
-        // on a straight keeps its basis: only a turn past the threshold rewrites it.
-        btTransform& t = rb.getWorldTransform();
-        if (turn) {
-          b->pushed_rotation = glm::normalize(q);
-          t.setRotation(to_bt(b->pushed_rotation));
-        }
-        t.setOrigin(to_bt(p));
-        const eng::Vec3 jump = p - b->pushed_position;
-        if (glm::dot(jump, jump) > teleport * teleport) rb.setInterpolationWorldTransform(t);
-        b->pushed_position = p;
-      }
+      push_kinematic(*b, rb, p, q, teleport);
     } else if (!b->written || moved(pose.position, b->written_position) ||
                turned(pose.rotation, b->written_rotation)) {
-      // Game code put the object somewhere: the body goes there, its velocity as it was.
-      const btTransform t = to_bt(p, q);
-      rb.setWorldTransform(t);
-      rb.setInterpolationWorldTransform(t);
-      b->written_position = b->step_position = b->prev_position = pose.position;
-      b->written_rotation = b->step_rotation = b->prev_rotation = pose.rotation;
-      b->written = b->has_step = true;
-      if (b->rig) b->rig->vehicle().resetSuspension();
+      place_body(*b, rb, pose, p, q);
     }
-    for (ColliderRec* t : b->triggers) {
-      if (!t->own) continue;
-      eng::Vec3 tp;
-      eng::Quat tq;
-      collider_world(*t->comp, world_pose(*t->object), tp, tq);
-      t->own->setWorldTransform(to_bt(tp, tq));
-      world_->updateSingleAabb(t->own.get());
-    }
+    move_triggers(*b, *world_);
   }
 
   // Static colliders rarely move (barriers, a passing train): look at a slice of them each step
