@@ -172,6 +172,68 @@ static std::vector<phys::WheelSetup> wheel_setups(const VehicleController& vc,
   return out;
 }
 
+namespace {
+
+struct Pedals {
+  float thr, brk;
+};
+
+// Pedals and keys, each 0..1; a pedal against the motion brakes until the bus stands, then
+// drives the new way.
+Pedals pedals(float thr, float brk, int dir, float fwd_kmh) {
+  thr = std::clamp(thr, 0.0f, 1.0f);
+  brk = std::clamp(brk, 0.0f, 1.0f);
+  if (dir != 0 && thr > 0.0f && fwd_kmh * static_cast<float>(dir) < -1.0f) {
+    brk = std::max(brk, thr);
+    thr = 0.0f;
+  }
+  return {thr, brk};
+}
+
+// The drive force on the chassis: geared down, limited near the top speed, boosted at launch.
+float drive_force(const VehicleController& vc, int dir, float thr, float fwd_kmh, bool offroad,
+                  int gear) {
+  float force = 0.0f;
+  if (vc.engine_running && dir != 0 && thr > 0.0f) {
+    const float gear_factor = 1.0f / (1.0f + 0.33f * static_cast<float>(dir > 0 ? gear : 0));
+    float top = dir > 0 ? vc.max_speed_kmh * (vc.turbo ? 1.1f : 1.0f) : vc.reverse_max_kmh;
+    if (offroad) top = std::min(top, vc.offroad_max_kmh);
+    const float along = fwd_kmh * static_cast<float>(dir);
+    const float limiter = std::clamp((top - along) / 6.0f, 0.0f, 1.0f);
+    // A first gear's pull from a standstill: a short tap of the pedal sets the bus rolling.
+    const float launch =
+        1.0f + kLaunchBoost * std::clamp(1.0f - std::abs(fwd_kmh) / 6.0f, 0.0f, 1.0f);
+    force = static_cast<float>(dir) * thr * vc.drive_accel * gear_factor * launch *
+            (vc.turbo ? 1.3f : 1.0f) * vc.mass * limiter;
+  }
+  return force;
+}
+
+// Drive on the rear wheels, brakes on all, steering on the front ones.
+void apply_wheels(btRaycastVehicle& v, int n, float force, float brk, float brake_impulse,
+                  float steer_angle) {
+  for (int i = 0; i < n; ++i) {
+    const bool driven = i >= 2;
+    const float wheel_force = driven ? force / 2.0f : 0.0f;
+    v.applyEngineForce(wheel_force, i);
+    v.setBrake(wheel_force != 0.0f && brk == 0.0f ? 0.0f : brake_impulse, i);
+    if (i < 2) v.setSteeringValue(-glm::radians(steer_angle), i);
+  }
+}
+
+// Wheel spin and suspension travel for the visuals.
+void wheel_motion(const btRaycastVehicle& v, int n, float fwd_ms, float dt,
+                  const float (&rest_eq)[4], float (&spin)[4], float (&drop)[4]) {
+  for (int i = 0; i < n && i < 4; ++i) {
+    const btWheelInfo& w = v.getWheelInfo(i);
+    spin[i] = std::fmod(spin[i] - fwd_ms * dt / std::max(0.1f, w.m_wheelsRadius), 6.2831853f);
+    drop[i] =
+        w.m_raycastInfo.m_isInContact ? w.m_raycastInfo.m_suspensionLength - rest_eq[i] : 0.0f;
+  }
+}
+
+}  // namespace
+
 void VehicleController::FixedUpdate() {
   const float dt = static_cast<float>(engine().time().fixed_delta);
   if (!body_) body_ = object().get<eng::RigidBody>();
@@ -203,31 +265,12 @@ void VehicleController::FixedUpdate() {
   offroad_ = off >= 2;
 
   // --- pedals and keys
-  float thr = std::max(throttle, key_throttle_);
-  float brk = std::max(brake, key_brake_);
-  thr = std::clamp(thr, 0.0f, 1.0f);
-  brk = std::clamp(brk, 0.0f, 1.0f);
   const int dir = neutral ? 0 : (reverse ? -1 : 1);
-  if (dir != 0 && thr > 0.0f && fwd_kmh * static_cast<float>(dir) < -1.0f) {
-    // Pedal against the motion: brake until the bus stands, then drive the new way.
-    brk = std::max(brk, thr);
-    thr = 0.0f;
-  }
+  const auto [thr, brk] =
+      pedals(std::max(throttle, key_throttle_), std::max(brake, key_brake_), dir, fwd_kmh);
 
   // --- drive
-  float force = 0.0f;
-  if (engine_running && dir != 0 && thr > 0.0f) {
-    const float gear_factor = 1.0f / (1.0f + 0.33f * static_cast<float>(dir > 0 ? gear_ : 0));
-    float top = dir > 0 ? max_speed_kmh * (turbo ? 1.1f : 1.0f) : reverse_max_kmh;
-    if (offroad_) top = std::min(top, offroad_max_kmh);
-    const float along = fwd_kmh * static_cast<float>(dir);
-    const float limiter = std::clamp((top - along) / 6.0f, 0.0f, 1.0f);
-    // A first gear's pull from a standstill: a short tap of the pedal sets the bus rolling.
-    const float launch =
-        1.0f + kLaunchBoost * std::clamp(1.0f - std::abs(fwd_kmh) / 6.0f, 0.0f, 1.0f);
-    force = static_cast<float>(dir) * thr * drive_accel * gear_factor * launch *
-            (turbo ? 1.3f : 1.0f) * m * limiter;
-  }
+  const float force = drive_force(*this, dir, thr, fwd_kmh, offroad_, gear_);
 
   // --- brakes: Bullet takes a per-wheel impulse per substep
   float decel = brk * brake_decel + (offroad_ ? kRollOffroad : kRollRoad);
@@ -237,13 +280,7 @@ void VehicleController::FixedUpdate() {
 
   steer_wheels(dt, kmh);
 
-  for (int i = 0; i < n; ++i) {
-    const bool driven = i >= 2;
-    const float wheel_force = driven ? force / 2.0f : 0.0f;
-    v.applyEngineForce(wheel_force, i);
-    v.setBrake(wheel_force != 0.0f && brk == 0.0f ? 0.0f : brake_impulse, i);
-    if (i < 2) v.setSteeringValue(-glm::radians(steer_angle_), i);
-  }
+  apply_wheels(v, n, force, brk, brake_impulse, steer_angle_);
 
   // Air drag.
   const btVector3 vel = chassis.getLinearVelocity();
@@ -252,14 +289,7 @@ void VehicleController::FixedUpdate() {
   const float air = sp > 0.5f ? 0.5f * kAirDensity * kDragArea * sp * sp / m : 0.0f;
   give_back_scrub(chassis, thr == 0.0f && brk == 0.0f && fwd_kmh > 0.0f, decel + air, dt);
 
-  // Wheel spin and suspension travel for the visuals.
-  const float fwd_ms = fwd_kmh / 3.6f;
-  for (int i = 0; i < n && i < 4; ++i) {
-    const btWheelInfo& w = v.getWheelInfo(i);
-    spin_[i] = std::fmod(spin_[i] - fwd_ms * dt / std::max(0.1f, w.m_wheelsRadius), 6.2831853f);
-    wheel_drop_[i] =
-        w.m_raycastInfo.m_isInContact ? w.m_raycastInfo.m_suspensionLength - rest_eq_[i] : 0.0f;
-  }
+  wheel_motion(v, n, fwd_kmh / 3.6f, dt, rest_eq_, spin_, wheel_drop_);
 }
 
 void VehicleController::Update() {
