@@ -38,21 +38,8 @@ eng::Text& bold(eng::Text& t) {
   return t;
 }
 
-}  // namespace
-
-void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs) {
-  eng::Image& bg = art::image(canvs, "drivers_display", art::kTop, {0, 16}, kDisplaySize, kDisplay);
-  bg.corner_radius = 22.0f;
-  bg.outline = {1, 1, 1, 0.25f};
-  eng::GameObject& d = bg.object();
-  auto& g = d.add<driving::Guidance>();
-  g.gp = &gp;
-  g.route = staged_route(e);
-  g.parking = mainmanu::pk_levelno < 1 && mainmanu::pr_levelno >= 1;
-  g.panel = &bg;
-  g.metres_per_px = g.parking ? 0.45f : 1.5f;  // a yard is small; a route's next halt is far
-
-  // The map, heading up: the lane ahead as dots, the bus as a triangle, the next halt as a badge.
+// The map, heading up: the lane ahead as dots, the bus as a triangle, the next halt as a badge.
+void route_map(eng::GameObject& d, driving::Guidance& g) {
   eng::Image& map = art::image(d, "route_map", art::kLeft, {8, 0}, kMapSize, {0, 0, 0, 0.45f});
   map.corner_radius = 16.0f;
   g.area = map.object().get<eng::RectTransform>();
@@ -73,8 +60,10 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   g.halt_label = &bold(art::text(halt.object(), "label", "S", art::kCenter, {0, 0}, {26, 26}, 20.0f,
                                  art::color::text_dark));
   halt.object().set_active(false);
+}
 
-  // Speed (the gear sits at the top right, added with the gear selector), then the next halt.
+// Speed (the gear sits at the top right, added with the gear selector), then the next halt.
+void speed_and_halt(eng::GameObject& d, driving::Guidance& g) {
   g.speed = &bold(art::text(d, "speed_txt", "0", art::kTopLeft, {136, 4}, {70, 54}, 44.0f,
                             art::color::white, eng::TextAlign::Left));
   art::text(d, "speed_unit", "km/h", art::kTopLeft, {138, 54}, {70, 18}, 15.0f, kMuted,
@@ -85,8 +74,10 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
                                art::color::white, eng::TextAlign::Left));
   g.cue = &bold(art::text(d, "turn_cue", "", art::kTopLeft, {134, 82}, {132, 60}, 25.0f,
                           art::color::white, eng::TextAlign::Left));
+}
 
-  // Under the display while passengers board: the seconds until the bus is free again.
+// Under the display while passengers board: the seconds until the bus is free again.
+void boarding_sign(eng::Engine& e, gameplay& gp, eng::GameObject& canvs) {
   eng::GameObject& holder = e.create("boarding_holder", &canvs);
   art::stretch(holder);
   eng::Image& sign =
@@ -106,9 +97,11 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
       art::image(sign.object(), "boarding_bar", art::kBottomLeft, {14, -10}, {240, 8}, kAmber);
   bar.corner_radius = 4.0f;
   clock.bar = bar.object().get<eng::RectTransform>();
+}
 
-  // The cab view's dashboard: a speedometer and the gear at the foot of the view, between the
-  // door and the gear lever, over the cab's own dashboard: higher, it hid the road just ahead.
+// The cab view's dashboard: a speedometer and the gear at the foot of the view, between the
+// door and the gear lever, over the cab's own dashboard: higher, it hid the road just ahead.
+void cab_dashboard(eng::GameObject& canvs, driving::Guidance& g) {
   eng::Image& dash = art::image(canvs, "cab_dash", art::kBottom, {0, -12}, {270, 150},
                                 {0.05f, 0.05f, 0.06f, 0.85f});
   dash.corner_radius = 30.0f;
@@ -129,6 +122,26 @@ void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs)
   art::text(gear.object(), "caption", "GEAR", art::kBottom, {0, -4}, {76, 20}, 14.0f, kMuted);
   dash.object().set_active(false);
   g.cab_dash = &dash.object();
+}
+
+}  // namespace
+
+void build_drivers_display(eng::Engine& e, gameplay& gp, eng::GameObject& canvs) {
+  eng::Image& bg = art::image(canvs, "drivers_display", art::kTop, {0, 16}, kDisplaySize, kDisplay);
+  bg.corner_radius = 22.0f;
+  bg.outline = {1, 1, 1, 0.25f};
+  eng::GameObject& d = bg.object();
+  auto& g = d.add<driving::Guidance>();
+  g.gp = &gp;
+  g.route = staged_route(e);
+  g.parking = mainmanu::pk_levelno < 1 && mainmanu::pr_levelno >= 1;
+  g.panel = &bg;
+  g.metres_per_px = g.parking ? 0.45f : 1.5f;  // a yard is small; a route's next halt is far
+
+  route_map(d, g);
+  speed_and_halt(d, g);
+  boarding_sign(e, gp, canvs);
+  cab_dashboard(canvs, g);
 }
 
 void build_result_reports(eng::Engine& e, gameplay& gp) {
