@@ -119,9 +119,10 @@ shoot pickup:8 29 "night_cab.png@28" --press headlights@15 --press switchcamera@
 driven pickup:2 "night_traffic.png@71" --press headlights@16 &
 # A bus backing into its bay.
 shoot parking:2 61 "parking_bay.png@60" &
-# The result panels: won (pick-up, parking) and failed (the wheel hard left into the cones).
+# The result panels: won (pick-up, parking) and failed (from 20 s the wheel hard left into the
+# cones beside the lane).
 panel pickup:1 won_pickup.png &
 panel parking:2 won_parking.png &
-panel parking:2 failed.png 3 "26:Up,Left" &
+panel parking:2 failed.png 3 "20:Up,Left" &
 wait
 ls "$out"/*.png
