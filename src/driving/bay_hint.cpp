@@ -37,9 +37,19 @@ std::string metres(const char* what, float m, const char* after = "") {
   return buf;
 }
 
+// Which way the wheel must go to bring the bus parallel to the bay's lines, either way round:
+// the way of the turn going forward, the other way backing (moving at `kmh`, or in R at rest).
+std::string straighten(float bus_heading, float bay_heading, float kmh, bool reverse) {
+  // The bay's line nearest the bus's heading, and the turn to it (> 0: to the left).
+  float turn = std::remainder(bay_heading - bus_heading, 180.0f);
+  const bool backing = std::abs(kmh) > 0.5f ? kmh < 0.0f : reverse;
+  if (backing) turn = -turn;
+  return turn > 0.0f ? "Straighten: steer left" : "Straighten: steer right";
+}
+
 }  // namespace
 
-BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay) {
+BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay, bool reverse) {
   BayFit fit;
   const eng::Vec2 bf = forward_of(bus_heading), br = right_of(bus_heading);
   const eng::Vec2 ax = right_of(bay.heading), ay = forward_of(bay.heading);
@@ -90,7 +100,7 @@ BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay) 
     const bool fits_straight = std::abs(cx) + hw <= lim_x;
     // Askew, the offset at the centre says little of where the bus is going: straighten first.
     if (skew > kAskewDegrees || (skew > kStraightDegrees && fits_straight)) {
-      fit.advice = "Straighten";
+      fit.advice = straighten(bus_heading, bay.heading, kmh, reverse);
     } else {
       // Off to one side as the driver sits: pull out and come in again further over.
       const float side = glm::dot(ax * cx, br);
@@ -115,7 +125,8 @@ void BayHint::LateUpdate() {
   const eng::Vec3 p = t.position(), f = t.forward();
   const float heading = glm::degrees(std::atan2(-f.x, -f.z));
   const float kmh = gp->carspeed ? gp->carspeed->forward_speed_kmh() : 0.0f;
-  fit_ = bay_fit({p.x, p.z}, heading, kmh, bay);
+  const bool reverse = gp->carspeed && gp->carspeed->reverse;
+  fit_ = bay_fit({p.x, p.z}, heading, kmh, bay, reverse);
   const bool near = !fit_.advice.empty();
   for (std::size_t k = 0; k < 4; ++k)
     if (eng::Material* m = corner_marks[k]) {

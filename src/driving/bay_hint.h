@@ -1,6 +1,6 @@
 // What a bus in a yard still misses to be parked: which of its corners lie inside the painted
 // bay (each bay corner's marker turns green when the bus's corner that belongs there is in) and one
-// line saying what to do ("Back 1.2 m", "Straighten", "0.4 m too far left", "Stop"). The bay counts
+// line saying what to do ("Back 1.2 m", "Straighten: steer left", "0.4 m too far left", "Stop"). The bay counts
 // a bus whose whole outline lies inside the paint, `slack` metres over it allowed (the bay gate's
 // rule); this only reads the bus and tells.
 #pragma once
@@ -32,8 +32,10 @@ struct BayFit {
 };
 
 // The fit of a bus whose centre is at `bus` facing `bus_heading` degrees, moving at `kmh`
-// (signed: below 0 backwards) in `bay`.
-BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay);
+// (signed: below 0 backwards) in `bay`; `reverse`: its gear selector in R, which way it will go
+// from rest.
+BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay,
+               bool reverse = false);
 
 class BayHint : public eng::Component {
  public:

@@ -28,12 +28,13 @@ TEST(BayHint, OneLineSaysWhatIsMissing) {
       {{0.0f, 2.25f}, 0.0f, 0.0f, "Forward 1.2 m", 2},  // facing -z: the front is in
       {{0.0f, 2.25f}, 180.0f, 0.0f, "Back 1.2 m", 2},   // reversed in, not far enough
       {{0.0f, -1.5f}, 0.0f, 0.0f, "Back 0.5 m", 2},
-      {{0.0f, 0.0f}, 12.0f, 0.0f, "Straighten", 2},
+      // Turned 12 degrees left of the bay: the wheel to the right going forward.
+      {{0.0f, 0.0f}, 12.0f, 0.0f, "Straighten: steer right", 2},
       {{1.2f, 0.0f}, 0.0f, 0.0f, "0.4 m too far right", 2},
       // Right of the bay, so left of a driver facing +z.
       {{1.2f, 0.0f}, 180.0f, 0.0f, "0.4 m too far left", 2},
       // Off to the side and askew: the angle first.
-      {{2.5f, 0.0f}, 15.0f, 0.0f, "Straighten", 1},
+      {{2.5f, 0.0f}, 15.0f, 0.0f, "Straighten: steer right", 1},
       {{0.0f, 30.0f}, 0.0f, 0.0f, "", 0},   // too far off to be helped
       {{-9.0f, 6.0f}, 90.0f, 0.0f, "", 0},  // still turning in beside it
       {{6.0f, 0.0f}, 0.0f, 0.0f, "", 0},    // parallel beside it
@@ -43,6 +44,24 @@ TEST(BayHint, OneLineSaysWhatIsMissing) {
     EXPECT_EQ(f.advice, c.says) << c.bus.x << "," << c.bus.y << " " << c.heading;
     EXPECT_EQ(f.corners_in, c.corners_in) << c.says;
   }
+  // Which way to straighten: the turn's way forward, the other way backing (rolling back, or in
+  // R at rest), and the bay's line nearest the bus either way round.
+  struct Turn {
+    float heading, kmh;
+    bool reverse;
+    const char* says;
+  } turns[] = {
+      {-10.0f, 0.0f, false, "Straighten: steer left"},
+      {10.0f, 0.0f, true, "Straighten: steer left"},
+      {-10.0f, -2.0f, false, "Straighten: steer right"},  // rolling back in D
+      {-10.0f, 2.0f, true, "Straighten: steer left"},     // still rolling forward in R
+      {170.0f, 0.0f, false, "Straighten: steer left"},    // in nose first from the other end
+      {-170.0f, 0.0f, false, "Straighten: steer right"},
+      {190.0f, 0.0f, true, "Straighten: steer left"},
+  };
+  for (const Turn& t : turns)
+    EXPECT_EQ(driving::bay_fit({0.0f, 0.0f}, t.heading, t.kmh, bay(), t.reverse).advice, t.says)
+        << t.heading << " " << t.kmh << " " << t.reverse;
   // Short of the bay facing into it: the bay's far corners stay out until the rear is in too.
   const driving::BayFit f = driving::bay_fit({0.0f, 2.15f}, 0.0f, 0.0f, bay());
   EXPECT_TRUE(f.in[0] && f.in[1]);   // the bay's front corners: the bus's front is past them
