@@ -1,8 +1,8 @@
 // What a bus in a yard still misses to be parked: which of its corners lie inside the painted
 // bay (each bay corner's marker turns green when the bus's corner that belongs there is in) and one
-// line saying what to do ("Back 1.2 m", "Straighten: steer left", "0.4 m too far left", "Stop"). The bay counts
-// a bus whose whole outline lies inside the paint, `slack` metres over it allowed (the bay gate's
-// rule); this only reads the bus and tells.
+// line saying what to do ("Back 1.2 m", "Straighten: steer left", "0.4 m too far left", "Stop").
+// The bay counts a bus whose whole outline lies inside the paint, `slack` metres over it allowed
+// (the bay gate's rule); this only reads the bus and tells.
 #pragma once
 
 #include <array>

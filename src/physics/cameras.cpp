@@ -105,7 +105,10 @@ void ChaseCamera::LateUpdate() {
   eng::Vec3 at = pos, look = t.position + dir * look_ahead + eng::Vec3(0, look_height, 0);
   // With a goal (a yard) the view is framed all the way: on the target alone while the goal is
   // far, taking the goal in as it nears, so it never jumps from one view to the other.
-  if (!goal.empty()) frame_goal(t.position, fwd, goal_weight(t.position), at, look);
+  if (!goal.empty()) {
+    const float w = goal_weight(t.position);
+    frame_goal(t.position, fwd, w, view_yaw(t.position, w), at, look);
+  }
   transform().set_position(at + shake);
   transform().look_at(look);
 }
@@ -116,6 +119,33 @@ float ChaseCamera::turn_rate() const {
   const auto* body = target ? target->get<eng::RigidBody>() : nullptr;
   if (!body || body->is_kinematic()) return 0.0f;
   return std::clamp(body->angular_velocity.y, -0.8f, 0.8f);
+}
+
+// The bearing to frame the goal on: the followed one while the goal is far, turning to the goal's
+// lines as it nears. It looks from the end of the goal the target is beyond, chosen again only
+// once the target is out past an end, so reversing in and out never flips the view.
+float ChaseCamera::view_yaw(const eng::Vec3& at, float w) {
+  const float len = glm::length(goal_axis);
+  if (len < 1e-4f || w <= 0.0f) {
+    if (w <= 0.0f) goal_side_ = 0.0f;
+    return yaw_;
+  }
+  const eng::Vec2 axis = goal_axis / len;
+  eng::Vec2 c(0.0f);
+  for (const eng::Vec3& p : goal) c += eng::Vec2(p.x, p.z);
+  c /= static_cast<float>(goal.size());
+  float half = 0.0f;
+  for (const eng::Vec3& p : goal)
+    half = std::max(half, std::abs(glm::dot(eng::Vec2(p.x, p.z) - c, axis)));
+  const float along = glm::dot(eng::Vec2(at.x, at.z) - c, axis);
+  const float axis_yaw = std::atan2(-axis.x, -axis.y);
+  if (std::abs(along) > half)
+    goal_side_ = along > 0.0f ? -1.0f : 1.0f;
+  else if (goal_side_ == 0.0f)
+    goal_side_ = std::cos(wrap_pi(yaw_ - axis_yaw)) >= 0.0f ? 1.0f : -1.0f;
+  const float goal_yaw = goal_side_ > 0.0f ? axis_yaw : wrap_pi(axis_yaw + 3.14159265f);
+  const float k = w * w * (3.0f - 2.0f * w);  // eased, so the turn starts and ends gently
+  return wrap_pi(yaw_ + wrap_pi(goal_yaw - yaw_) * k);
 }
 
 float ChaseCamera::goal_weight(const eng::Vec3& at) const {
@@ -131,8 +161,8 @@ float ChaseCamera::goal_weight(const eng::Vec3& at) const {
 // every goal point and both tail corners project inside their clear boxes. For a given stand-off
 // each point bounds the camera's sideways and upward offset to an interval; the intervals widen
 // as it stands further off, so the nearest stand-off that fits is found by bisection.
-bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, eng::Vec3& pos,
-                             eng::Vec3& look) {
+bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, float bearing,
+                             eng::Vec3& pos, eng::Vec3& look) {
   const auto* cam = object().get<eng::Camera>();
   const eng::Vec2 screen = engine().screen_size();
   const float scale = engine().ui_scale();
@@ -168,7 +198,7 @@ bool ChaseCamera::frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w,
   pts.push_back({at + flat * (tail.x + look_ahead * (1.0f - w)), gx0, gx1, gy0, top});
 
   const float pitch = glm::radians(glm::mix(far_pitch, goal_pitch, w));
-  const eng::Vec3 dir(-std::sin(yaw_), 0.0f, -std::cos(yaw_));
+  const eng::Vec3 dir(-std::sin(bearing), 0.0f, -std::cos(bearing));
   const eng::Vec3 f = dir * std::cos(pitch) + eng::Vec3(0, -std::sin(pitch), 0);
   const eng::Vec3 r = glm::normalize(glm::cross(f, eng::Vec3(0, 1, 0)));
   const eng::Vec3 u = glm::cross(r, f);

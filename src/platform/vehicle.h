@@ -282,6 +282,10 @@ class ChaseCamera : public eng::Component {
   // counts from `goal_reach` metres and wholly from `goal_full` on; the view tips down from
   // `far_pitch` to `goal_pitch` meanwhile.
   std::vector<eng::Vec3> goal;
+  // The goal's lines (x, z; zero: none). With them the bearing turns, as the goal nears, from the
+  // target's to along those lines from the end the target is at, and stays there: a bus making
+  // small corrections near a bay no longer swings the whole yard round on the screen.
+  eng::Vec2 goal_axis{0.0f};
   float goal_reach = 36.0f, goal_full = 24.0f;
   float goal_pitch = 48.0f;    // degrees below the horizon with the goal near
   float far_pitch = 24.0f;     // and while it is still far
@@ -297,9 +301,12 @@ class ChaseCamera : public eng::Component {
   float turn_rate() const;
   // Weight 0..1 of the goal framing for the target at `at`; the framed place and aim point.
   float goal_weight(const eng::Vec3& at) const;
-  bool frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, eng::Vec3& pos,
+  // `bearing`: of the framed view (view_yaw), which the spring's own bearing only feeds.
+  bool frame_goal(const eng::Vec3& at, const eng::Vec3& fwd, float w, float bearing, eng::Vec3& pos,
                   eng::Vec3& look);
+  float view_yaw(const eng::Vec3& at, float w);
   float yaw_ = 0.0f, yaw_vel_ = 0.0f;
+  float goal_side_ = 0.0f;  // +1 looking along goal_axis, -1 against it, 0 not chosen yet
   float pull_ = 0.0f;
   eng::Vec3 last_target_{0.0f};
   bool placed_ = false;

@@ -399,6 +399,7 @@ void build_outside_cameras(eng::Engine& e, GameObject& bus, gameplay& gp) {
     const eng::Vec2 along = levels::forward_of(b.heading) * b.half.y;
     for (float i : {-1.0f, 1.0f})
       for (float j : {-1.0f, 1.0f}) chase.goal.push_back(levels::to3(b.c + across * i + along * j));
+    chase.goal_axis = levels::forward_of(b.heading);
   }
   gp.rc_camera = &rc;
   gp.camm = &camm;

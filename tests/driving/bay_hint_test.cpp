@@ -128,4 +128,28 @@ TEST_F(YardTest, TheBayCornersTurnGreenAndTheLineShowsNearTheBay) {
   }
 }
 
+// Near the bay the chase view looks along the bay's lines from the end the bus comes in at, so
+// small corrections turn the bus on the screen, not the whole yard round it.
+TEST_F(YardTest, NearTheBayTheChaseViewKeepsTheBaysLines) {
+  parking(1, no_physics());
+  const driving::BayArea& b = hint().bay;
+  const Vec2 ahead = Vec2(-std::sin(glm::radians(b.heading)), -std::cos(glm::radians(b.heading)));
+  // 8 m out past the bay's front end, facing back into it.
+  const Vec2 at = b.c + ahead * (b.half.y + 8.0f);
+  bus().transform().set_position({at.x, 0.0f, at.y});
+  auto view = [&] {
+    const Vec3 f = gp().camm->transform().rotation() * Vec3(0, 0, -1);
+    return glm::degrees(std::atan2(-f.x, -f.z));
+  };
+  auto face = [&](float heading) {
+    bus().transform().set_rotation(glm::angleAxis(glm::radians(heading), Vec3(0, 1, 0)));
+    h().advance(3.0);
+  };
+  face(b.heading + 180.0f + 15.0f);
+  const float first = view();
+  EXPECT_NEAR(std::remainder(first - (b.heading + 180.0f), 360.0f), 0.0f, 2.0f);
+  face(b.heading + 180.0f - 15.0f);
+  EXPECT_NEAR(std::remainder(view() - first, 360.0f), 0.0f, 1.0f);
+}
+
 }  // namespace
