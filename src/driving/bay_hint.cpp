@@ -20,6 +20,9 @@ constexpr float kAskewDegrees = 6.0f;
 // Lined up with the bay: this near its heading and its lines, else not yet advised.
 constexpr float kLinedUpDegrees = 30.0f;
 constexpr float kBesideMetres = 2.5f;
+// Out past an end, lined up to drive in: told how far off to one side before the nose is in,
+// while a fresh start is still cheap.
+constexpr float kRunUpMetres = 8.0f;
 
 eng::Vec2 forward_of(float heading) {
   const float h = glm::radians(heading);
@@ -92,7 +95,7 @@ BayFit bay_fit(eng::Vec2 bus, float bus_heading, float kmh, const BayArea& bay, 
   // Still turning in, or off beside the bay: the display's distance and map guide it there; a
   // line of metres would only mislead.
   const bool lined_up = skew < kLinedUpDegrees && std::abs(cx) < bay.half.x + kBesideMetres &&
-                        std::abs(cy) < bay.half.y + hl;
+                        std::abs(cy) < bay.half.y + hl + kRunUpMetres;
   if (!lined_up) return fit;
   if (over_x <= 0.0f && over_y <= 0.0f) {
     fit.advice = std::abs(kmh) > 0.5f ? "Stop" : "Parked";

@@ -35,6 +35,9 @@ TEST(BayHint, OneLineSaysWhatIsMissing) {
       {{1.2f, 0.0f}, 180.0f, 0.0f, "0.4 m too far left", 2},
       // Off to the side and askew: the angle first.
       {{2.5f, 0.0f}, 15.0f, 0.0f, "Straighten: steer right", 1},
+      // Out behind the bay, lined up to drive in but off to one side: told before the nose is in.
+      {{1.2f, 16.0f}, 0.0f, 0.0f, "0.4 m too far right", 0},
+      {{0.0f, 16.0f}, 0.0f, 0.0f, "Forward 15.0 m", 0},
       {{0.0f, 30.0f}, 0.0f, 0.0f, "", 0},   // too far off to be helped
       {{-9.0f, 6.0f}, 90.0f, 0.0f, "", 0},  // still turning in beside it
       {{6.0f, 0.0f}, 0.0f, 0.0f, "", 0},    // parallel beside it
