@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "render/frame_budget.h"
 #include "render/gl.h"
+#include "render/quad_batches.h"
 #include "render/text_cache.h"
 
 namespace render {
@@ -32,14 +34,17 @@ class Painter {
   const std::string& text_error() const { return text_error_; }
 
   void begin(int width, int height);
+  // Queued: the boxes and texts of a frame are drawn at end(), in as few draws as keep the
+  // picture they make drawn one by one in the order given.
   void box(const Box2D& b);
   // Text inside rect: aligned horizontally, centred vertically, wrapped to the rect's width when
   // one line does not fit.
   void text(const eng::Rect& rect, const std::string& s, float px, bool bold, eng::Vec4 color,
             eng::TextAlign align);
+  // Draws what was queued.
   void end();
   TextCache& texts() { return texts_; }
-  // Draws, program switches and texture binds since the last begin().
+  // Draws, program switches and texture binds of the frame drawn by the last end().
   const FrameBudget& budget() const { return budget_; }
   const TextCache& texts() const { return texts_; }
 
@@ -50,14 +55,17 @@ class Painter {
   // plain (square boxes, text), which is most of the UI's pixels and much cheaper on software GL.
   struct Program {
     GLuint id = 0;
-    GLint screen = -1, rect = -1, color = -1, outline = -1, radius = -1, outline_w = -1,
-          textured = -1, tex = -1;
+    GLint screen = -1, tex = -1;
   };
   bool build(Program& p, bool rounded, std::string* error);
   void use(const Program& p);
   Program rounded_, plain_;
   const Program* bound_ = nullptr;
+  void flush();
   FrameBudget budget_;
+  // Boxes and texts are queued and drawn at end(), as few draws as keep the picture.
+  QuadBatches quads_;
+  std::vector<QuadVertex> staged_;
   GLuint vao_ = 0, vbo_ = 0;
   int width_ = 0, height_ = 0;
 };
