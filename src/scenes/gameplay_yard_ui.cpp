@@ -57,10 +57,12 @@ void build_yard_aids(eng::Engine& e, gameplay& gp) {
   // display when the bay lies there.
   eng::GameObject& holder = e.create("bay_hint_holder", gp.canvs);
   art::stretch(holder);
-  eng::Image& sign = art::image(holder, "bay_hint_sign", art::kBottom, {0, -16}, {280, 50}, kSign);
+  // Two lines high: the longest advice ("Straighten: steer right") wraps in the 280 that lie
+  // free between the door and the gear selector on the narrowest screens.
+  eng::Image& sign = art::image(holder, "bay_hint_sign", art::kBottom, {0, -16}, {280, 78}, kSign);
   sign.corner_radius = 16.0f;
   sign.outline = {1, 1, 1, 0.25f};
-  eng::Text& line = art::text(sign.object(), "bay_hint_txt", "", art::kCenter, {0, 0}, {272, 44},
+  eng::Text& line = art::text(sign.object(), "bay_hint_txt", "", art::kCenter, {0, 0}, {272, 72},
                               24.0f, {1.0f, 0.78f, 0.2f, 1.0f});
   line.bold = true;
   hint.sign = &sign.object();
