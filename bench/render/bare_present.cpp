@@ -108,20 +108,27 @@ struct Cube {
   }
 };
 
-}  // namespace
-
-int bare_present(int width, int height, double seconds, bool draw_cube) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+// A GLES 3 window and its context, as the game asks for them (a depth buffer only when drawing).
+bool open_gl_window(int width, int height, bool depth, SDL_Window** w, SDL_GLContext* ctx) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  if (depth) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                   height, SDL_WINDOW_OPENGL);
-  if (!w) return 1;
-  SDL_GLContext ctx = SDL_GL_CreateContext(w);
-  if (!ctx) return 1;
+  *w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                        SDL_WINDOW_OPENGL);
+  if (!*w) return false;
+  *ctx = SDL_GL_CreateContext(*w);
+  return *ctx != nullptr;
+}
+
+}  // namespace
+
+int bare_present(int width, int height, double seconds, bool draw_cube) {
+  SDL_Window* w = nullptr;
+  SDL_GLContext ctx = nullptr;
+  if (!open_gl_window(width, height, true, &w, &ctx)) return 1;
   SDL_GL_SetSwapInterval(1);
   Cube cube;
   if (draw_cube && !cube.make()) return 1;
@@ -150,16 +157,9 @@ int bare_present(int width, int height, double seconds, bool draw_cube) {
 }
 
 int bare_wait(int width, int height, double seconds) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                   height, SDL_WINDOW_OPENGL);
-  if (!w) return 1;
-  SDL_GLContext ctx = SDL_GL_CreateContext(w);
-  if (!ctx) return 1;
+  SDL_Window* w = nullptr;
+  SDL_GLContext ctx = nullptr;
+  if (!open_gl_window(width, height, false, &w, &ctx)) return 1;
   glViewport(0, 0, width, height);
   glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
